@@ -1,0 +1,134 @@
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<LogSink>> sinks{std::make_shared<StderrLogSink>()};
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+char LevelLetter(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return 'I';
+    case LogLevel::Warning: return 'W';
+    case LogLevel::Error: return 'E';
+    }
+    return '?';
+}
+
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "unknown";
+}
+
+void StderrLogSink::Write(LogLevel level, std::string_view message) {
+    std::fprintf(stderr, "[%c] %.*s\n", LevelLetter(level), static_cast<int>(message.size()), message.data());
+}
+
+FileLogSink::FileLogSink(const std::string& path) : _file(std::fopen(path.c_str(), "a")) {}
+
+FileLogSink::~FileLogSink() {
+    if (_file) std::fclose(_file);
+}
+
+void FileLogSink::Write(LogLevel level, std::string_view message) {
+    if (!_file) return;
+    std::fprintf(_file, "[%c] %.*s\n", LevelLetter(level), static_cast<int>(message.size()), message.data());
+    std::fflush(_file);
+}
+
+void MemoryLogSink::Write(LogLevel level, std::string_view message) {
+    _entries.push_back({level, std::string(message)});
+}
+
+bool MemoryLogSink::Contains(std::string_view text) const {
+    return CountContaining(text) > 0;
+}
+
+bool MemoryLogSink::Contains(LogLevel level, std::string_view text) const {
+    return std::any_of(_entries.begin(), _entries.end(), [&](const Entry& e) {
+        return e.level == level && e.message.find(text) != std::string::npos;
+    });
+}
+
+size_t MemoryLogSink::Count(LogLevel level) const {
+    return static_cast<size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.level == level; }));
+}
+
+size_t MemoryLogSink::CountContaining(std::string_view text) const {
+    return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(), [&](const Entry& e) {
+        return e.message.find(text) != std::string::npos;
+    }));
+}
+
+std::vector<std::string> MemoryLogSink::Messages() const {
+    std::vector<std::string> out;
+    for (const auto& e : _entries) out.push_back(e.message);
+    return out;
+}
+
+std::vector<std::string> MemoryLogSink::Messages(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& e : _entries)
+        if (e.level == level) out.push_back(e.message);
+    return out;
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+    // Copy the list so a sink may add or remove sinks while writing.
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    {
+        std::lock_guard lock(State().mutex);
+        sinks = State().sinks;
+    }
+    for (auto& sink : sinks) sink->Write(level, message);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    std::lock_guard lock(State().mutex);
+    State().sinks.push_back(std::move(sink));
+}
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+    std::lock_guard lock(State().mutex);
+    auto& sinks = State().sinks;
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+void Log::ClearSinks() {
+    std::lock_guard lock(State().mutex);
+    State().sinks.clear();
+}
+
+void Log::ResetToDefault() {
+    std::lock_guard lock(State().mutex);
+    State().sinks = {std::make_shared<StderrLogSink>()};
+}
+
+ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<MemoryLogSink>()) {
+    Log::AddSink(_sink);
+}
+
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::RemoveSink(_sink);
+}
+
+}  // namespace engine

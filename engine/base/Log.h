@@ -1,0 +1,110 @@
+#pragma once
+// The engine's log: three levels and any number of sinks. Standard error is
+// the default sink; a file sink and an in-memory capture (for tests) can be
+// added. Everything runs on the main thread, but sinks are guarded anyway so
+// a stray background writer cannot corrupt a line.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Format.h"
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+std::string_view LogLevelName(LogLevel level);
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(LogLevel level, std::string_view message) = 0;
+};
+
+// Lines as "[I] message" / "[W] message" / "[E] message" on standard error.
+class StderrLogSink final : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view message) override;
+};
+
+// Appends every line to a file, flushed per line so a crash keeps the tail.
+class FileLogSink final : public LogSink {
+public:
+    explicit FileLogSink(const std::string& path);
+    ~FileLogSink() override;
+    bool IsOpen() const { return _file != nullptr; }
+    void Write(LogLevel level, std::string_view message) override;
+
+private:
+    std::FILE* _file = nullptr;
+};
+
+// Keeps every line in memory, for tests to assert on.
+class MemoryLogSink final : public LogSink {
+public:
+    struct Entry {
+        LogLevel level;
+        std::string message;
+    };
+
+    void Write(LogLevel level, std::string_view message) override;
+
+    const std::vector<Entry>& Entries() const { return _entries; }
+    void Clear() { _entries.clear(); }
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    size_t Count(LogLevel level) const;
+    size_t CountContaining(std::string_view text) const;
+    std::vector<std::string> Messages() const;
+    std::vector<std::string> Messages(LogLevel level) const;
+
+private:
+    std::vector<Entry> _entries;
+};
+
+class Log {
+public:
+    static void Write(LogLevel level, std::string_view message);
+    static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+    static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+    static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+    template <class A, class... Args>
+    static void Info(std::string_view format, const A& a, const Args&... args) {
+        Write(LogLevel::Info, Format(format, a, args...));
+    }
+    template <class A, class... Args>
+    static void Warning(std::string_view format, const A& a, const Args&... args) {
+        Write(LogLevel::Warning, Format(format, a, args...));
+    }
+    template <class A, class... Args>
+    static void Error(std::string_view format, const A& a, const Args&... args) {
+        Write(LogLevel::Error, Format(format, a, args...));
+    }
+
+    static void AddSink(std::shared_ptr<LogSink> sink);
+    static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+    // Drops every sink, the default standard-error one included.
+    static void ClearSinks();
+    // Back to the single standard-error sink.
+    static void ResetToDefault();
+};
+
+// Adds a memory sink for the lifetime of the scope; tests use it to read what
+// was logged without silencing the other sinks.
+class ScopedLogCapture {
+public:
+    ScopedLogCapture();
+    ~ScopedLogCapture();
+    ScopedLogCapture(const ScopedLogCapture&) = delete;
+    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+
+    MemoryLogSink& operator*() const { return *_sink; }
+    MemoryLogSink* operator->() const { return _sink.get(); }
+
+private:
+    std::shared_ptr<MemoryLogSink> _sink;
+};
+
+}  // namespace engine

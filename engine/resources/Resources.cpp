@@ -1,0 +1,139 @@
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct ResourceState {
+    std::filesystem::path root = "content";
+    std::unordered_map<TypeId, Resources::Loader, TypeIdHash> loaders;
+    std::map<std::pair<size_t, std::string>, std::shared_ptr<void>> cache;
+    std::vector<TypeId> warnedTypes;
+};
+
+ResourceState& State() {
+    static ResourceState state;
+    return state;
+}
+
+bool IsSafeResourcePath(std::string_view path) {
+    // Resource paths come from content; they must stay inside the content root.
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    std::filesystem::path p{std::string(path)};
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+std::shared_ptr<void> LoadText(const std::filesystem::path& base, std::string_view) {
+    auto file = Resources::FindFile(base, {".json", ".txt"});
+    if (!file) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto asset = std::make_shared<TextAsset>();
+    asset->text = text.str();
+    asset->file = *file;
+    return asset;
+}
+
+const bool g_textLoaderRegistered = (Resources::RegisterLoader<TextAsset>(LoadText), true);
+
+}  // namespace
+
+void Resources::SetRoot(std::filesystem::path root) {
+    State().root = std::move(root);
+    ClearCache();
+}
+
+const std::filesystem::path& Resources::Root() {
+    return State().root;
+}
+
+void Resources::RegisterLoader(TypeId type, Loader loader) {
+    State().loaders[type] = std::move(loader);
+}
+
+bool Resources::HasLoader(TypeId type) {
+    return State().loaders.count(type) > 0;
+}
+
+std::shared_ptr<void> Resources::LoadUntyped(TypeId type, const std::string& typeName, std::string_view path) {
+    (void)g_textLoaderRegistered;
+    auto& state = State();
+    auto loader = state.loaders.find(type);
+    if (loader == state.loaders.end()) {
+        if (std::find(state.warnedTypes.begin(), state.warnedTypes.end(), type) == state.warnedTypes.end()) {
+            state.warnedTypes.push_back(type);
+            Log::Error("Resources: no loader is registered for {0}", typeName);
+        }
+        return nullptr;
+    }
+    if (!IsSafeResourcePath(path)) {
+        Log::Warning("Resources: '{0}' is not a resource path inside the content folder", path);
+        return nullptr;
+    }
+    auto key = std::make_pair(type.Hash(), std::string(path));
+    if (auto it = state.cache.find(key); it != state.cache.end()) return it->second;
+    auto loaded = loader->second(state.root / std::string(path), path);
+    if (loaded) state.cache[key] = loaded;
+    return loaded;
+}
+
+std::optional<std::filesystem::path> Resources::FindFile(const std::filesystem::path& base,
+                                                         std::initializer_list<std::string_view> extensions) {
+    std::error_code ec;
+    for (auto ext : extensions) {
+        std::filesystem::path candidate = base;
+        candidate += std::string(ext);
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder, std::initializer_list<std::string_view> extensions) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    auto dir = State().root / std::string(folder);
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec || !it->is_regular_file()) continue;
+        auto ext = it->path().extension().string();
+        if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
+        auto rel = std::filesystem::relative(it->path(), State().root, ec);
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+size_t Resources::UnloadUnused() {
+    size_t removed = 0;
+    auto& cache = State().cache;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.use_count() == 1) {
+            it = cache.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+void Resources::ClearCache() {
+    State().cache.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Loading content by resource path: "Levels/Level0001" names
+// <content root>/Levels/Level0001.<ext>, the extension chosen by the asset
+// type's loader. Loaded assets are cached and shared; a missing resource is
+// null, not an error. Asset types register a loader once (templates, text,
+// settings records here; images, clips, fonts and skeletons in their modules).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/TypeName.h"
+
+namespace engine {
+
+// The raw text of a .json or .txt resource.
+struct TextAsset {
+    std::string text;
+    std::filesystem::path file;
+};
+
+class Resources {
+public:
+    // Given the full path without extension and the resource path; returns null when absent.
+    using Loader = std::function<std::shared_ptr<void>(const std::filesystem::path& base, std::string_view resourcePath)>;
+
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& Root();
+
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::static_pointer_cast<T>(LoadUntyped(TypeId::Of<T>(), TypeName<T>(), path));
+    }
+    static std::shared_ptr<void> LoadUntyped(TypeId type, const std::string& typeName, std::string_view path);
+
+    template <class T>
+    static void RegisterLoader(Loader loader) {
+        RegisterLoader(TypeId::Of<T>(), std::move(loader));
+    }
+    static void RegisterLoader(TypeId type, Loader loader);
+    static bool HasLoader(TypeId type);
+
+    // The first existing file among base + each extension (".json", ".png" ...).
+    static std::optional<std::filesystem::path> FindFile(const std::filesystem::path& base,
+                                                         std::initializer_list<std::string_view> extensions);
+    // Every resource path under a folder of the root with one of the extensions, sorted.
+    static std::vector<std::string> List(std::string_view folder, std::initializer_list<std::string_view> extensions);
+
+    // Drops cached assets nobody else holds. Returns how many went.
+    static size_t UnloadUnused();
+    static void ClearCache();
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/runtime/Engine.h"
+
+#include <exception>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+std::vector<std::function<void()>>& StartupHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+template <class F>
+void Guarded(const char* what, Component* c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("Exception in {0} of '{1}': {2}", what, c->Name(), e.what());
+    }
+}
+}  // namespace
+
+Engine::Engine(std::unique_ptr<Clock> clock)
+    : _clock(std::move(clock)), _routines(_time), _scenes(_world), _previous(g_current) {
+    g_current = this;
+    _lastFrameClock = _clock->NowSeconds();
+}
+
+Engine::~Engine() {
+    _routines.Clear();
+    _world.DestroyAll();
+    _routines.Clear();
+    // Extensions go in reverse order of creation: later ones may use earlier ones.
+    while (!_extensionOrder.empty()) {
+        EngineExtension* last = _extensionOrder.back();
+        _extensionOrder.pop_back();
+        for (auto it = _extensions.begin(); it != _extensions.end(); ++it)
+            if (it->second.get() == last) {
+                _extensions.erase(it);
+                break;
+            }
+    }
+    g_current = _previous;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        Log::Error("No engine is running");
+        std::terminate();
+    }
+    return *g_current;
+}
+
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+void Engine::RegisterBeforeSceneLoad(std::function<void()> hook) {
+    StartupHooks().push_back(std::move(hook));
+}
+
+void Engine::ClearBeforeSceneLoadHooks() {
+    StartupHooks().clear();
+}
+
+void Engine::Boot(int startScene) {
+    if (_booted) return;
+    _booted = true;
+    _scenes.SetInitialScene(startScene);
+    for (auto& hook : StartupHooks()) hook();
+    // A hook may have asked for another scene; that request wins over the start scene.
+    if (!_scenes.HasPendingLoad()) _scenes.LoadImmediately(startScene);
+    _scenes.ProcessPending();
+    _lastFrameClock = _clock->NowSeconds();
+}
+
+void Engine::RegisterForUpdates(Component* component) {
+    if (component->_updateIndex >= 0) return;
+    component->_updateIndex = static_cast<int>(_updateList.size());
+    _updateList.push_back(component);
+    ++_updateCount;
+}
+
+void Engine::UnregisterFromUpdates(Component* component) {
+    int index = component->_updateIndex;
+    if (index < 0) return;
+    _updateList[static_cast<size_t>(index)] = nullptr;
+    component->_updateIndex = -1;
+    --_updateCount;
+    _updateListHasHoles = true;
+    if (!_iteratingUpdates) CompactUpdateList();
+}
+
+void Engine::CompactUpdateList() {
+    if (!_updateListHasHoles) return;
+    size_t out = 0;
+    for (Component* c : _updateList) {
+        if (!c) continue;
+        c->_updateIndex = static_cast<int>(out);
+        _updateList[out++] = c;
+    }
+    _updateList.resize(out);
+    _updateListHasHoles = false;
+}
+
+void Engine::QueueStart(Component* component) {
+    _pendingStarts.emplace_back(component);
+}
+
+void Engine::RunStarts() {
+    // Start may enable more components; their Start runs in this same pass.
+    while (!_pendingStarts.empty()) {
+        _startingNow.clear();
+        std::swap(_startingNow, _pendingStarts);
+        for (auto& ref : _startingNow)
+            if (Component* c = ref.Get()) Guarded("Start", c, [c] { c->RunStart(); });
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    _iteratingUpdates = true;
+    size_t count = _updateList.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = _updateList[i];
+        if (!c || !c->_startCalled) continue;
+        if (late)
+            Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
+        else
+            Guarded("Update", c, [c] { c->Update(); });
+    }
+    _iteratingUpdates = false;
+    CompactUpdateList();
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    for (size_t i = 0; i < _extensionOrder.size(); ++i) _extensionOrder[i]->OnFramePhase(phase);
+}
+
+void Engine::Step() {
+    double now = _clock->NowSeconds();
+    double delta = now - _lastFrameClock;
+    _lastFrameClock = now;
+    _time.BeginFrame(delta);
+
+    RunPhase(FramePhase::Input);
+    RunStarts();
+    RunUpdates(false);
+    _routines.ResumeFrame();
+    RunPhase(FramePhase::Tweens);
+    RunUpdates(true);
+    _routines.ResumeEndOfFrame();
+    _world.FlushDestroyQueue(_time.GameTime());
+    _scenes.ProcessPending();
+    RunPhase(FramePhase::Render);
+    RunPhase(FramePhase::FrameEnd);
+}
+
+void Engine::StepFrames(int frames, double dt) {
+    auto* manual = dynamic_cast<ManualClock*>(_clock.get());
+    if (!manual) {
+        Log::Error("StepFrames needs the engine to run on a ManualClock");
+        return;
+    }
+    for (int i = 0; i < frames && !_quitRequested; ++i) {
+        manual->Advance(dt);
+        Step();
+    }
+}
+
+void Engine::Run(int maxFrames, double fixedStep, bool pace) {
+    auto* manual = dynamic_cast<ManualClock*>(_clock.get());
+    int frames = 0;
+    while (!_quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
+        auto frameStart = std::chrono::steady_clock::now();
+        if (manual && fixedStep > 0) manual->Advance(fixedStep);
+        Step();
+        ++frames;
+        if (pace && _targetFrameRate > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / _targetFrameRate);
+            auto spent = std::chrono::steady_clock::now() - frameStart;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    _paused = paused;
+    std::vector<Ref<Component>> targets(_updateList.begin(), _updateList.end());
+    for (auto& ref : targets)
+        if (Component* c = ref.Get()) Guarded("OnApplicationPause", c, [&] { c->OnApplicationPause(paused); });
+    for (auto* ext : _extensionOrder) ext->OnApplicationPause(paused);
+}
+
+void Engine::SetApplicationFocused(bool focused) {
+    std::vector<Ref<Component>> targets(_updateList.begin(), _updateList.end());
+    for (auto& ref : targets)
+        if (Component* c = ref.Get()) Guarded("OnApplicationFocus", c, [&] { c->OnApplicationFocus(focused); });
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The numbered build list of scenes, each a template file under the content
+// root, and the loading of one in place of the active scene. Loads happen at
+// the end of the frame in which they were asked for (so a component may ask
+// for a load from its own Update without being destroyed under its feet); an
+// asynchronous load reports progress for a frame and completes a frame later.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/AsyncOperation.h"
+
+namespace engine {
+
+class World;
+
+class SceneManager {
+public:
+    explicit SceneManager(World& world) : _world(world) {}
+
+    // Resource paths (without extension) of the scenes, in build order.
+    void SetBuildList(std::vector<std::string> scenePaths) { _buildList = std::move(scenePaths); }
+    const std::vector<std::string>& BuildList() const { return _buildList; }
+    int SceneCount() const { return static_cast<int>(_buildList.size()); }
+
+    int ActiveSceneIndex() const { return _activeIndex; }
+    // Sets the active index before anything is loaded (start-up only).
+    void SetInitialScene(int index) { _activeIndex = index; }
+    bool HasPendingLoad() const { return _pending.has_value(); }
+
+    void LoadScene(int index);
+    AsyncOperationPtr LoadSceneAsync(int index);
+    // Drops cached resources nothing else holds; done by the next frame.
+    AsyncOperationPtr UnloadUnusedAssets();
+
+    // Called with the build index after every load.
+    int AddSceneLoadedListener(std::function<void(int)> listener);
+    void RemoveSceneLoadedListener(int id);
+
+    // Engine side: performs due loads and releases at the end of a frame.
+    void ProcessPending();
+    // Loads now; only safe when no scene component is running (start-up).
+    void LoadImmediately(int index);
+
+private:
+    struct Request {
+        int index;
+        AsyncOperationPtr operation;
+        bool async;
+        int framesWaited = 0;
+    };
+
+    World& _world;
+    std::vector<std::string> _buildList;
+    int _activeIndex = 0;
+    std::optional<Request> _pending;
+    std::vector<AsyncOperationPtr> _pendingUnloads;
+    std::vector<std::pair<int, std::function<void(int)>>> _listeners;
+    int _nextListenerId = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+# Shared by the scripts: configure and build one preset when needed.
+# shellcheck shell=bash
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+build_preset() {
+  local preset="$1"; shift
+  local dir="$repo_root/build/$preset"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake --preset "$preset" -S "$repo_root" >&2
+  fi
+  cmake --build "$dir" -j "$jobs" "$@" >&2
+}
