@@ -1,3 +1,18 @@
+# Our own libraries register component and record types from static
+# initialisers, which a plain static link would drop; they are always linked
+# whole. External libraries are linked as usual.
+function(fabula_wrap_deps out)
+  set(result)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^(engine_|fabula_|core_|game_|ui_|screens_|services_|utils_)")
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND result ${dep})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # fabula_module(NAME DIRS dir... [DEPS target...])
 # A static library made of every .cpp under the given folders (relative to the
 # calling CMakeLists). New files are picked up on the next build.
@@ -11,12 +26,14 @@ function(fabula_module name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    fabula_wrap_deps(deps ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${deps})
   else()
     # Header-only for now (or not written yet): keep the target so users link it.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    fabula_wrap_deps(deps ${ARG_DEPS})
+    target_link_libraries(${name} INTERFACE ${deps})
   endif()
 endfunction()
 
@@ -29,7 +46,8 @@ function(fabula_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  fabula_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     FABULA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FABULA_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -41,5 +59,6 @@ endfunction()
 function(fabula_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  fabula_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
 endfunction()
