@@ -11,6 +11,9 @@
 //   }
 //
 // Waits live in the coroutine frame, so waiting allocates nothing per frame.
+// A routine made from a capturing lambda reads its captures through the
+// lambda object: keep that lambda alive (name it) for as long as the routine
+// runs, or prefer member functions and parameters, which the frame copies.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

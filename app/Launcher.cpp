@@ -1,0 +1,73 @@
+#include "app/Launcher.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/LaunchOptions.h"
+
+namespace app {
+
+namespace {
+
+// The scene build list: content/scenes.json, { "scenes": ["scenes/Main", ...] }.
+std::vector<std::string> ReadBuildList() {
+    std::vector<std::string> scenes;
+    auto asset = engine::Resources::Load<engine::TextAsset>("scenes");
+    if (!asset) {
+        engine::Log::Error("No scene build list: {0}/scenes.json is missing", engine::Resources::Root().string());
+        return scenes;
+    }
+    try {
+        auto json = nlohmann::json::parse(asset->text);
+        for (const auto& s : json.at("scenes")) scenes.push_back(s.get<std::string>());
+    } catch (const std::exception& e) {
+        engine::Log::Error("{0}: the scene build list is malformed: {1}", asset->file.string(), e.what());
+    }
+    return scenes;
+}
+
+}  // namespace
+
+int RunGame(int argc, const char* const* argv) {
+    std::string error;
+    auto options = engine::LaunchOptions::Parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "fabula: %s\n%s\n", error.c_str(), engine::LaunchOptions::Usage());
+        return 2;
+    }
+    if (!options->logFile.empty()) {
+        auto sink = std::make_shared<engine::FileLogSink>(options->logFile);
+        if (!sink->IsOpen()) {
+            std::fprintf(stderr, "fabula: cannot write the log file %s\n", options->logFile.c_str());
+            return 2;
+        }
+        engine::Log::AddSink(sink);
+    }
+    if (!std::filesystem::is_directory(options->contentDir)) {
+        engine::Log::Error("The content folder '{0}' does not exist", options->contentDir);
+        return 1;
+    }
+    engine::Resources::SetRoot(options->contentDir);
+
+    std::unique_ptr<engine::Clock> clock;
+    if (options->fixedDt > 0)
+        clock = std::make_unique<engine::ManualClock>();
+    else
+        clock = std::make_unique<engine::SteadyClock>();
+    engine::Engine engine(std::move(clock));
+    engine.Scenes().SetBuildList(ReadBuildList());
+
+    engine::Log::Info("Fabula starting ({0})", options->headless ? "headless" : options->offscreen ? "offscreen" : "window");
+    engine.Boot(options->startScene);
+    engine.Run(options->frames, options->fixedDt, !options->headless);
+    engine::Log::Info("Fabula stopped after {0} frames", engine.GetTime().FrameCount());
+    return 0;
+}
+
+}  // namespace app

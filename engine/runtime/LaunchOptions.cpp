@@ -1,0 +1,90 @@
+#include "engine/runtime/LaunchOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+bool ParseInt(std::string_view text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+bool ParseDouble(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+}  // namespace
+
+const char* LaunchOptions::Usage() {
+    return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
+           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE";
+}
+
+std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
+    LaunchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--offscreen") {
+            options.offscreen = true;
+        } else if (arg == "--content") {
+            if (!value(options.contentDir)) return std::nullopt;
+        } else if (arg == "--data") {
+            if (!value(options.dataDir)) return std::nullopt;
+        } else if (arg == "--log") {
+            if (!value(options.logFile)) return std::nullopt;
+        } else if (arg == "--input-script") {
+            if (!value(options.inputScript)) return std::nullopt;
+        } else if (arg == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, options.frames) || options.frames < 0) {
+                error = "--frames needs a whole number of frames, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--scene") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, options.startScene) || options.startScene < 0) {
+                error = "--scene needs a build index, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--fixed-dt") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseDouble(v, options.fixedDt) || options.fixedDt <= 0 || options.fixedDt > 1) {
+                error = "--fixed-dt needs seconds per frame (0 < S <= 1), got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--screenshot-at") {
+            if (!value(v)) return std::nullopt;
+            auto colon = v.find(':');
+            int frame = 0;
+            if (colon == std::string::npos || !ParseInt(std::string_view(v).substr(0, colon), frame) || frame < 0 ||
+                colon + 1 >= v.size()) {
+                error = "--screenshot-at needs FRAME:PATH.png, got '" + v + "'";
+                return std::nullopt;
+            }
+            options.screenshots.emplace_back(frame, v.substr(colon + 1));
+        } else {
+            options.extra.push_back(arg);
+        }
+    }
+    if (options.headless && options.offscreen) {
+        error = "--headless and --offscreen exclude each other";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace engine

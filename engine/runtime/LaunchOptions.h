@@ -1,0 +1,38 @@
+#pragma once
+// The options every Fabula program understands:
+//   --content DIR        content root (default: ./content)
+//   --data DIR           where saves live (default: the user's data directory)
+//   --headless           no window, no drawing, no audio device
+//   --offscreen          draw into an offscreen surface (screenshots)
+//   --frames N           quit after N frames
+//   --fixed-dt S         every frame advances exactly S seconds (deterministic)
+//   --log FILE           also write the log to FILE (it always goes to standard error)
+//   --scene N            start in build scene N instead of 0
+//   --screenshot-at F:P  save frame F as PNG P (repeatable, offscreen or window)
+//   --input-script FILE  drive input from a script
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct LaunchOptions {
+    std::string contentDir = "content";
+    std::string dataDir;  // empty: the default data directory
+    bool headless = false;
+    bool offscreen = false;
+    int frames = 0;        // 0: run until quit
+    double fixedDt = 0;    // 0: real time
+    std::string logFile;
+    int startScene = 0;
+    std::vector<std::pair<int, std::string>> screenshots;
+    std::string inputScript;
+    std::vector<std::string> extra;  // arguments this parser does not know
+
+    // Parses argv; on a malformed option returns nothing and sets `error`.
+    static std::optional<LaunchOptions> Parse(int argc, const char* const* argv, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/fabula-validate/ContentValidator.h"
+
+namespace {
+
+const std::filesystem::path DATA = std::filesystem::path(FABULA_SOURCE_DIR) / "tests/tools/data";
+
+bool AnyErrorContains(const tools::ValidationReport& report, const std::string& text) {
+    for (const auto& e : report.errors)
+        if (e.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(ValidateTest, GoodContentPasses) {
+    auto report = tools::ContentValidator::Validate(DATA / "good");
+    EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors.front());
+    EXPECT_EQ(report.templates, 2);
+    EXPECT_EQ(report.scenes, 1);
+}
+
+TEST(ValidateTest, BrokenTemplatesGetPreciseMessages) {
+    auto report = tools::ContentValidator::Validate(DATA / "broken");
+    const std::string dir = (DATA / "broken").string();
+    struct Case {
+        const char* expected;
+    } cases[] = {
+        {"UnknownComponent.json: Root/Panel: type: unknown component type 'NoSuchComponent'"},
+        {"UnknownField.json: Root: engine::Transform.wobble: unknown field 'wobble' on engine::Transform"},
+        {"WrongType.json: Root: active: expected true or false, got string \"yes\""},
+        {"WrongType.json: Root: engine::Transform.scale: expected an array of 2 or 3 numbers, got string \"big\""},
+        {"Malformed.json:5:5: malformed JSON"},
+        {"MissingNested.json: Root/Ghost: template: unresolved reference: no template at resource path "
+         "'Prefabs/DoesNotExist'"},
+        {"UnknownKey.json: Root: unknown key 'chidlren'"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(AnyErrorContains(report, c.expected)) << "missing: " << c.expected;
+    EXPECT_FALSE(report.Ok());
+}
+
+TEST(ValidateTest, CommandExitCodes) {
+    std::string good = (DATA / "good").string(), broken = (DATA / "broken").string();
+    const char* okArgs[] = {"fabula-validate", good.c_str()};
+    const char* badArgs[] = {"fabula-validate", broken.c_str()};
+    const char* usage[] = {"fabula-validate", "--help"};
+    EXPECT_EQ(tools::RunValidateCommand(2, okArgs), 0);
+    EXPECT_EQ(tools::RunValidateCommand(2, badArgs), 1);
+    EXPECT_EQ(tools::RunValidateCommand(2, usage), 2);
+}
+
+TEST(ValidateTest, ShippedContentIsValid) {
+    auto report = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
+    EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors.front());
+}
+
+}  // namespace
