@@ -1,0 +1,97 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace engine {
+
+namespace {
+
+struct PlayerPrefsState {
+    std::unique_ptr<PrefsStore> store;
+    bool opened = false;
+};
+
+PlayerPrefsState& State() {
+    static PlayerPrefsState state;
+    return state;
+}
+
+}  // namespace
+
+bool PlayerPrefs::Open(const std::filesystem::path& directory) {
+    PlayerPrefsState& state = State();
+    // Close the old store first so a reopen of the same file never sees two
+    // connections from this process.
+    state.store.reset();
+    state.store = PrefsStore::Open(directory);
+    state.opened = true;
+    if (!state.store->IsInMemory()) {
+        Log::Info("Preferences stored in '{0}'", state.store->FilePath().string());
+    }
+    return !state.store->IsInMemory();
+}
+
+void PlayerPrefs::Close() {
+    PlayerPrefsState& state = State();
+    state.store.reset();
+    state.opened = false;
+}
+
+bool PlayerPrefs::IsOpen() {
+    return State().opened;
+}
+
+PrefsStore& PlayerPrefs::Store() {
+    PlayerPrefsState& state = State();
+    if (!state.store) {
+        Log::Warning("PlayerPrefs used before PlayerPrefs::Open; using a temporary in-memory store whose values "
+                     "will not be saved");
+        state.store = PrefsStore::OpenInMemory();
+    }
+    return *state.store;
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
+    Store().SetInt(key, value);
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Store().SetFloat(key, value);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Store().SetString(key, value);
+}
+
+int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    return Store().GetFloat(key, defaultValue);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return Store().HasKey(key);
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Store().DeleteKey(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    Store().DeleteAll();
+}
+
+void PlayerPrefs::Save() {
+    Store().Save();
+}
+
+}  // namespace engine

@@ -1,0 +1,518 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Marks the file as ours ("FBLP", 1178750032), so a database of some other program dropped under
+// our name is moved aside rather than written into.
+constexpr int32_t APPLICATION_ID = 0x46424c50;  // "FBLP"
+constexpr int32_t SCHEMA_VERSION = 1;
+// Long enough for the tool and the game to share the file, short enough that
+// a stuck lock does not freeze the game's start.
+constexpr int BUSY_TIMEOUT_MS = 2000;
+
+// Floats are kept as their 32-bit pattern in an INTEGER column: a REAL column
+// would turn NaN into NULL and may fold -0.0 into 0, and the store promises
+// to give back exactly the float it was given.
+constexpr const char* SCHEMA_SQL =
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
+    " value NOT NULL"
+    ") WITHOUT ROWID;";
+
+// Leaves a cached statement ready for its next use however the scope ends.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : _statement(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* operator*() const { return _statement; }
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // SQLITE_STATIC is safe: every use resets and clears bindings before the
+    // text goes away.
+    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                      SQLITE_STATIC);
+}
+
+bool IsLockFailure(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+}
+
+// Runs a statement that may return rows, discarding them.
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+std::optional<int64_t> QueryInteger(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    std::optional<int64_t> result;
+    if (sqlite3_step(raw) == SQLITE_ROW) {
+        result = sqlite3_column_int64(raw, 0);
+    }
+    sqlite3_finalize(raw);
+    return result;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+    std::filesystem::path result = path;
+    result += std::string(suffix);
+    return result;
+}
+
+// Renames the store and its -wal/-shm companions to a free "corrupt-" name.
+// The companions must go too: a fresh file next to an old -wal would replay
+// the old frames into the new store. Returns the new name, empty on failure.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& error) {
+    const std::string base = ".corrupt-" + Timestamp();
+    std::filesystem::path target = WithSuffix(file, base);
+    std::error_code ec;
+    for (int attempt = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(WithSuffix(target, "-wal"), ec);
+         ++attempt) {
+        target = WithSuffix(file, base + "-" + std::to_string(attempt));
+    }
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* companion : {"-wal", "-shm"}) {
+        const std::filesystem::path from = WithSuffix(file, companion);
+        if (std::filesystem::exists(from, ec)) {
+            std::filesystem::rename(from, WithSuffix(target, companion), ec);
+            if (ec) {
+                // A stale companion must not meet the fresh store either.
+                std::filesystem::remove(from, ec);
+            }
+        }
+    }
+    return target;
+}
+
+// Checks the opened file is a healthy store of ours, creating the schema in
+// a brand-new file. Returns an empty string when fine, else the reason.
+std::string CheckOrCreateSchema(sqlite3* db, int& code) {
+    const std::optional<int64_t> tables = QueryInteger(db, "SELECT count(*) FROM sqlite_master");
+    const std::optional<int64_t> applicationId = QueryInteger(db, "PRAGMA application_id");
+    const std::optional<int64_t> version = QueryInteger(db, "PRAGMA user_version");
+    if (!tables || !applicationId || !version) {
+        code = sqlite3_extended_errcode(db);
+        return Format("cannot read the schema: {0}", sqlite3_errmsg(db));
+    }
+    if (*tables == 0 && *applicationId == 0 && *version == 0) {
+        const std::string create = Format("BEGIN; {0} PRAGMA application_id = {1}; PRAGMA user_version = {2}; COMMIT;",
+                                          SCHEMA_SQL, APPLICATION_ID, SCHEMA_VERSION);
+        code = Exec(db, create.c_str());
+        if (code != SQLITE_OK) {
+            std::string reason = Format("cannot create the schema: {0}", sqlite3_errmsg(db));
+            Exec(db, "ROLLBACK");
+            return reason;
+        }
+        return {};
+    }
+    code = SQLITE_CORRUPT;
+    if (*applicationId != APPLICATION_ID) {
+        return Format("not a preference store (application id {0})", *applicationId);
+    }
+    if (*version != SCHEMA_VERSION) {
+        return Format("unknown schema version {0}, expected {1}", *version, SCHEMA_VERSION);
+    }
+    std::string columns;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &raw, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            columns += columns.empty() ? "" : ",";
+            columns += reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        }
+        sqlite3_finalize(raw);
+    }
+    if (columns != "key,kind,value") {
+        return Format("unexpected table layout '{0}'", columns);
+    }
+    code = SQLITE_OK;
+    return {};
+}
+
+}  // namespace
+
+std::string_view PrefKindName(PrefKind kind) {
+    switch (kind) {
+    case PrefKind::Int: return "int";
+    case PrefKind::Float: return "float";
+    case PrefKind::String: return "string";
+    }
+    return "unknown";
+}
+
+std::optional<PrefKind> ParsePrefKind(std::string_view name) {
+    for (PrefKind kind : {PrefKind::Int, PrefKind::Float, PrefKind::String}) {
+        if (PrefKindName(kind) == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+void PrefsStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+PrefsStore::PrefsStore(PassKey, sqlite3* db, std::filesystem::path filePath)
+    : _db(db), _filePath(std::move(filePath)), _inMemory(_filePath.empty()) {}
+
+PrefsStore::~PrefsStore() {
+    _upsert.reset();
+    _select.reset();
+    _delete.reset();
+    _deleteAll.reset();
+    _selectAll.reset();
+    // The last connection to close checkpoints the WAL into the main file.
+    sqlite3_close_v2(_db);
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& directory) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    const std::filesystem::path file = directory / FILE_NAME;
+    if (ec) {
+        Log::Error("Preference store: cannot create the directory '{0}' ({1}); preferences are kept in memory "
+                   "for this run and will not be saved",
+                   directory.string(), ec.message());
+        return OpenInMemory();
+    }
+
+    std::string reason;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool existed = std::filesystem::exists(file, ec);
+        OpenResult result = OpenFile(file);
+        if (result.failure.empty()) {
+            return std::move(result.store);
+        }
+        reason = result.failure;
+        // A lock held by another process says nothing about the file's health,
+        // and a file that was never there has nothing to move aside.
+        if (result.locked || !existed || attempt > 0) {
+            break;
+        }
+        // Moved while the failed connection is still open: closing it deletes
+        // the -wal by name, and by then that name is free.
+        std::string moveError;
+        const std::filesystem::path aside = MoveAside(file, moveError);
+        result.store.reset();
+        if (aside.empty()) {
+            Log::Error("Preference store '{0}' is unreadable ({1}) and could not be moved aside ({2})", file.string(),
+                       reason, moveError);
+            break;
+        }
+        Log::Error("Preference store '{0}' is unreadable ({1}); moved it aside to '{2}' and started a fresh store",
+                   file.string(), reason, aside.string());
+    }
+    Log::Error("Preference store '{0}' cannot be opened ({1}); preferences are kept in memory for this run and "
+               "will not be saved",
+               file.string(), reason);
+    return OpenInMemory();
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
+    OpenResult result = OpenFile({});
+    if (!result.failure.empty()) {
+        // Only an out-of-memory condition gets here; nothing sensible is left.
+        Log::Error("In-memory preference store cannot be created: {0}", result.failure);
+        std::terminate();
+    }
+    return std::move(result.store);
+}
+
+PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& filePath) {
+    const bool inMemory = filePath.empty();
+    sqlite3* db = nullptr;
+    const std::string name = inMemory ? std::string(":memory:") : filePath.string();
+    int code = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // From here on the store owns db and closes it when dropped.
+    OpenResult result;
+    result.store = std::make_unique<PrefsStore>(PassKey{}, db, inMemory ? std::filesystem::path() : filePath);
+    auto fail = [&](std::string text) {
+        result.locked = IsLockFailure(code);
+        result.failure = text.empty() ? std::string("unknown error") : std::move(text);
+        return std::move(result);
+    };
+    if (code != SQLITE_OK) {
+        return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+
+    if (!inMemory) {
+        sqlite3_stmt* raw = nullptr;
+        code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+        std::string verdict;
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(raw);
+            if (code == SQLITE_ROW) {
+                verdict = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+                code = SQLITE_OK;
+            }
+            sqlite3_finalize(raw);
+        }
+        if (code != SQLITE_OK) {
+            return fail(sqlite3_errmsg(db));
+        }
+        if (verdict != "ok") {
+            // SQLite's report spans lines; keep the log entry on one.
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            return fail("integrity check failed: " + verdict);
+        }
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            return fail("the file is read-only");
+        }
+    }
+    // Checked before the journal mode is touched, so a file that is not ours
+    // is moved aside exactly as it was found.
+    std::string schemaProblem = CheckOrCreateSchema(db, code);
+    if (!schemaProblem.empty()) {
+        return fail(std::move(schemaProblem));
+    }
+    if (!inMemory) {
+        code = Exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+        if (code != SQLITE_OK) {
+            return fail(sqlite3_errmsg(db));
+        }
+        sqlite3_stmt* raw = nullptr;
+        std::string mode;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &raw, nullptr) == SQLITE_OK) {
+            if (sqlite3_step(raw) == SQLITE_ROW) {
+                mode = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            }
+            sqlite3_finalize(raw);
+        }
+        // Without WAL each commit would rewrite pages in place; still safe,
+        // only slower, so it is worth a warning rather than a failure.
+        if (mode != "wal") {
+            Log::Warning("Preference store '{0}': journal mode is '{1}', not 'wal'", filePath.string(), mode);
+        }
+        if (QueryInteger(db, "PRAGMA synchronous") != 1) {
+            return fail("cannot set synchronous=NORMAL");
+        }
+    }
+    if (!result.store->Prepare()) {
+        code = sqlite3_extended_errcode(db);
+        return fail(Format("cannot prepare statements: {0}", sqlite3_errmsg(db)));
+    }
+    return result;
+}
+
+bool PrefsStore::Prepare() {
+    auto prepare = [this](Statement& slot, const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        slot.reset(raw);
+        return true;
+    };
+    return prepare(_upsert, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)") &&
+           prepare(_select, "SELECT kind, value FROM prefs WHERE key = ?1") &&
+           prepare(_delete, "DELETE FROM prefs WHERE key = ?1") && prepare(_deleteAll, "DELETE FROM prefs") &&
+           prepare(_selectAll, "SELECT key, kind, value FROM prefs ORDER BY key");
+}
+
+std::string PrefsStore::Describe() const {
+    return _inMemory ? std::string("(in memory)") : _filePath.string();
+}
+
+bool PrefsStore::Write(std::string_view key, PrefKind kind, const Value& value) {
+    StatementUse use(_upsert.get());
+    BindText(*use, 1, key);
+    BindText(*use, 2, PrefKindName(kind));
+    switch (kind) {
+    case PrefKind::Int: sqlite3_bind_int64(*use, 3, std::get<int32_t>(value)); break;
+    case PrefKind::Float: sqlite3_bind_int64(*use, 3, std::bit_cast<uint32_t>(std::get<float>(value))); break;
+    case PrefKind::String: BindText(*use, 3, std::get<std::string>(value)); break;
+    }
+    const int code = sqlite3_step(*use);
+    if (code != SQLITE_DONE) {
+        Log::Error("Preference store '{0}': cannot write key '{1}': {2}", Describe(), key, sqlite3_errmsg(_db));
+        return false;
+    }
+    return true;
+}
+
+bool PrefsStore::SetInt(std::string_view key, int32_t value) {
+    return Write(key, PrefKind::Int, value);
+}
+
+bool PrefsStore::SetFloat(std::string_view key, float value) {
+    return Write(key, PrefKind::Float, value);
+}
+
+bool PrefsStore::SetString(std::string_view key, std::string_view value) {
+    return Write(key, PrefKind::String, std::string(value));
+}
+
+std::optional<PrefsStore::Stored> PrefsStore::ReadRow(sqlite3_stmt* statement, int kindColumn,
+                                                     std::string_view key) const {
+    const int valueColumn = kindColumn + 1;
+    const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(statement, kindColumn));
+    const std::optional<PrefKind> kind = ParsePrefKind(kindText ? kindText : "");
+    const int type = sqlite3_column_type(statement, valueColumn);
+    const int64_t number = sqlite3_column_int64(statement, valueColumn);
+    // Rows are only ever written by this class; a row that does not decode was
+    // edited by hand and reads as absent rather than as a wrong value.
+    if (kind == PrefKind::Int && type == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
+        number <= std::numeric_limits<int32_t>::max()) {
+        return Stored{*kind, static_cast<int32_t>(number)};
+    }
+    if (kind == PrefKind::Float && type == SQLITE_INTEGER && number >= 0 &&
+        number <= std::numeric_limits<uint32_t>::max()) {
+        return Stored{*kind, std::bit_cast<float>(static_cast<uint32_t>(number))};
+    }
+    if (kind == PrefKind::String && type == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, valueColumn));
+        return Stored{*kind, std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, valueColumn)))};
+    }
+    Log::Warning("Preference store '{0}': key '{1}' holds an undecodable value and reads as absent", Describe(), key);
+    return std::nullopt;
+}
+
+std::optional<PrefsStore::Stored> PrefsStore::Read(std::string_view key) const {
+    StatementUse use(_select.get());
+    BindText(*use, 1, key);
+    const int code = sqlite3_step(*use);
+    if (code == SQLITE_ROW) {
+        return ReadRow(*use, 0, key);
+    }
+    if (code != SQLITE_DONE) {
+        Log::Error("Preference store '{0}': cannot read key '{1}': {2}", Describe(), key, sqlite3_errmsg(_db));
+    }
+    return std::nullopt;
+}
+
+int32_t PrefsStore::GetInt(std::string_view key, int32_t def) const {
+    const std::optional<Stored> stored = Read(key);
+    return stored && stored->kind == PrefKind::Int ? std::get<int32_t>(stored->value) : def;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float def) const {
+    const std::optional<Stored> stored = Read(key);
+    return stored && stored->kind == PrefKind::Float ? std::get<float>(stored->value) : def;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
+    std::optional<Stored> stored = Read(key);
+    return stored && stored->kind == PrefKind::String ? std::get<std::string>(std::move(stored->value))
+                                                      : std::string(def);
+}
+
+std::optional<PrefsStore::Value> PrefsStore::Find(std::string_view key) const {
+    std::optional<Stored> stored = Read(key);
+    return stored ? std::optional<Value>(std::move(stored->value)) : std::nullopt;
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    return Read(key).has_value();
+}
+
+std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
+    const std::optional<Stored> stored = Read(key);
+    return stored ? std::optional<PrefKind>(stored->kind) : std::nullopt;
+}
+
+bool PrefsStore::DeleteKey(std::string_view key) {
+    StatementUse use(_delete.get());
+    BindText(*use, 1, key);
+    if (sqlite3_step(*use) != SQLITE_DONE) {
+        Log::Error("Preference store '{0}': cannot delete key '{1}': {2}", Describe(), key, sqlite3_errmsg(_db));
+        return false;
+    }
+    return sqlite3_changes(_db) > 0;
+}
+
+void PrefsStore::DeleteAll() {
+    StatementUse use(_deleteAll.get());
+    if (sqlite3_step(*use) != SQLITE_DONE) {
+        Log::Error("Preference store '{0}': cannot delete all keys: {1}", Describe(), sqlite3_errmsg(_db));
+    }
+}
+
+bool PrefsStore::Save() {
+    if (_inMemory) {
+        return false;
+    }
+    // FULL waits for writers, fsyncs the WAL, copies it into the main file and
+    // fsyncs that; a reader in another process can keep it from finishing.
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(_db, "PRAGMA wal_checkpoint(FULL)", -1, &raw, nullptr);
+    int64_t busy = 0;
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(raw);
+        if (code == SQLITE_ROW) {
+            busy = sqlite3_column_int64(raw, 0);
+            code = SQLITE_OK;
+        }
+        sqlite3_finalize(raw);
+    }
+    if (code != SQLITE_OK) {
+        Log::Error("Preference store '{0}': cannot save: {1}", Describe(), sqlite3_errmsg(_db));
+        return false;
+    }
+    if (busy != 0) {
+        Log::Warning("Preference store '{0}': save could not finish while another process reads the store",
+                     Describe());
+        return false;
+    }
+    return true;
+}
+
+std::vector<PrefsStore::Entry> PrefsStore::All() const {
+    std::vector<Entry> entries;
+    StatementUse use(_selectAll.get());
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(*use)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(*use, 0)));
+        std::optional<Stored> stored = ReadRow(*use, 1, key);
+        if (stored) {
+            entries.push_back({std::move(key), stored->kind, std::move(stored->value)});
+        }
+    }
+    if (code != SQLITE_DONE) {
+        Log::Error("Preference store '{0}': cannot list keys: {1}", Describe(), sqlite3_errmsg(_db));
+    }
+    return entries;
+}
+
+}  // namespace engine

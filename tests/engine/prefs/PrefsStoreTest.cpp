@@ -1,0 +1,397 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <csignal>
+#include <fstream>
+#include <limits>
+#include <regex>
+
+#include "engine/base/Log.h"
+#include "tests/engine/prefs/TempDirectory.h"
+
+namespace engine {
+namespace {
+
+using testing::TempDirectory;
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<PrefsStore> OpenStore() { return PrefsStore::Open(_dir.Path()); }
+    std::filesystem::path File() const { return _dir.Path() / PrefsStore::FILE_NAME; }
+
+    // Names in the directory other than the live store and its companions.
+    std::vector<std::string> AsideFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(_dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".corrupt-") != std::string::npos) {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDirectory _dir;
+};
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Store(PrefsStore& store, const std::string& key, const PrefsStore::Value& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        store.SetInt(key, *number);
+    } else if (const auto* real = std::get_if<float>(&value)) {
+        store.SetFloat(key, *real);
+    } else {
+        store.SetString(key, std::get<std::string>(value));
+    }
+}
+
+// Each typed read gives the stored value only for its own kind.
+TEST_F(PrefsStoreTest, TypedReadsReturnTheDefaultForAbsentKeysAndOtherKinds) {
+    struct Case {
+        const char* name;
+        PrefsStore::Value stored;
+    };
+    const Case cases[] = {{"int", int32_t{7}}, {"float", 2.5f}, {"string", std::string("seven")}};
+    auto store = OpenStore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(*store, "k", c.stored);
+        const bool isInt = std::holds_alternative<int32_t>(c.stored);
+        const bool isFloat = std::holds_alternative<float>(c.stored);
+        const bool isString = std::holds_alternative<std::string>(c.stored);
+        EXPECT_EQ(store->GetInt("k", -1), isInt ? 7 : -1);
+        EXPECT_EQ(store->GetFloat("k", -1.0f), isFloat ? 2.5f : -1.0f);
+        EXPECT_EQ(store->GetString("k", "def"), isString ? "seven" : "def");
+        EXPECT_TRUE(store->HasKey("k"));
+    }
+    EXPECT_EQ(store->GetInt("absent", 3), 3);
+    EXPECT_EQ(store->GetFloat("absent", 3.5f), 3.5f);
+    EXPECT_EQ(store->GetString("absent", "d"), "d");
+    EXPECT_FALSE(store->HasKey("absent"));
+    EXPECT_EQ(store->KindOf("absent"), std::nullopt);
+}
+
+TEST_F(PrefsStoreTest, OverwritingReplacesValueAndKind) {
+    const PrefsStore::Value values[] = {int32_t{1}, 1.0f, std::string("1")};
+    auto store = OpenStore();
+    for (const auto& first : values) {
+        for (const auto& second : values) {
+            Store(*store, "k", first);
+            Store(*store, "k", second);
+            EXPECT_EQ(store->KindOf("k"), static_cast<PrefKind>(second.index()));
+            EXPECT_EQ(store->Find("k"), second);
+            EXPECT_EQ(store->All().size(), 1u);
+        }
+    }
+}
+
+TEST_F(PrefsStoreTest, FloatsRoundTripBitExactlyAcrossReopen) {
+    const uint32_t patterns[] = {
+        std::bit_cast<uint32_t>(0.1f),
+        std::bit_cast<uint32_t>(-0.0f),
+        std::bit_cast<uint32_t>(1.0f / 3.0f),
+        std::bit_cast<uint32_t>(std::numeric_limits<float>::denorm_min()),
+        std::bit_cast<uint32_t>(std::numeric_limits<float>::max()),
+        std::bit_cast<uint32_t>(std::numeric_limits<float>::lowest()),
+        std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity()),
+        std::bit_cast<uint32_t>(-std::numeric_limits<float>::infinity()),
+        0x7fc12345u,  // quiet NaN with a payload
+        0xffc00001u,  // negative quiet NaN
+    };
+    {
+        auto store = OpenStore();
+        for (uint32_t bits : patterns) {
+            store->SetFloat(std::to_string(bits), std::bit_cast<float>(bits));
+        }
+    }
+    auto store = OpenStore();
+    for (uint32_t bits : patterns) {
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(std::bit_cast<uint32_t>(store->GetFloat(std::to_string(bits), 5.0f)), bits);
+    }
+}
+
+TEST_F(PrefsStoreTest, IntExtremesRoundTrip) {
+    auto store = OpenStore();
+    for (int32_t value : {std::numeric_limits<int32_t>::min(), -1, 0, std::numeric_limits<int32_t>::max()}) {
+        store->SetInt("k", value);
+        EXPECT_EQ(store->GetInt("k", 42), value);
+    }
+}
+
+TEST_F(PrefsStoreTest, DeleteKeyRemovesOneKeyAndDeleteAllEmptiesTheStore) {
+    auto store = OpenStore();
+    store->SetInt("a", 1);
+    store->SetFloat("b", 2.0f);
+    store->SetString("c", "3");
+
+    EXPECT_TRUE(store->DeleteKey("b"));
+    EXPECT_FALSE(store->DeleteKey("b"));
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->GetInt("a", 0), 1);
+    EXPECT_EQ(store->GetString("c", ""), "3");
+
+    store->DeleteAll();
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_FALSE(store->HasKey("a"));
+    store->SetInt("a", 5);
+    EXPECT_EQ(store->GetInt("a", 0), 5);
+}
+
+TEST_F(PrefsStoreTest, ValuesPersistAcrossCloseAndReopenAndListSortedByKey) {
+    {
+        auto store = OpenStore();
+        EXPECT_FALSE(store->IsInMemory());
+        EXPECT_EQ(store->FilePath(), File());
+        store->SetString("zeta", "last");
+        store->SetInt("alpha", -12);
+        store->SetFloat("mid", 0.25f);
+        store->SetInt("gone", 1);
+        store->DeleteKey("gone");
+    }
+    auto store = OpenStore();
+    const std::vector<PrefsStore::Entry> all = store->All();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].key, "alpha");
+    EXPECT_EQ(all[0].kind, PrefKind::Int);
+    EXPECT_EQ(all[0].value, PrefsStore::Value(int32_t{-12}));
+    EXPECT_EQ(all[1].key, "mid");
+    EXPECT_EQ(all[1].kind, PrefKind::Float);
+    EXPECT_EQ(all[1].value, PrefsStore::Value(0.25f));
+    EXPECT_EQ(all[2].key, "zeta");
+    EXPECT_EQ(all[2].kind, PrefKind::String);
+    EXPECT_EQ(all[2].value, PrefsStore::Value(std::string("last")));
+}
+
+TEST_F(PrefsStoreTest, SqlLookingAndUnusualTextIsStoredLiterally) {
+    const std::string texts[] = {
+        "'; DROP TABLE prefs; --",
+        "\" OR 1=1 --",
+        "?1",
+        "%_*",
+        "",
+        std::string("nul\0inside", 10),
+        "Ünïcødé ✓",
+        std::string(10000, 'x'),
+    };
+    {
+        auto store = OpenStore();
+        for (const std::string& text : texts) {
+            store->SetString(text, text);
+        }
+    }
+    auto store = OpenStore();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 30));
+        EXPECT_EQ(store->GetString(text, "missing"), text);
+    }
+    EXPECT_EQ(store->All().size(), std::size(texts));
+}
+
+TEST_F(PrefsStoreTest, SecondConnectionSeesWritesAtOnce) {
+    auto game = OpenStore();
+    auto tool = OpenStore();
+    tool->SetInt("coins", 40);
+    EXPECT_EQ(game->GetInt("coins", 0), 40);
+    game->DeleteKey("coins");
+    EXPECT_FALSE(tool->HasKey("coins"));
+}
+
+TEST_F(PrefsStoreTest, SaveCheckpointsIntoTheMainFile) {
+    auto store = OpenStore();
+    store->SetInt("coins", 99);
+    EXPECT_TRUE(store->Save());
+
+    // The main file alone, without its -wal, must already hold the value.
+    TempDirectory copy;
+    std::filesystem::copy_file(File(), copy.Path() / PrefsStore::FILE_NAME);
+    auto copied = PrefsStore::Open(copy.Path());
+    EXPECT_EQ(copied->GetInt("coins", 0), 99);
+}
+
+// The child writes and is killed the moment the call returns: no destructor,
+// no checkpoint, no clean close.
+TEST_F(PrefsStoreTest, WritesSurviveTheProcessBeingKilled) {
+    constexpr int KEYS = 50;
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = OpenStore();
+        for (int i = 0; i < KEYS; ++i) {
+            if (!store->SetInt("key" + std::to_string(i), i)) {
+                ::_exit(3);
+            }
+        }
+        store->SetString("last", "written");
+        std::raise(SIGKILL);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    // The writes still sit in the log the killed process left behind.
+    EXPECT_TRUE(std::filesystem::exists(File().string() + "-wal"));
+
+    auto store = OpenStore();
+    for (int i = 0; i < KEYS; ++i) {
+        EXPECT_EQ(store->GetInt("key" + std::to_string(i), -1), i);
+    }
+    EXPECT_EQ(store->GetString("last", ""), "written");
+}
+
+// Ways the file can be unusable; each must be moved aside and replaced.
+struct DamageCase {
+    const char* name;
+    void (*damage)(const std::filesystem::path& file);
+    const char* reason;  // part of the logged reason
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void WriteJunk(const std::filesystem::path& file) {
+    std::string junk;
+    for (int i = 0; i < 512; ++i) {
+        junk += "junk bytes ";
+    }
+    WriteBytes(file, junk);
+}
+
+void MakeForeignDatabase(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void MakeOlderLayout(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); PRAGMA application_id = 1178750032;"
+                 "PRAGMA user_version = 1;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A real store whose b-tree pages are overwritten: the header is intact, so
+// only the integrity check can notice.
+void DamagePages(const std::filesystem::path& file) {
+    {
+        auto store = PrefsStore::Open(file.parent_path());
+        for (int i = 0; i < 400; ++i) {
+            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+        }
+    }
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    for (size_t i = 4096; i < bytes.size(); i += 7) {
+        bytes[i] = static_cast<char>(0xA5);
+    }
+    WriteBytes(file, bytes);
+}
+
+class PrefsStoreDamageTest : public PrefsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PrefsStoreDamageTest, UnreadableFileIsMovedAsideWithTimestampAndFreshStoreWorks) {
+    GetParam().damage(File());
+    const std::string original = ReadBytes(File());
+    // A stale companion of the damaged file must not be replayed into the new one.
+    WriteBytes(File().string() + "-wal", "stale log");
+
+    ScopedLogCapture log;
+    auto store = OpenStore();
+
+    ASSERT_FALSE(store->IsInMemory());
+    store->SetInt("fresh", 1);
+    EXPECT_EQ(store->GetInt("fresh", 0), 1);
+    EXPECT_EQ(store->All().size(), 1u);
+
+    // Sorted: the store's copy, then its -shm (made by SQLite) and -wal.
+    const std::vector<std::string> aside = AsideFiles();
+    ASSERT_GE(aside.size(), 2u);
+    EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(prefs\.sqlite3\.corrupt-\d{8}-\d{6})"))) << aside[0];
+    EXPECT_EQ(aside.back(), aside[0] + "-wal");
+    EXPECT_EQ(ReadBytes(_dir.Path() / aside[0]), original);
+    EXPECT_EQ(ReadBytes(_dir.Path() / aside.back()), "stale log");
+
+    ASSERT_EQ(log->Count(LogLevel::Error), 1u);
+    const std::string message = log->Messages(LogLevel::Error)[0];
+    EXPECT_NE(message.find(File().string()), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+    EXPECT_NE(message.find(aside[0]), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, PrefsStoreDamageTest,
+    ::testing::Values(DamageCase{"Junk", WriteJunk, "not a database"},
+                      DamageCase{"ForeignDatabase", MakeForeignDatabase, "not a preference store"},
+                      DamageCase{"OlderLayout", MakeOlderLayout, "unexpected table layout"},
+                      DamageCase{"DamagedPages", DamagePages, "integrity check failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreTest, SecondDamageInTheSameSecondKeepsBothCopies) {
+    WriteJunk(File());
+    OpenStore().reset();
+    WriteJunk(File());
+    OpenStore().reset();
+    EXPECT_EQ(AsideFiles().size(), 2u);
+}
+
+TEST_F(PrefsStoreTest, UnusableDirectoryFallsBackToMemoryAndSaysSo) {
+    // A plain file where the directory should be: cannot be created, even as root.
+    const std::filesystem::path blocked = _dir.Path() / "blocked";
+    WriteBytes(blocked, "file");
+
+    ScopedLogCapture log;
+    auto store = PrefsStore::Open(blocked / "data");
+
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_TRUE(store->FilePath().empty());
+    store->SetString("name", "kept for this run");
+    EXPECT_EQ(store->GetString("name", ""), "kept for this run");
+    EXPECT_FALSE(store->Save());
+    ASSERT_EQ(log->Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "in memory"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, blocked.string()));
+}
+
+TEST_F(PrefsStoreTest, DirectoryInPlaceOfTheStoreIsMovedAsideWhole) {
+    // A directory named like the store can be moved aside but not opened;
+    // one that is not empty proves nothing is deleted along the way.
+    std::filesystem::create_directories(File() / "inside");
+
+    ScopedLogCapture log;
+    auto store = OpenStore();
+
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(AsideFiles().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(_dir.Path() / AsideFiles()[0] / "inside"));
+}
+
+TEST(PrefKindTest, NamesRoundTrip) {
+    for (PrefKind kind : {PrefKind::Int, PrefKind::Float, PrefKind::String}) {
+        EXPECT_EQ(ParsePrefKind(PrefKindName(kind)), kind);
+    }
+    EXPECT_EQ(ParsePrefKind("bool"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace engine
