@@ -1,0 +1,236 @@
+#include "tools/fabula-prefs/PrefsCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/DataDirectory.h"
+#include "engine/base/Format.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace tools {
+
+namespace {
+
+using engine::PrefKind;
+using engine::PrefsStore;
+
+constexpr const char* USAGE =
+    "usage: fabula-prefs dump [--data DIR]\n"
+    "       fabula-prefs get KEY [--data DIR]\n"
+    "       fabula-prefs set KEY VALUE --int|--float|--string [--data DIR]\n"
+    "       fabula-prefs delete KEY [--data DIR]\n"
+    "Without --data the default data directory is used. Put \"--\" before a KEY or VALUE that starts with \"--\".\n";
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::optional<std::filesystem::path> data;
+    std::optional<PrefKind> kind;
+};
+
+// Fills parsed, or returns the problem to report above the usage text.
+std::string ParseArguments(const std::vector<std::string>& args, Arguments& parsed) {
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.rfind("--", 0) != 0) {
+            parsed.positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--data") {
+            if (i + 1 == args.size()) {
+                return "--data needs a directory";
+            }
+            parsed.data = args[++i];
+        } else if (arg == "--int" || arg == "--float" || arg == "--string") {
+            const PrefKind kind = *engine::ParsePrefKind(std::string_view(arg).substr(2));
+            if (parsed.kind && *parsed.kind != kind) {
+                return "give only one of --int, --float, --string";
+            }
+            parsed.kind = kind;
+        } else {
+            return engine::Format("unknown option '{0}'", arg);
+        }
+    }
+    return {};
+}
+
+template <class T>
+std::optional<T> ParseWhole(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string ValueText(const PrefsStore::Value& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        return std::to_string(*number);
+    }
+    if (const auto* real = std::get_if<float>(&value)) {
+        return engine::FloatToString(*real);
+    }
+    return std::get<std::string>(value);
+}
+
+nlohmann::json ValueJson(const PrefsStore::Value& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        return *number;
+    }
+    if (const auto* real = std::get_if<float>(&value)) {
+        // JSON has no NaN or infinity; name them the way the tool reads them.
+        if (!std::isfinite(*real)) {
+            return engine::FloatToString(*real);
+        }
+        // Through the shortest float text, so 0.1f prints as 0.1, not as the
+        // double closest to it.
+        return *ParseWhole<double>(engine::FloatToString(*real));
+    }
+    return std::get<std::string>(value);
+}
+
+int Dump(const PrefsStore* store, std::ostream& out) {
+    nlohmann::json result = nlohmann::json::object();
+    if (store) {
+        for (const PrefsStore::Entry& entry : store->All()) {
+            result[entry.key] = {{"kind", engine::PrefKindName(entry.kind)}, {"value", ValueJson(entry.value)}};
+        }
+    }
+    // Keys and strings are whatever the game wrote; bad UTF-8 must not abort the dump.
+    out << result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    return PREFS_EXIT_OK;
+}
+
+int Get(const PrefsStore* store, const std::string& key, std::ostream& out, std::ostream& err) {
+    std::optional<PrefsStore::Value> value = store ? store->Find(key) : std::nullopt;
+    if (!value) {
+        err << "fabula-prefs: no key '" << key << "'\n";
+        return PREFS_EXIT_FAILED;
+    }
+    out << ValueText(*value) << '\n';
+    return PREFS_EXIT_OK;
+}
+
+// The value text as the kind asked for, or nullopt after reporting why not.
+std::optional<PrefsStore::Value> ParseValue(const std::string& text, PrefKind kind, std::ostream& err) {
+    switch (kind) {
+    case PrefKind::Int:
+        if (std::optional<int32_t> value = ParseWhole<int32_t>(text)) {
+            return *value;
+        }
+        err << "fabula-prefs: '" << text << "' is not a 32-bit integer\n";
+        return std::nullopt;
+    case PrefKind::Float:
+        if (std::optional<float> value = ParseWhole<float>(text)) {
+            return *value;
+        }
+        err << "fabula-prefs: '" << text << "' is not a 32-bit float\n";
+        return std::nullopt;
+    case PrefKind::String: return text;
+    }
+    return std::nullopt;
+}
+
+int Set(PrefsStore& store, const std::string& key, const PrefsStore::Value& value, std::ostream& out,
+        std::ostream& err) {
+    bool written = false;
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        written = store.SetInt(key, *number);
+    } else if (const auto* real = std::get_if<float>(&value)) {
+        written = store.SetFloat(key, *real);
+    } else {
+        written = store.SetString(key, std::get<std::string>(value));
+    }
+    // The tool exits right away, so make the change safe from power loss too.
+    if (!written || !store.Save()) {
+        err << "fabula-prefs: could not write '" << key << "' to " << store.FilePath().string() << '\n';
+        return PREFS_EXIT_FAILED;
+    }
+    out << key << " = " << ValueText(*store.Find(key)) << " (" << engine::PrefKindName(*store.KindOf(key))
+        << ")\n";
+    return PREFS_EXIT_OK;
+}
+
+int Delete(PrefsStore* store, const std::string& key, std::ostream& out, std::ostream& err) {
+    if (!store || !store->DeleteKey(key)) {
+        err << "fabula-prefs: no key '" << key << "'\n";
+        return PREFS_EXIT_FAILED;
+    }
+    store->Save();
+    out << "deleted " << key << '\n';
+    return PREFS_EXIT_OK;
+}
+
+int Usage(std::ostream& err, const std::string& problem) {
+    if (!problem.empty()) {
+        err << "fabula-prefs: " << problem << '\n';
+    }
+    err << USAGE;
+    return PREFS_EXIT_USAGE;
+}
+
+}  // namespace
+
+int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Arguments parsed;
+    if (std::string problem = ParseArguments(args, parsed); !problem.empty()) {
+        return Usage(err, problem);
+    }
+    if (parsed.positional.empty()) {
+        return Usage(err, "");
+    }
+    const std::string& command = parsed.positional[0];
+    const size_t operands = parsed.positional.size() - 1;
+    const bool known = (command == "dump" && operands == 0) || (command == "get" && operands == 1) ||
+                       (command == "set" && operands == 2) || (command == "delete" && operands == 1);
+    if (!known) {
+        return Usage(err, engine::Format("cannot run '{0}' with {1} argument(s)", command, operands));
+    }
+    if (command == "set" && !parsed.kind) {
+        return Usage(err, "set needs one of --int, --float, --string");
+    }
+    if (command != "set" && parsed.kind) {
+        return Usage(err, "--int, --float and --string only go with set");
+    }
+    std::optional<PrefsStore::Value> value;
+    if (command == "set") {
+        value = ParseValue(parsed.positional[2], *parsed.kind, err);
+        if (!value) {
+            return PREFS_EXIT_USAGE;
+        }
+    }
+
+    const std::filesystem::path directory = parsed.data.value_or(engine::DefaultDataDirectory());
+    const std::filesystem::path file = directory / PrefsStore::FILE_NAME;
+    // Looking at a store that is not there must not create one.
+    std::error_code ec;
+    std::unique_ptr<PrefsStore> store;
+    if (command == "set" || std::filesystem::exists(file, ec)) {
+        store = PrefsStore::Open(directory);
+        if (store->IsInMemory()) {
+            err << "fabula-prefs: cannot open the preference store in " << directory.string() << '\n';
+            return PREFS_EXIT_FAILED;
+        }
+    }
+
+    if (command == "dump") {
+        return Dump(store.get(), out);
+    }
+    if (command == "get") {
+        return Get(store.get(), parsed.positional[1], out, err);
+    }
+    if (command == "set") {
+        return Set(*store, parsed.positional[1], *value, out, err);
+    }
+    return Delete(store.get(), parsed.positional[1], out, err);
+}
+
+}  // namespace tools
