@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/LaunchOptions.h"
@@ -54,6 +56,8 @@ int RunGame(int argc, const char* const* argv) {
         return 1;
     }
     engine::Resources::SetRoot(options->contentDir);
+    std::filesystem::path dataDir = options->dataDir.empty() ? engine::DefaultDataDirectory() : options->dataDir;
+    engine::PlayerPrefs::Open(dataDir);
 
     std::unique_ptr<engine::Clock> clock;
     if (options->fixedDt > 0)
@@ -67,6 +71,8 @@ int RunGame(int argc, const char* const* argv) {
     engine.Boot(options->startScene);
     engine.Run(options->frames, options->fixedDt, !options->headless);
     engine::Log::Info("Fabula stopped after {0} frames", engine.GetTime().FrameCount());
+    engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::Close();
     return 0;
 }
 
