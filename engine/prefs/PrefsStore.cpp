@@ -14,9 +14,9 @@ namespace engine {
 
 namespace {
 
-// Marks the file as ours ("FBLP", 1178750032), so a database of some other program dropped under
+// Marks the file as ours, so a database of some other program dropped under
 // our name is moved aside rather than written into.
-constexpr int32_t APPLICATION_ID = 0x46424c50;  // "FBLP"
+constexpr int32_t APPLICATION_ID = 0x46424c50;  // "FBLP", 1178750032
 constexpr int32_t SCHEMA_VERSION = 1;
 // Long enough for the tool and the game to share the file, short enough that
 // a stuck lock does not freeze the game's start.
@@ -223,9 +223,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& direct
             return std::move(result.store);
         }
         reason = result.failure;
-        // A lock held by another process says nothing about the file's health,
-        // and a file that was never there has nothing to move aside.
-        if (result.locked || !existed || attempt > 0) {
+        // A lock held by another process or a read-only file says nothing about
+        // the content, and a file that was never there has nothing to move aside.
+        if (result.keepInPlace || !existed || attempt > 0) {
             break;
         }
         // Moved while the failed connection is still open: closing it deletes
@@ -238,7 +238,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& direct
                        reason, moveError);
             break;
         }
-        Log::Error("Preference store '{0}' is unreadable ({1}); moved it aside to '{2}' and started a fresh store",
+        Log::Error("Preference store '{0}' is unreadable ({1}); moved it aside to '{2}', starting a fresh store",
                    file.string(), reason, aside.string());
     }
     Log::Error("Preference store '{0}' cannot be opened ({1}); preferences are kept in memory for this run and "
@@ -266,7 +266,7 @@ PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& filePat
     OpenResult result;
     result.store = std::make_unique<PrefsStore>(PassKey{}, db, inMemory ? std::filesystem::path() : filePath);
     auto fail = [&](std::string text) {
-        result.locked = IsLockFailure(code);
+        result.keepInPlace = IsLockFailure(code);
         result.failure = text.empty() ? std::string("unknown error") : std::move(text);
         return std::move(result);
     };
@@ -297,7 +297,10 @@ PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& filePat
             return fail("integrity check failed: " + verdict);
         }
         if (sqlite3_db_readonly(db, "main") == 1) {
-            return fail("the file is read-only");
+            // Readable and healthy, just not ours to write: leave it alone.
+            result.keepInPlace = true;
+            result.failure = "the file is read-only";
+            return result;
         }
     }
     // Checked before the journal mode is touched, so a file that is not ours

@@ -108,7 +108,7 @@ private:
         // Set even on failure while SQLite holds the file: see Open.
         std::unique_ptr<PrefsStore> store;
         std::string failure;  // empty when the store is ready
-        bool locked = false;  // failed on a lock, not on the file's content
+        bool keepInPlace = false;  // failed on a lock or permissions, not on the content
     };
 
     static OpenResult OpenFile(const std::filesystem::path& filePath);
