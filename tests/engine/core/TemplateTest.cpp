@@ -157,8 +157,8 @@ TEST_F(TemplateTest, ErrorsNameFileObjectPathAndFieldAndTheRestIsBuilt) {
 TEST_F(TemplateTest, MalformedJsonNamesLineAndColumn) {
     std::string text = "{\n  \"name\": \"X\",\n  \"children\": [ }\n";
     try {
-        (void)json::parse(text);
-        FAIL();
+        json parsed = json::parse(text);
+        FAIL() << parsed.dump();
     } catch (const json::parse_error& e) {
         EXPECT_EQ(engine::DescribeParseError("f.json", text, e).rfind("f.json:3:17: malformed JSON", 0), 0u)
             << engine::DescribeParseError("f.json", text, e);
