@@ -1,0 +1,28 @@
+#pragma once
+// Private to the audio module: the sound output the mixer is rendered into.
+// The one implementation lives in SdlAudioDevice.cpp; nothing outside
+// engine/audio sees SDL.
+#include <memory>
+#include <string>
+
+namespace engine::audio {
+
+class Mixer;
+
+class IAudioDevice {
+public:
+    virtual ~IAudioDevice() = default;
+    // Holds off the audio thread (and so the mixer's Render) until Unlock.
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+    virtual void SetPaused(bool paused) = 0;
+    virtual int SampleRate() const = 0;
+    // For the log: driver and format actually obtained.
+    virtual std::string Describe() const = 0;
+};
+
+// Opens the system's default output, rendering from `mixer` on the audio
+// thread. Null with `error` set when there is no usable output.
+std::unique_ptr<IAudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error);
+
+}  // namespace engine::audio

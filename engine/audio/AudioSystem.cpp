@@ -1,0 +1,101 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+AudioSystem::MixerLock::MixerLock(AudioSystem& system) : _device(system._device.get()) {
+    if (_device) _device->Lock();
+}
+
+AudioSystem::MixerLock::~MixerLock() {
+    if (_device) _device->Unlock();
+}
+
+AudioSystem::AudioSystem() = default;
+
+AudioSystem::~AudioSystem() {
+    // Sources outliving the system (not expected: the world goes first) must not call back.
+    for (AudioSource* source : _sources) source->_voice = {};
+    _device.reset();
+}
+
+AudioSystem& AudioSystem::Current() {
+    return Engine::Current().Extension<AudioSystem>();
+}
+
+bool AudioSystem::Open(AudioMode mode) {
+    if (mode == Mode()) return true;
+    if (mode == AudioMode::Null) {
+        _device.reset();
+        _mixer.SetSampleRate(audio::Mixer::DEFAULT_SAMPLE_RATE);
+        _pendingFrames = 0;
+        return true;
+    }
+    std::string error;
+    auto device = audio::OpenSdlAudioDevice(_mixer, error);
+    if (!device) {
+        Log::Warning("Audio: cannot open the audio device ({0}); the game runs without sound", error);
+        return false;
+    }
+    _device = std::move(device);
+    if (_applicationPaused) _device->SetPaused(true);
+    Log::Info("Audio: playing through {0}", _device->Describe());
+    return true;
+}
+
+float AudioSystem::MasterVolume() {
+    return WithMixer([](audio::Mixer& m) { return m.MasterVolume(); });
+}
+
+void AudioSystem::SetMasterVolume(float volume) {
+    WithMixer([volume](audio::Mixer& m) { m.SetMasterVolume(volume); });
+}
+
+void AudioSystem::OnFramePhase(FramePhase phase) {
+    if (!Engine::HasCurrent()) return;
+    if (phase == FramePhase::Input && !_device && !_applicationPaused)
+        KeepTime(Engine::Current().GetTime().UnscaledDeltaTime());
+    else if (phase == FramePhase::Render)
+        SyncSources();
+}
+
+void AudioSystem::OnApplicationPause(bool paused) {
+    _applicationPaused = paused;
+    if (_device) _device->SetPaused(paused);
+}
+
+void AudioSystem::KeepTime(float seconds) {
+    // Whole frames only, the remainder carried, so long runs do not drift.
+    _pendingFrames += static_cast<double>(seconds) * _mixer.SampleRate();
+    const double whole = std::floor(_pendingFrames);
+    _pendingFrames -= whole;
+    _mixer.Advance(static_cast<int64_t>(whole));
+}
+
+void AudioSystem::Track(AudioSource* source) {
+    if (std::find(_sources.begin(), _sources.end(), source) == _sources.end()) _sources.push_back(source);
+}
+
+void AudioSystem::Untrack(AudioSource* source) {
+    auto it = std::find(_sources.begin(), _sources.end(), source);
+    if (it == _sources.end()) return;
+    *it = _sources.back();
+    _sources.pop_back();
+}
+
+void AudioSystem::SyncSources() {
+    WithMixer([this](audio::Mixer& mixer) {
+        // Sources whose voice has ended drop out; the rest get their fields.
+        std::erase_if(_sources, [&mixer](AudioSource* source) { return !source->PushSettings(mixer); });
+        mixer.ReleaseEnded();
+    });
+}
+
+}  // namespace engine

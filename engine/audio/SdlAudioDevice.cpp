@@ -1,0 +1,78 @@
+// The SDL audio output: a float stereo device whose callback renders the
+// mixer. SDL holds the device lock while it runs the callback, so taking the
+// same lock on the game thread makes every mixer change atomic to it.
+#include <SDL.h>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Mixer.h"
+#include "engine/base/Format.h"
+
+namespace engine::audio {
+
+namespace {
+
+// About 21 ms at 48 kHz: short enough for taps to feel immediate, long
+// enough not to starve on a busy phone.
+constexpr Uint16 BUFFER_FRAMES = 1024;
+
+class SdlAudioDevice final : public IAudioDevice {
+public:
+    SdlAudioDevice(SDL_AudioDeviceID id, const SDL_AudioSpec& spec) : _id(id), _spec(spec) {}
+    ~SdlAudioDevice() override {
+        SDL_CloseAudioDevice(_id);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void Lock() override { SDL_LockAudioDevice(_id); }
+    void Unlock() override { SDL_UnlockAudioDevice(_id); }
+    void SetPaused(bool paused) override { SDL_PauseAudioDevice(_id, paused ? 1 : 0); }
+    int SampleRate() const override { return _spec.freq; }
+    std::string Describe() const override {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        return Format("driver '{0}', {1} Hz, {2} frames per buffer", driver ? driver : "?", _spec.freq,
+                      static_cast<int>(_spec.samples));
+    }
+
+private:
+    SDL_AudioDeviceID _id;
+    SDL_AudioSpec _spec;
+};
+
+void RenderCallback(void* user, Uint8* stream, int bytes) {
+    auto* mixer = static_cast<Mixer*>(user);
+    const int frames = bytes / static_cast<int>(sizeof(float) * Mixer::OUTPUT_CHANNELS);
+    mixer->Render(reinterpret_cast<float*>(stream), frames);
+}
+
+}  // namespace
+
+std::unique_ptr<IAudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioSpec want{};
+    want.freq = Mixer::DEFAULT_SAMPLE_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = Mixer::OUTPUT_CHANNELS;
+    want.samples = BUFFER_FRAMES;
+    want.callback = RenderCallback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // The rate and buffer size may follow the hardware; SDL converts format
+    // and channel count so the callback always sees float stereo.
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (id == 0) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    // The device starts paused; the rate must be right before the first callback.
+    mixer.SetSampleRate(have.freq);
+    auto device = std::make_unique<SdlAudioDevice>(id, have);
+    device->SetPaused(false);
+    return device;
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
+#include "tests/engine/audio/AudioTestSupport.h"
+
+#ifdef FABULA_HAVE_VORBISENC
+#include <vorbis/vorbisenc.h>
+#endif
+
+namespace {
+
+using engine::AudioClip;
+using engine::Resources;
+using engine::ScopedLogCapture;
+using engine::testing::AudioTempDirectory;
+using engine::testing::Sine;
+using engine::testing::WavEncoding;
+using engine::testing::WriteWav;
+
+class AudioClipTest : public ::testing::Test {
+protected:
+    void SetUp() override { Resources::SetRoot(dir.Path()); }
+    void TearDown() override { Resources::SetRoot("content"); }
+
+    void WriteBytes(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir.Path() / name, std::ios::binary) << bytes;
+    }
+
+    AudioTempDirectory dir;
+};
+
+TEST_F(AudioClipTest, FromSamplesKnowsItsLayoutAndLength) {
+    auto clip = AudioClip::FromSamples("tone", std::vector<float>(2 * 24000, 0.1f), 2, 48000);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "tone");
+    EXPECT_EQ(clip->Frames(), 24000);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->SampleRate(), 48000);
+    EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
+}
+
+TEST_F(AudioClipTest, FromSamplesRejectsImpossibleLayouts) {
+    struct Case {
+        int channels, rate;
+    };
+    for (const Case& c : {Case{0, 48000}, Case{3, 48000}, Case{1, 0}, Case{2, -44100}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+        ScopedLogCapture log;
+        EXPECT_EQ(AudioClip::FromSamples("bad", std::vector<float>(12), c.channels, c.rate), nullptr);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "AudioClip 'bad'"));
+    }
+}
+
+TEST_F(AudioClipTest, WavFilesOfEachEncodingDecodeToFloat) {
+    struct Case {
+        WavEncoding encoding;
+        int channels, rate;
+        float tolerance;
+    };
+    for (const Case& c : {Case{WavEncoding::Signed16, 1, 48000, 1e-4f}, Case{WavEncoding::Signed16, 2, 44100, 1e-4f},
+                          Case{WavEncoding::Unsigned8, 1, 22050, 1e-2f}, Case{WavEncoding::Float32, 2, 8000, 1e-6f}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+        const size_t frames = static_cast<size_t>(c.rate) / 10;
+        auto samples = Sine(frames, c.channels, c.rate);
+        WriteWav(dir.Path() / "tone.wav", samples, c.channels, c.rate, c.encoding);
+        auto clip = AudioClip::LoadFile(dir.Path() / "tone.wav");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->Name(), "tone");
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_EQ(clip->SampleRate(), c.rate);
+        EXPECT_EQ(clip->Frames(), static_cast<int64_t>(frames));
+        EXPECT_NEAR(clip->Length(), 0.1f, 1e-6f);
+        ASSERT_EQ(clip->Samples().size(), samples.size());
+        for (size_t i : {size_t{1}, size_t{7}, samples.size() - 1})
+            EXPECT_NEAR(clip->Samples()[i], samples[i], c.tolerance) << "sample " << i;
+    }
+}
+
+TEST_F(AudioClipTest, TheResourceLoaderFindsWavOrOggAndMissingIsNullWithoutError) {
+    WriteWav(dir.Path() / "beep.wav", Sine(480, 1, 48000), 1, 48000);
+    ScopedLogCapture log;
+    auto clip = Resources::Load<AudioClip>("beep");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 480);
+    EXPECT_EQ(Resources::Load<AudioClip>("beep"), clip) << "loaded clips are shared";
+    EXPECT_EQ(Resources::Load<AudioClip>("absent"), nullptr);
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(AudioClipTest, ABrokenFileIsNullWithAnErrorNamingIt) {
+    const std::string riffWithoutData = std::string("RIFF\x24\0\0\0WAVEfmt ", 16);
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"noise.wav", "this is not a sound"}, Case{"short.wav", riffWithoutData},
+                          Case{"noise.ogg", "OggS but not really"}, Case{"empty.ogg", ""},
+                          Case{"tune.mp3", "ID3"}}) {
+        SCOPED_TRACE(c.file);
+        WriteBytes(c.file, c.bytes);
+        ScopedLogCapture log;
+        EXPECT_EQ(AudioClip::LoadFile(dir.Path() / c.file), nullptr);
+        ASSERT_EQ(log->Count(engine::LogLevel::Error), 1u);
+        EXPECT_TRUE(log->Contains((dir.Path() / c.file).string())) << log->Messages().front();
+    }
+    ScopedLogCapture log;
+    EXPECT_EQ(Resources::Load<AudioClip>("noise"), nullptr);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "noise.wav"));
+}
+
+TEST_F(AudioClipTest, TheShippedClickLoads) {
+    Resources::SetRoot(std::string(FABULA_SOURCE_DIR) + "/content");
+    auto click = Resources::Load<AudioClip>("audio/click");
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->Name(), "click");
+    EXPECT_NEAR(click->Length(), 0.1f, 0.01f);
+}
+
+#ifdef FABULA_HAVE_VORBISENC
+// Encodes interleaved samples as an Ogg Vorbis file.
+void WriteOgg(const std::filesystem::path& file, const std::vector<float>& samples, int channels, int rate) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    ASSERT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.5f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    std::ofstream out(file, std::ios::binary);
+    ogg_page page;
+    auto writePage = [&] {
+        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+    };
+
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    while (ogg_stream_flush(&stream, &page)) writePage();
+
+    const int frames = static_cast<int>(samples.size()) / channels;
+    float** buffer = vorbis_analysis_buffer(&dsp, frames);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[static_cast<size_t>(i * channels + c)];
+    vorbis_analysis_wrote(&dsp, frames);
+    vorbis_analysis_wrote(&dsp, 0);
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            ogg_stream_packetin(&stream, &packet);
+            while (ogg_stream_pageout(&stream, &page)) writePage();
+        }
+    }
+    while (ogg_stream_flush(&stream, &page)) writePage();
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+}
+#endif
+
+TEST_F(AudioClipTest, OggFilesDecodeWhole) {
+#ifndef FABULA_HAVE_VORBISENC
+    GTEST_SKIP() << "libvorbisenc is not available to make an Ogg file to decode";
+#else
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels");
+        const int rate = 44100;
+        const size_t frames = 11025;
+        auto samples = Sine(frames, channels, rate, 440, 0.5f);
+        WriteOgg(dir.Path() / "tune.ogg", samples, channels, rate);
+        Resources::ClearCache();
+        auto clip = Resources::Load<AudioClip>("tune");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->Name(), "tune");
+        EXPECT_EQ(clip->Channels(), channels);
+        EXPECT_EQ(clip->SampleRate(), rate);
+        EXPECT_EQ(clip->Frames(), static_cast<int64_t>(frames));
+        EXPECT_NEAR(clip->Length(), 0.25f, 1e-6f);
+        // Lossy, but a plain tone survives closely in the middle of the clip.
+        double error = 0;
+        for (size_t i = samples.size() / 4; i < samples.size() * 3 / 4; ++i)
+            error += std::abs(clip->Samples()[i] - samples[i]);
+        EXPECT_LT(error / static_cast<double>(samples.size() / 2), 0.02);
+    }
+#endif
+}
+
+}  // namespace
