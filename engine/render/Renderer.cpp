@@ -14,196 +14,230 @@ namespace engine {
 
 namespace {
 
-const char* ModeName(RenderMode mode) {
-    switch (mode) {
-        case RenderMode::Window: return "window";
-        case RenderMode::Offscreen: return "offscreen";
-        case RenderMode::Headless: return "headless";
-    }
-    return "?";
+const char *ModeName(RenderMode mode) {
+  switch (mode) {
+  case RenderMode::Window:
+    return "window";
+  case RenderMode::Offscreen:
+    return "offscreen";
+  case RenderMode::Headless:
+    return "headless";
+  }
+  return "?";
 }
 
 // Depth-first position of every object, parents before children.
-void NumberObjects(Transform* t, std::unordered_map<const GameObject*, int>& order) {
-    order.emplace(t->GetGameObject(), static_cast<int>(order.size()));
-    for (Transform* child : t->Children()) NumberObjects(child, order);
+void NumberObjects(Transform *t,
+                   std::unordered_map<const GameObject *, int> &order) {
+  order.emplace(t->GetGameObject(), static_cast<int>(order.size()));
+  for (Transform *child : t->Children())
+    NumberObjects(child, order);
 }
 
-}  // namespace
+} // namespace
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-Renderer& Renderer::Current() {
-    return Engine::Current().Extension<Renderer>();
+Renderer &Renderer::Current() {
+  return Engine::Current().Extension<Renderer>();
 }
 
-bool Renderer::Open(RenderMode mode, int width, int height, const std::string& title) {
-    Close();
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    _target = RenderTarget{width, height};
-    if (mode == RenderMode::Headless) {
-        // Nothing draws, but whatever else starts SDL later must not reach for a display.
-        backends::RenderBackend::UseDummyDrivers();
-        return true;
-    }
-    std::string error;
-    _backend = backends::RenderBackend::Create(mode, width, height, title, error);
-    if (!_backend) {
-        Log::Error("Renderer: cannot open the {0} output ({1}x{2}): {3}", ModeName(mode), width, height, error);
-        return false;
-    }
-    _mode = mode;
-    int w = 0, h = 0;
-    _backend->DrawableSize(w, h);
-    if (w > 0 && h > 0) _target = RenderTarget{w, h};
-    Log::Info("Renderer: {0} output {1}x{2} pixels", ModeName(mode), _target.width, _target.height);
+bool Renderer::Open(RenderMode mode, int width, int height,
+                    const std::string &title) {
+  Close();
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  _target = RenderTarget{width, height};
+  if (mode == RenderMode::Headless) {
+    // Nothing draws, but whatever else starts SDL later must not reach for a
+    // display.
+    backends::RenderBackend::UseDummyDrivers();
     return true;
+  }
+  std::string error;
+  _backend = backends::RenderBackend::Create(mode, width, height, title, error);
+  if (!_backend) {
+    Log::Error("Renderer: cannot open the {0} output ({1}x{2}): {3}",
+               ModeName(mode), width, height, error);
+    return false;
+  }
+  _mode = mode;
+  int w = 0, h = 0;
+  _backend->DrawableSize(w, h);
+  if (w > 0 && h > 0)
+    _target = RenderTarget{w, h};
+  Log::Info("Renderer: {0} output {1}x{2} pixels", ModeName(mode),
+            _target.width, _target.height);
+  return true;
 }
 
 void Renderer::Close() {
-    _backend.reset();
-    _mode = RenderMode::Headless;
-    _stats = RenderStats{};
+  _backend.reset();
+  _mode = RenderMode::Headless;
+  _stats = RenderStats{};
 }
 
-Vector2 Renderer::ScreenSize() const {
-    return _target.Size();
-}
+Vector2 Renderer::ScreenSize() const { return _target.Size(); }
 
 void Renderer::Resize(int width, int height) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (_backend && _mode == RenderMode::Offscreen) {
-        std::string error;
-        if (!_backend->Resize(width, height, error)) {
-            Log::Error("Renderer: cannot resize the offscreen output to {0}x{1}: {2}", width, height, error);
-            return;
-        }
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (_backend && _mode == RenderMode::Offscreen) {
+    std::string error;
+    if (!_backend->Resize(width, height, error)) {
+      Log::Error("Renderer: cannot resize the offscreen output to {0}x{1}: {2}",
+                 width, height, error);
+      return;
     }
-    if (_mode != RenderMode::Window) SetTargetSize(width, height);
+  }
+  if (_mode != RenderMode::Window)
+    SetTargetSize(width, height);
 }
 
 void Renderer::SetTargetSize(int width, int height) {
-    if (width > 0 && height > 0) _target = RenderTarget{width, height};
+  if (width > 0 && height > 0)
+    _target = RenderTarget{width, height};
 }
 
-void Renderer::Register(IDrawSource* source) {
-    if (source && std::find(_sources.begin(), _sources.end(), source) == _sources.end()) _sources.push_back(source);
+void Renderer::Register(IDrawSource *source) {
+  if (source &&
+      std::find(_sources.begin(), _sources.end(), source) == _sources.end())
+    _sources.push_back(source);
 }
 
-void Renderer::Unregister(IDrawSource* source) {
-    _sources.erase(std::remove(_sources.begin(), _sources.end(), source), _sources.end());
+void Renderer::Unregister(IDrawSource *source) {
+  _sources.erase(std::remove(_sources.begin(), _sources.end(), source),
+                 _sources.end());
 }
 
-void Renderer::RegisterWorld(IWorldDrawable* drawable) {
-    if (drawable && std::find(_world.begin(), _world.end(), drawable) == _world.end()) _world.push_back(drawable);
+void Renderer::RegisterWorld(IWorldDrawable *drawable) {
+  if (drawable &&
+      std::find(_world.begin(), _world.end(), drawable) == _world.end())
+    _world.push_back(drawable);
 }
 
-void Renderer::UnregisterWorld(IWorldDrawable* drawable) {
-    _world.erase(std::remove(_world.begin(), _world.end(), drawable), _world.end());
+void Renderer::UnregisterWorld(IWorldDrawable *drawable) {
+  _world.erase(std::remove(_world.begin(), _world.end(), drawable),
+               _world.end());
 }
 
 void Renderer::RequestScreenshot(uint64_t frame, std::filesystem::path path) {
-    _screenshots.emplace_back(frame, std::move(path));
+  _screenshots.emplace_back(frame, std::move(path));
 }
 
-void Renderer::DrawWorldPass(DrawList& list) {
-    Camera* camera = Camera::Main();
-    if (!camera || _world.empty()) return;
-    std::unordered_map<const GameObject*, int> order;
-    if (_world.size() > 1 && Engine::HasCurrent())
-        Engine::Current().GetWorld().ForEachRoot([&](GameObject* root) { NumberObjects(root->GetTransform(), order); });
-    auto place = [&](const IWorldDrawable* d) {
-        const Component* owner = d->HierarchyOwner();
-        auto it = owner ? order.find(owner->GetGameObject()) : order.end();
-        return it == order.end() ? -1 : it->second;
-    };
-    std::vector<std::pair<IWorldDrawable*, int>> sorted;
-    sorted.reserve(_world.size());
-    for (IWorldDrawable* d : _world) sorted.emplace_back(d, place(d));
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+void Renderer::DrawWorldPass(DrawList &list) {
+  Camera *camera = Camera::Main();
+  if (!camera || _world.empty())
+    return;
+  std::unordered_map<const GameObject *, int> order;
+  if (_world.size() > 1 && Engine::HasCurrent())
+    Engine::Current().GetWorld().ForEachRoot(
+        [&](GameObject *root) { NumberObjects(root->GetTransform(), order); });
+  auto place = [&](const IWorldDrawable *d) {
+    const Component *owner = d->HierarchyOwner();
+    auto it = owner ? order.find(owner->GetGameObject()) : order.end();
+    return it == order.end() ? -1 : it->second;
+  };
+  std::vector<std::pair<IWorldDrawable *, int>> sorted;
+  sorted.reserve(_world.size());
+  for (IWorldDrawable *d : _world)
+    sorted.emplace_back(d, place(d));
+  std::stable_sort(
+      sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
         int sa = a.first->SortingOrder(), sb = b.first->SortingOrder();
         return sa != sb ? sa < sb : a.second < b.second;
-    });
-    WorldView view{camera, _target, camera->WorldToDrawMatrix(_target)};
-    for (auto& [drawable, place_] : sorted) drawable->DrawWorld(list, view);
+      });
+  WorldView view{camera, _target, camera->WorldToDrawMatrix(_target)};
+  for (auto &[drawable, place_] : sorted)
+    drawable->DrawWorld(list, view);
 }
 
 void Renderer::RenderFrame() {
-    _list.Clear();
-    // Sources may register or unregister others while drawing; draw from a copy.
-    std::vector<IDrawSource*> sources = _sources;
-    std::stable_sort(sources.begin(), sources.end(),
-                     [](IDrawSource* a, IDrawSource* b) { return a->DrawOrder() < b->DrawOrder(); });
-    bool worldDrawn = false;
-    for (IDrawSource* source : sources) {
-        if (!worldDrawn && source->DrawOrder() >= IDrawSource::WORLD_DRAW_ORDER) {
-            DrawWorldPass(_list);
-            worldDrawn = true;
-        }
-        source->Draw(_list, _target);
+  _list.Clear();
+  // Sources may register or unregister others while drawing; draw from a copy.
+  std::vector<IDrawSource *> sources = _sources;
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](IDrawSource *a, IDrawSource *b) {
+                     return a->DrawOrder() < b->DrawOrder();
+                   });
+  bool worldDrawn = false;
+  for (IDrawSource *source : sources) {
+    if (!worldDrawn && source->DrawOrder() >= IDrawSource::WORLD_DRAW_ORDER) {
+      DrawWorldPass(_list);
+      worldDrawn = true;
     }
-    if (!worldDrawn) DrawWorldPass(_list);
+    source->Draw(_list, _target);
+  }
+  if (!worldDrawn)
+    DrawWorldPass(_list);
 
-    ++_stats.frames;
-    _stats.commands = _list.Commands().size();
-    uint64_t frame = Engine::HasCurrent() ? Engine::Current().GetTime().FrameCount() : _stats.frames;
-    if (!_backend) {
-        TakeDueScreenshots(frame);
-        return;
-    }
-    Camera* camera = Camera::Main();
-    _backend->Execute(_list, camera ? camera->backgroundColor : _clearColor);
-    // Read back before presenting: a window's back buffer is undefined afterwards.
+  ++_stats.frames;
+  _stats.commands = _list.Commands().size();
+  uint64_t frame = Engine::HasCurrent()
+                       ? Engine::Current().GetTime().FrameCount()
+                       : _stats.frames;
+  if (!_backend) {
     TakeDueScreenshots(frame);
-    _backend->Present();
-    _stats.textureUploads = _backend->TextureUploads();
+    return;
+  }
+  Camera *camera = Camera::Main();
+  _backend->Execute(_list, camera ? camera->backgroundColor : _clearColor);
+  // Read back before presenting: a window's back buffer is undefined
+  // afterwards.
+  TakeDueScreenshots(frame);
+  _backend->Present();
+  _stats.textureUploads = _backend->TextureUploads();
 }
 
 void Renderer::TakeDueScreenshots(uint64_t frame) {
-    for (auto it = _screenshots.begin(); it != _screenshots.end();) {
-        if (it->first != frame) {
-            ++it;
-            continue;
-        }
-        std::vector<uint8_t> pixels;
-        int w = 0, h = 0;
-        std::string error = "no pixels in headless mode";
-        if (_backend && _backend->ReadPixels(pixels, w, h) && backends::SavePng(it->second, w, h, pixels.data(), error))
-            Log::Info("Renderer: saved frame {0} to {1}", frame, it->second.string());
-        else
-            Log::Error("Renderer: cannot save frame {0} to {1}: {2}", frame, it->second.string(), error);
-        it = _screenshots.erase(it);
+  for (auto it = _screenshots.begin(); it != _screenshots.end();) {
+    if (it->first != frame) {
+      ++it;
+      continue;
     }
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    std::string error = "no pixels in headless mode";
+    if (_backend && _backend->ReadPixels(pixels, w, h) &&
+        backends::SavePng(it->second, w, h, pixels.data(), error))
+      Log::Info("Renderer: saved frame {0} to {1}", frame, it->second.string());
+    else
+      Log::Error("Renderer: cannot save frame {0} to {1}: {2}", frame,
+                 it->second.string(), error);
+    it = _screenshots.erase(it);
+  }
 }
 
 std::vector<uint8_t> Renderer::ReadPixels() const {
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
-    if (_backend && _mode == RenderMode::Offscreen) _backend->ReadPixels(pixels, w, h);
-    return pixels;
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  if (_backend && _mode == RenderMode::Offscreen)
+    _backend->ReadPixels(pixels, w, h);
+  return pixels;
 }
 
 Color Renderer::ReadPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _target.width || y >= _target.height) return Color::Clear();
-    std::vector<uint8_t> pixels = ReadPixels();
-    size_t i = (static_cast<size_t>(y) * _target.width + x) * 4;
-    if (i + 3 >= pixels.size()) return Color::Clear();
-    return Color::FromBytes(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]);
+  if (x < 0 || y < 0 || x >= _target.width || y >= _target.height)
+    return Color::Clear();
+  std::vector<uint8_t> pixels = ReadPixels();
+  size_t i = (static_cast<size_t>(y) * _target.width + x) * 4;
+  if (i + 3 >= pixels.size())
+    return Color::Clear();
+  return Color::FromBytes(pixels[i], pixels[i + 1], pixels[i + 2],
+                          pixels[i + 3]);
 }
 
 void Renderer::ToggleFullscreen() {
-    if (_backend) _backend->ToggleFullscreen();
+  if (_backend)
+    _backend->ToggleFullscreen();
 }
 
-bool Renderer::Fullscreen() const {
-    return _backend && _backend->Fullscreen();
-}
+bool Renderer::Fullscreen() const { return _backend && _backend->Fullscreen(); }
 
 void Renderer::OnFramePhase(FramePhase phase) {
-    if (phase == FramePhase::Render) RenderFrame();
+  if (phase == FramePhase::Render)
+    RenderFrame();
 }
 
-}  // namespace engine
+} // namespace engine
