@@ -1,0 +1,123 @@
+#include "services/player/PlayerDataService.h"
+
+#include "services/player/PlayerPrefsKeys.h"
+
+namespace services::player {
+
+using Keys = PlayerPrefsKeys;
+
+void PlayerDataService::Run() {
+    core::Service::Run();
+    _coins = _playerPrefsService->GetInt(Keys::COINS, 0);
+}
+
+bool PlayerDataService::IsShowRateDialog() { return _playerPrefsService->GetBool(Keys::IS_SHOW_RATE_DIALOG, false); }
+
+void PlayerDataService::SetIsShowRateDialog(bool value) { _playerPrefsService->SetBool(Keys::IS_SHOW_RATE_DIALOG, value); }
+
+bool PlayerDataService::IsRateGame() { return _playerPrefsService->GetBool(Keys::IS_RATE_GAME, false); }
+
+void PlayerDataService::SetIsRateGame(bool value) { _playerPrefsService->SetBool(Keys::IS_RATE_GAME, value); }
+
+// Stored inverted: the key says "the first launch is over".
+bool PlayerDataService::IsFirstLaunch() { return !_playerPrefsService->GetBool(Keys::IS_FIRST_LAUNCH, false); }
+
+void PlayerDataService::SetIsFirstLaunch(bool value) { _playerPrefsService->SetBool(Keys::IS_FIRST_LAUNCH, !value); }
+
+int32_t PlayerDataService::ShowRateUsDateTime() { return _playerPrefsService->GetInt(Keys::SHOW_RATE_US_DATE_TIME, 0); }
+
+void PlayerDataService::SetShowRateUsDateTime(int32_t dayOfYear) {
+    _playerPrefsService->SetInt(Keys::SHOW_RATE_US_DATE_TIME, dayOfYear);
+}
+
+int32_t PlayerDataService::LevelsRunCount() { return _playerPrefsService->GetInt(Keys::ADS_RUN_COUNT, 0); }
+
+void PlayerDataService::SetLevelsRunCount(int32_t count) { _playerPrefsService->SetInt(Keys::ADS_RUN_COUNT, count); }
+
+void PlayerDataService::AddCoins(int32_t coins) { SetCoins(_coins + coins); }
+
+void PlayerDataService::SpentCoins(int32_t coins) {
+    ProtectedInt left = _coins - coins;
+    SetCoins(left < 0 ? ProtectedInt(0) : left);
+}
+
+void PlayerDataService::SetCoins(ProtectedInt coins) {
+    _coins = coins;
+    _playerPrefsService->SetInt(Keys::COINS, coins.Value());
+}
+
+std::vector<bool> PlayerDataService::GetCompleteLevelsList() {
+    std::vector<bool> complete;
+    for (int32_t number : LevelNumbers()) complete.push_back(IsLevelComplete(number));
+    return complete;
+}
+
+bool PlayerDataService::IsLevelComplete(int32_t level) {
+    return _playerPrefsService->GetBool(LevelCompleteKey(level), false);
+}
+
+void PlayerDataService::SetLevelComplete(int32_t level) { _playerPrefsService->SetBool(LevelCompleteKey(level), true); }
+
+int32_t PlayerDataService::GetLastLevelIndex() {
+    int32_t stored = _playerPrefsService->GetInt(Keys::LAST_LEVEL_INDEX, 0);
+    int32_t max = MaxLevelIndex();
+    return stored > max ? max : stored;
+}
+
+void PlayerDataService::SetLastLevelIndex(int32_t levelIndex) {
+    int32_t current = GetLastLevelIndex();
+    int32_t index = current > levelIndex ? current : levelIndex;
+    int32_t max = MaxLevelIndex();
+    if (index > max) index = max;
+    _playerPrefsService->SetInt(Keys::LAST_LEVEL_INDEX, index);
+}
+
+int32_t PlayerDataService::GetStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {
+    return _playerPrefsService->GetInt(StagePlayAmountKey(levelIndex, stageIndex), 0);
+}
+
+void PlayerDataService::IncStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {
+    int32_t amount = GetStagePlayAmount(levelIndex, stageIndex);
+    _playerPrefsService->SetInt(StagePlayAmountKey(levelIndex, stageIndex), amount + 1);
+}
+
+std::string PlayerDataService::LevelCompleteKey(int32_t level) {
+    return std::string(Keys::LEVEL_COMPLETE_) + std::to_string(level);
+}
+
+std::string PlayerDataService::StagePlayAmountKey(int32_t levelIndex, int32_t stageIndex) {
+    std::string key(Keys::STAGE_PLAY_AMOUNT);
+    key += std::to_string(levelIndex);
+    key += '_';
+    key += std::to_string(stageIndex);
+    return key;
+}
+
+int32_t PlayerDataService::MaxLevelIndex() const { return static_cast<int32_t>(LevelNumbers().size()) - 1; }
+
+namespace {
+// TEMPORARY until game::GameSettings carries its catalogue.
+template <class S>
+const std::vector<int32_t>& CatalogueOf(const S& settings) {
+    static const std::vector<int32_t> none;
+    if constexpr (requires { settings.levels; }) {
+        return settings.levels;
+    } else {
+        return none;
+    }
+}
+}  // namespace
+
+const std::vector<int32_t>& PlayerDataService::LevelNumbers() const {
+    static const std::vector<int32_t> none;
+    return _gameSettings ? CatalogueOf(*_gameSettings) : none;
+}
+
+}  // namespace services::player
+
+FABULA_INJECTION(services::player::PlayerDataService, {
+    inject.Base<core::Service>();
+    inject.Alias<services::player::IPlayerDataService>();
+    inject.Private("_gameSettings", &services::player::PlayerDataService::_gameSettings);
+    inject.Private("_playerPrefsService", &services::player::PlayerDataService::_playerPrefsService);
+});
