@@ -1,0 +1,26 @@
+#pragma once
+// Build and store information entered by the authors; nothing in the game reads it.
+#include <string>
+
+#include "core/ISettings.h"
+
+namespace core {
+
+class ApplicationSettings : public SettingsAsset, public ISettings {
+public:
+    std::string androidBundle;
+    std::string androidLeaderBoardRatingName;
+    std::string appLink;
+    std::string appMetricApiKey;
+    std::string appVersion = "0.0.0";
+    std::string appVersionCode;
+    std::string appVersionPun;
+    std::string deployHash;
+    std::string deployHashPrefix;
+    std::string deployVersion;
+    std::string iosAppleId;
+    std::string supportEmail;
+    bool production = false;
+};
+
+}  // namespace core

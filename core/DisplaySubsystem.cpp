@@ -1,0 +1,15 @@
+#include "core/DisplaySubsystem.h"
+
+#include "core/SceneLoaderService.h"
+#include "core/Inject.h"
+
+namespace core {
+
+// One line per service, in the subsystem's fixed order.
+void DisplaySubsystem::CreateServices() {
+    _sceneLoaderService = AddService<SceneLoaderService>();
+}
+
+}  // namespace core
+
+FABULA_INJECTION(core::DisplaySubsystem, { inject.Base<core::Subsystem>(); });

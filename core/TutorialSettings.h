@@ -1,0 +1,55 @@
+#pragma once
+// Tutorial steps and their texts; no part of the game shows a tutorial yet.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ISettings.h"
+#include "engine/math/Vector.h"
+
+namespace core {
+
+enum class TutorialType : int32_t {
+    None = 0,
+    FirstAnswer = 1,
+    FirstWin = 2,
+    FirstLose = 3,
+};
+
+// Where a text block sits in its rectangle, as the text component reads it.
+enum class TextAnchor : int32_t {
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+struct TutorialInfo {
+    TutorialType type = TutorialType::None;
+    std::string name = "Default";
+    std::string title;
+    std::string description;
+    TextAnchor descriptionAlign = TextAnchor::MiddleCenter;
+    engine::Vector2 descriptionPosition;
+    bool isCustomDescriptionPosition = false;
+    bool showHandCursor = false;
+};
+
+class TutorialSettings : public SettingsAsset, public ISettings {
+public:
+    // The first entry of that type; std::out_of_range when there is none.
+    const TutorialInfo& GetTutorialInfoByType(TutorialType type) const;
+
+    std::vector<TutorialInfo> tutorialInfoList;
+    // Tuning values nothing reads yet.
+    float handCursorMoveDuration = 1.0f;
+    float highlightFadeDuration = 0.3f;
+    float delayBeforeShow = 0.5f;
+};
+
+}  // namespace core
