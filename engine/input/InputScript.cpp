@@ -1,0 +1,273 @@
+#include "engine/input/InputScript.h"
+
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine::input {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    if (name == "Escape") return Key::Back;
+    for (int i = 0; i < static_cast<int>(Key::Count); ++i)
+        if (name == KeyName(static_cast<Key>(i))) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+struct StepReader {
+    const std::string& source;
+    int index;
+    bool ok = true;
+
+    void Error(const std::string& field, const std::string& message) {
+        Log::Error("Input script {0}: step {1}, \"{2}\": {3}", source, index, field, message);
+        ok = false;
+    }
+
+    bool ReadPoint(const json& j, const std::string& field, Vector2& out) {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+            Error(field, "expected [x, y], got " + j.dump());
+            return false;
+        }
+        out = {j[0].get<float>(), j[1].get<float>()};
+        return true;
+    }
+
+    // "point"/"screen"/"target" (or with a prefix for drags: "from", "fromTarget" ...).
+    bool ReadPosition(const json& step, ScriptPosition& out, const std::string& pointKey, const std::string& screenKey,
+                      const std::string& targetKey) {
+        if (auto it = step.find(targetKey); it != step.end()) {
+            if (!it->is_string()) {
+                Error(targetKey, "expected an object path, got " + it->dump());
+                return false;
+            }
+            out.kind = ScriptPosition::Kind::Target;
+            out.path = it->get<std::string>();
+            return true;
+        }
+        if (auto it = step.find(screenKey); it != step.end()) {
+            out.kind = ScriptPosition::Kind::Screen;
+            return ReadPoint(*it, screenKey, out.point);
+        }
+        if (auto it = step.find(pointKey); it != step.end()) {
+            out.kind = ScriptPosition::Kind::Canvas;
+            if (auto c = step.find("canvas"); c != step.end() && c->is_string()) out.path = c->get<std::string>();
+            return ReadPoint(*it, pointKey, out.point);
+        }
+        Error(pointKey, "missing: give \"" + pointKey + "\", \"" + screenKey + "\" or \"" + targetKey + "\"");
+        return false;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<InputScript> InputScript::Load(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("Input script {0}: cannot open the file", path.string());
+        return nullptr;
+    }
+    json j = json::parse(in, nullptr, false);
+    if (j.is_discarded()) {
+        Log::Error("Input script {0}: not valid JSON", path.string());
+        return nullptr;
+    }
+    return FromJson(j, path.string());
+}
+
+std::shared_ptr<InputScript> InputScript::FromJson(const json& root, std::string sourceName) {
+    const json* steps = root.is_array() ? &root : nullptr;
+    if (root.is_object() && root.contains("steps")) steps = &root["steps"];
+    if (!steps || !steps->is_array()) {
+        Log::Error("Input script {0}: expected {{\"steps\": [...]}}", sourceName);
+        return nullptr;
+    }
+    auto script = std::make_shared<InputScript>();
+    script->_source = sourceName;
+    for (size_t i = 0; i < steps->size(); ++i) {
+        const json& s = (*steps)[i];
+        StepReader reader{script->_source, static_cast<int>(i)};
+        ScriptStep step;
+        step.line = static_cast<int>(i);
+        if (!s.is_object()) {
+            reader.Error("", "expected an object, got " + s.dump());
+            return nullptr;
+        }
+        if (auto it = s.find("frame"); it != s.end() && it->is_number_integer() && it->get<int>() >= 0)
+            step.frame = it->get<int>();
+        else if (auto t = s.find("time"); t != s.end() && t->is_number() && t->get<double>() >= 0)
+            step.time = t->get<double>();
+        else
+            reader.Error("frame", "each step needs a \"frame\" (integer >= 0) or a \"time\" (seconds >= 0)");
+        std::string action = s.value("action", "");
+        if (action == "press")
+            step.action = ScriptStep::Action::Press;
+        else if (action == "release")
+            step.action = ScriptStep::Action::Release;
+        else if (action == "tap")
+            step.action = ScriptStep::Action::Tap;
+        else if (action == "move")
+            step.action = ScriptStep::Action::Move;
+        else if (action == "drag")
+            step.action = ScriptStep::Action::Drag;
+        else if (action == "key")
+            step.action = ScriptStep::Action::Key;
+        else
+            reader.Error("action", "expected press, release, tap, move, drag or key, got \"" + action + "\"");
+        if (auto p = s.find("pointer"); p != s.end() && p->is_number_integer()) step.pointer = p->get<int>();
+        if (reader.ok) {
+            switch (step.action) {
+            case ScriptStep::Action::Key: {
+                std::string name = s.value("key", "");
+                if (auto key = KeyFromName(name))
+                    step.key = *key;
+                else
+                    reader.Error("key", "unknown key \"" + name + "\"");
+                break;
+            }
+            case ScriptStep::Action::Drag:
+                reader.ReadPosition(s, step.from, "from", "fromScreen", "fromTarget") &&
+                    reader.ReadPosition(s, step.to, "to", "toScreen", "toTarget");
+                step.frames = s.value("frames", 10);
+                if (step.frames < 1) reader.Error("frames", "a drag needs at least 1 frame");
+                break;
+            default: reader.ReadPosition(s, step.from, "point", "screen", "target"); break;
+            }
+        }
+        if (!reader.ok) return nullptr;
+        script->_steps.push_back(step);
+    }
+    return script;
+}
+
+void InputScriptPlayer::Play(std::shared_ptr<InputScript> script) {
+    _script = std::move(script);
+    _queue.clear();
+    _fired.assign(_script ? _script->Steps().size() : 0, false);
+    _frame = 0;
+    _finished = !_script;
+    _startTime = Engine::Current().GetTime().UnscaledTime();
+    if (_script) InjectFrame();
+}
+
+void InputScriptPlayer::Stop() {
+    _script.reset();
+    _queue.clear();
+}
+
+void InputScriptPlayer::OnFramePhase(FramePhase phase) {
+    if (phase != FramePhase::FrameEnd || !_script) return;
+    ++_frame;
+    InjectFrame();
+}
+
+void InputScriptPlayer::Trigger(const ScriptStep& step, int index) {
+    auto add = [&](int offset, PlatformEventType type, float t = 0) {
+        _queue.push_back({_frame + offset, type, step.from, step.to, t, step.pointer, step.key, index});
+    };
+    switch (step.action) {
+    case ScriptStep::Action::Press: add(0, PlatformEventType::PointerDown); break;
+    case ScriptStep::Action::Release: add(0, PlatformEventType::PointerUp); break;
+    case ScriptStep::Action::Move: add(0, PlatformEventType::PointerMove); break;
+    case ScriptStep::Action::Tap:
+        add(0, PlatformEventType::PointerDown);
+        add(1, PlatformEventType::PointerUp);
+        break;
+    case ScriptStep::Action::Drag:
+        add(0, PlatformEventType::PointerDown);
+        for (int i = 1; i <= step.frames; ++i)
+            add(i, PlatformEventType::PointerMove, static_cast<float>(i) / static_cast<float>(step.frames));
+        add(step.frames, PlatformEventType::PointerUp, 1);
+        break;
+    case ScriptStep::Action::Key:
+        add(0, PlatformEventType::KeyDown);
+        add(1, PlatformEventType::KeyUp);
+        break;
+    }
+}
+
+std::optional<Vector2> InputScriptPlayer::Resolve(const ScriptPosition& p, int step) const {
+    const std::string& source = _script ? _script->SourceName() : std::string();
+    switch (p.kind) {
+    case ScriptPosition::Kind::Screen: return p.point;
+    case ScriptPosition::Kind::Canvas: {
+        ui::Canvas* canvas = nullptr;
+        if (!p.path.empty()) {
+            if (GameObject* o = GameObject::Find(p.path)) canvas = o->GetComponent<ui::Canvas>();
+        } else if (auto canvases = ui::EventSystem::Current().CanvasesTopFirst(); !canvases.empty()) {
+            canvas = canvases.front();
+        }
+        if (!canvas) {
+            Log::Error("Input script {0}: step {1}: no canvas{2}", source, step,
+                       p.path.empty() ? std::string() : " '" + p.path + "'");
+            return std::nullopt;
+        }
+        canvas->RefreshLayout();
+        return canvas->CanvasPointToScreen(p.point);
+    }
+    case ScriptPosition::Kind::Target: {
+        GameObject* o = GameObject::Find(p.path);
+        if (!o) {
+            Log::Error("Input script {0}: step {1}: no active object '{2}'", source, step, p.path);
+            return std::nullopt;
+        }
+        if (auto* rect = dynamic_cast<ui::RectTransform*>(o->GetTransform())) {
+            if (ui::Canvas* canvas = ui::FindCanvas(rect)) canvas->RootCanvas()->RefreshLayout();
+            return ui::RectCenterOnScreen(rect);
+        }
+        Vector3 world = o->GetTransform()->Position();
+        if (const Camera* camera = Camera::Main()) return camera->WorldToScreenPoint(world).xy();
+        return world.xy();
+    }
+    }
+    return std::nullopt;
+}
+
+void InputScriptPlayer::InjectFrame() {
+    const auto& steps = _script->Steps();
+    double elapsed = Engine::Current().GetTime().UnscaledTime() - _startTime;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (_fired[i]) continue;
+        const ScriptStep& s = steps[i];
+        if ((s.frame >= 0 && s.frame <= _frame) || (s.frame < 0 && elapsed >= s.time)) {
+            _fired[i] = true;
+            Trigger(s, static_cast<int>(i));
+        }
+    }
+    PlatformEvents& platform = PlatformEvents::Current();
+    for (const Scheduled& e : _queue) {
+        if (e.frame != _frame) continue;
+        if (e.type == PlatformEventType::KeyDown || e.type == PlatformEventType::KeyUp) {
+            platform.Inject(e.type == PlatformEventType::KeyDown ? PlatformEvent::KeyDown(e.key) : PlatformEvent::KeyUp(e.key));
+            continue;
+        }
+        std::optional<Vector2> from = Resolve(e.from, e.step);
+        if (!from) continue;
+        Vector2 position = *from;
+        if (e.t > 0) {
+            std::optional<Vector2> to = Resolve(e.to, e.step);
+            if (!to) continue;
+            position = Vector2::Lerp(*from, *to, e.t);
+        }
+        PlatformEvent event = e.type == PlatformEventType::PointerDown ? PlatformEvent::PointerDown(position, e.pointer)
+                              : e.type == PlatformEventType::PointerUp ? PlatformEvent::PointerUp(position, e.pointer)
+                                                                       : PlatformEvent::PointerMove(position, e.pointer);
+        platform.Inject(event);
+    }
+    std::erase_if(_queue, [this](const Scheduled& e) { return e.frame <= _frame; });
+    bool allFired = std::all_of(_fired.begin(), _fired.end(), [](bool f) { return f; });
+    if (allFired && _queue.empty()) {
+        _finished = true;
+        Log::Info("Input script {0}: finished at frame {1}", _script->SourceName(), _frame);
+        _script.reset();
+    }
+}
+
+}  // namespace engine::input

@@ -1,0 +1,105 @@
+#pragma once
+// Scripted input for end-to-end runs: a JSON list of steps, each at a frame
+// (counted from the start of playback, 0 = the first frame after Play) or at
+// a time (unscaled seconds since Play), injected as platform events so every
+// back-end sees them as a player's input:
+//
+//   { "steps": [
+//       { "frame": 10, "action": "tap", "target": "ViewsContainer/Screens/Menu/Play" },
+//       { "time": 2.5, "action": "press", "point": [640, 288] },
+//       { "frame": 40, "action": "release", "point": [640, 288] },
+//       { "frame": 60, "action": "drag", "from": [900, 300], "to": [300, 300], "frames": 12 },
+//       { "frame": 80, "action": "key", "key": "Back" } ] }
+//
+// A position is "point" (canvas units from the bottom-left of the top-most
+// canvas, or of the canvas object named by "canvas"), "screen" (pixels,
+// origin bottom-left) or "target" (the centre of the object at that path,
+// looked up when the step runs). Drags take "from"/"to" (or "fromTarget"/
+// "toTarget"). "pointer" picks a finger (default: the mouse). A tap presses
+// on its frame and releases on the next; a key goes down and up likewise.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Vector.h"
+#include "engine/render/PlatformEvents.h"
+#include "engine/runtime/Engine.h"
+
+namespace engine::input {
+
+struct ScriptPosition {
+    enum class Kind { Canvas, Screen, Target };
+    Kind kind = Kind::Screen;
+    Vector2 point;
+    std::string path;    // Target: object path; Canvas: optional canvas object name
+};
+
+struct ScriptStep {
+    enum class Action { Press, Release, Tap, Move, Drag, Key };
+    Action action = Action::Tap;
+    int frame = -1;      // one of frame / time is set
+    double time = -1;
+    ScriptPosition from;  // the position (or a drag's start)
+    ScriptPosition to;    // a drag's end
+    int frames = 10;      // a drag's length
+    int pointer = PlatformEvent::MOUSE_POINTER;
+    Key key = Key::Unknown;
+    int line = 0;         // index in the file, for messages
+};
+
+class InputScript {
+public:
+    // Null, with the file and the bad step logged, when the file cannot be used.
+    static std::shared_ptr<InputScript> Load(const std::filesystem::path& path);
+    static std::shared_ptr<InputScript> FromJson(const nlohmann::json& json, std::string sourceName);
+
+    const std::vector<ScriptStep>& Steps() const { return _steps; }
+    const std::string& SourceName() const { return _source; }
+
+private:
+    std::vector<ScriptStep> _steps;
+    std::string _source;
+};
+
+// Plays a script into the platform events, one frame ahead: the events of
+// script frame N are injected at the end of frame N-1 (or by Play for frame 0).
+class InputScriptPlayer : public EngineExtension {
+public:
+    static InputScriptPlayer& Current() { return Engine::Current().Extension<InputScriptPlayer>(); }
+
+    void Play(std::shared_ptr<InputScript> script);
+    void Stop();
+    bool Playing() const { return _script != nullptr; }
+    // Every step has run; its last events reach the platform queue for the next frame.
+    bool Finished() const { return _finished; }
+    int ScriptFrame() const { return _frame; }
+
+    void OnFramePhase(FramePhase phase) override;
+
+private:
+    struct Scheduled {
+        int frame;
+        PlatformEventType type;
+        ScriptPosition from, to;
+        float t = 0;  // along from -> to
+        int pointer;
+        Key key;
+        int step;
+    };
+    void InjectFrame();
+    void Trigger(const ScriptStep& step, int index);
+    std::optional<Vector2> Resolve(const ScriptPosition& p, int step) const;
+
+    std::shared_ptr<InputScript> _script;
+    std::vector<bool> _fired;
+    std::vector<Scheduled> _queue;
+    int _frame = 0;
+    double _startTime = 0;
+    bool _finished = false;
+};
+
+}  // namespace engine::input

@@ -1,0 +1,66 @@
+#pragma once
+// A transform that lays its object out as a rectangle inside its parent's
+// rectangle. The anchors are fractions of the parent rectangle (0,0 is its
+// bottom-left, 1,1 its top-right); the pivot is a fraction of this rectangle;
+// the anchored position is the pivot's offset from the anchor reference point;
+// the size delta is the size beyond the distance between the anchors.
+// Canvas space is y-up. The anchored position and size are the truth: when the
+// parent's rectangle changes, the local position is recomputed from them;
+// when someone moves the local position directly, the anchored position follows.
+#include "engine/math/Rect.h"
+#include "engine/math/Vector.h"
+#include "engine/scene/Transform.h"
+
+namespace engine::ui {
+
+class RectTransform : public Transform {
+public:
+    Vector2 AnchorMin() const { return _anchorMin; }
+    void SetAnchorMin(Vector2 v);
+    Vector2 AnchorMax() const { return _anchorMax; }
+    void SetAnchorMax(Vector2 v);
+    Vector2 Pivot() const { return _pivot; }
+    void SetPivot(Vector2 v);
+    Vector2 SizeDelta() const { return _sizeDelta; }
+    void SetSizeDelta(Vector2 v);
+    Vector2 AnchoredPosition() const { return _anchoredPosition; }
+    void SetAnchoredPosition(Vector2 v);
+    // Sets the size along one axis without touching the anchors (0 = x, 1 = y).
+    void SetSizeWithCurrentAnchors(int axis, float size);
+    // Anchors and pivot to the same point, keeping nothing else.
+    void SetAnchors(Vector2 min, Vector2 max);
+
+    // The rectangle in local space (relative to the pivot).
+    Rect GetRect() const;
+    Vector2 Size() const { return GetRect().Size(); }
+    // The four corners in world space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 out[4]) const;
+    // Whether a world-space point lies inside the rectangle (rotation and scale honoured).
+    bool ContainsWorldPoint(Vector3 world) const;
+
+    // Recomputes this rectangle and every descendant's from the parent rectangle.
+    void RecalculateLayout();
+
+    // The parent's local rectangle, or an empty one at the origin when the
+    // parent is not a rectangle.
+    Rect ParentRect() const;
+
+protected:
+    void OnTransformChanged() override;
+
+private:
+    Vector2 AnchorReference(const Rect& parentRect) const;
+    void ApplyLayout(bool recurse);
+    void PropagateToChildren();
+
+    Vector2 _anchorMin{0.5f, 0.5f};
+    Vector2 _anchorMax{0.5f, 0.5f};
+    Vector2 _pivot{0.5f, 0.5f};
+    Vector2 _sizeDelta{100, 100};
+    Vector2 _anchoredPosition;
+    Rect _rect{-50, -50, 100, 100};
+    Transform* _parentSeen = nullptr;
+    bool _applying = false;
+};
+
+}  // namespace engine::ui
