@@ -58,6 +58,7 @@ Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
 }
 
 void RectTransform::ApplyLayout(bool recurse) {
+    _parentSeen = Parent();
     Rect parent = ParentRect();
     Vector2 size{parent.width * (_anchorMax.x - _anchorMin.x) + _sizeDelta.x,
                  parent.height * (_anchorMax.y - _anchorMin.y) + _sizeDelta.y};
