@@ -9,6 +9,8 @@
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/LaunchOptions.h"
@@ -56,7 +58,8 @@ int RunGame(int argc, const char* const* argv) {
         return 1;
     }
     engine::Resources::SetRoot(options->contentDir);
-    std::filesystem::path dataDir = options->dataDir.empty() ? engine::DefaultDataDirectory() : options->dataDir;
+    std::filesystem::path dataDir =
+        options->dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(options->dataDir);
     engine::PlayerPrefs::Open(dataDir);
 
     std::unique_ptr<engine::Clock> clock;
@@ -66,6 +69,19 @@ int RunGame(int argc, const char* const* argv) {
         clock = std::make_unique<engine::SteadyClock>();
     engine::Engine engine(std::move(clock));
     engine.Scenes().SetBuildList(ReadBuildList());
+
+    // Back-ends: a window with sound, an offscreen surface, or nothing at all.
+    auto renderMode = options->headless    ? engine::RenderMode::Headless
+                      : options->offscreen ? engine::RenderMode::Offscreen
+                                           : engine::RenderMode::Window;
+    auto& renderer = engine.Extension<engine::Renderer>();
+    if (!renderer.Open(renderMode)) {
+        engine::Log::Error("Could not open the {0} back-end", options->offscreen ? "offscreen" : "window");
+        return 1;
+    }
+    for (const auto& [frame, path] : options->screenshots) renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
+    bool withSound = renderMode == engine::RenderMode::Window;
+    engine.Extension<engine::AudioSystem>().Open(withSound ? engine::AudioMode::Device : engine::AudioMode::Null);
 
     engine::Log::Info("Fabula starting ({0})", options->headless ? "headless" : options->offscreen ? "offscreen" : "window");
     engine.Boot(options->startScene);

@@ -1,20 +1,11 @@
 # Our own libraries register component and record types from static
-# initialisers, which a plain static link would drop; they are always linked
-# whole. External libraries are linked as usual.
+# initialisers. They are shared libraries, which run every initialiser when
+# loaded (a static archive would drop the unreferenced ones); the top-level
+# CMakeLists turns --as-needed off so a library used only for its
+# registrations stays linked. This function is kept as the one place that
+# says how our libraries are linked.
 function(fabula_wrap_deps out)
-  set(result)
-  foreach(dep ${ARGN})
-    set(kind "")
-    if(TARGET ${dep})
-      get_target_property(kind ${dep} TYPE)
-    endif()
-    if(dep MATCHES "^(engine_|fabula_)" AND NOT kind STREQUAL "INTERFACE_LIBRARY")
-      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      list(APPEND result ${dep})
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  set(${out} ${ARGN} PARENT_SCOPE)
 endfunction()
 
 # fabula_module(NAME DIRS dir... [DEPS target...])
@@ -28,7 +19,7 @@ function(fabula_module name)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} SHARED ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     fabula_wrap_deps(deps ${ARG_DEPS})
     target_link_libraries(${name} PUBLIC ${deps})

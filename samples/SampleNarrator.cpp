@@ -1,4 +1,4 @@
-#include "app/sample/SampleNarrator.h"
+#include "samples/SampleNarrator.h"
 
 #include "engine/base/Log.h"
 #include "engine/resources/TypeRegistry.h"

@@ -21,38 +21,6 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
-namespace showcase {
-
-// Turns its object at a steady rate, so consecutive frames differ.
-class Spinner : public engine::Component {
-public:
-  float degreesPerSecond = 45;
-
-protected:
-  void Update() override {
-    auto *t = GetTransform();
-    t->SetLocalRotation(t->LocalRotation() +
-                        degreesPerSecond *
-                            engine::Engine::Current().GetTime().DeltaTime());
-  }
-};
-
-// Back quits, as it would leave the showcase on a phone.
-class QuitOnBack : public engine::Component {
-protected:
-  void Update() override {
-    if (engine::PlatformEvents::Current().KeyPressedThisFrame(
-            engine::Key::Back))
-      engine::Engine::Current().Quit();
-  }
-};
-
-} // namespace showcase
-
-FABULA_COMPONENT(showcase::Spinner, {
-  field("degreesPerSecond", &showcase::Spinner::degreesPerSecond);
-});
-FABULA_COMPONENT(showcase::QuitOnBack, {});
 
 namespace {
 
