@@ -15,6 +15,7 @@ AppHarness::AppHarness(Options options) : _options(std::move(options)) {
     engine::Engine::ClearBeforeSceneLoadHooks();
     core::App::RegisterStartupHook();
     core::App::SetStartupExtension(_options.extend);
+    if (_options.beforeBoot) _options.beforeBoot(*_engine);
     _engine->Boot(_options.startScene);
     if (_options.settingsObject || !_options.settings.empty()) {
         auto* object = engine::GameObject::Create("Settings");

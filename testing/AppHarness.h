@@ -36,10 +36,12 @@ class AppHarness {
 public:
     struct Options {
         // Settings assets for a "Settings" object in the first scene; none: no such object.
-        std::vector<std::shared_ptr<core::SettingsAsset>> settings;
+        std::vector<std::shared_ptr<core::SettingsAsset>> settings{};
         bool settingsObject = false;  // create the "Settings" object even with no assets
         // Runs at the end of the start-up hook (add test subsystems and services here).
-        std::function<void(core::App&)> extend;
+        std::function<void(core::App&)> extend{};
+        // Runs before Boot (set a build list, a content root ...).
+        std::function<void(engine::Engine&)> beforeBoot{};
         double frameSeconds = 1.0 / 30.0;
         int startScene = 0;
     };

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/NotificationDispatcher.h"
+
+namespace {
+
+using core::NotificationDispatcher;
+using core::NotificationHandler;
+using core::NotificationParamsPtr;
+using core::NotificationType;
+
+struct Listener {
+    std::vector<std::string>* calls;
+    std::string name;
+    void OnHandler(NotificationType, const NotificationParamsPtr&) { calls->push_back(name); }
+};
+
+class NotificationDispatcherTest : public ::testing::Test {
+protected:
+    NotificationDispatcher bus;
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"};
+    Listener b{&calls, "b"};
+    NotificationHandler HandlerOf(Listener& l) { return {&l, &Listener::OnHandler}; }
+};
+
+TEST_F(NotificationDispatcherTest, EqualHandlersAreSubscribedOnceAndUnsubscribedByAnEqualOne) {
+    bus.Subscribe(NotificationType::GameOnAnswer, HandlerOf(a));
+    bus.Subscribe(NotificationType::GameOnAnswer, HandlerOf(a));
+    bus.Dispatch(NotificationType::GameOnAnswer);
+    EXPECT_EQ(calls, std::vector<std::string>({"a"}));
+
+    bus.Unsubscribe(NotificationType::GameOnAnswer, HandlerOf(a));
+    bus.Dispatch(NotificationType::GameOnAnswer);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(NotificationDispatcherTest, HandlerIdentityIsObjectAndOperation) {
+    EXPECT_TRUE(HandlerOf(a) == HandlerOf(a));
+    EXPECT_FALSE(HandlerOf(a) == HandlerOf(b));
+    NotificationHandler named(&a, "named", [](NotificationType, const NotificationParamsPtr&) {});
+    NotificationHandler sameName(&a, "named", [](NotificationType, const NotificationParamsPtr&) {});
+    NotificationHandler otherName(&a, "other", [](NotificationType, const NotificationParamsPtr&) {});
+    EXPECT_TRUE(named == sameName);
+    EXPECT_FALSE(named == otherName);
+    NotificationHandler anonymous([](NotificationType, const NotificationParamsPtr&) {});
+    NotificationHandler copy = anonymous;
+    EXPECT_TRUE(anonymous == copy);
+    EXPECT_FALSE(anonymous == NotificationHandler([](NotificationType, const NotificationParamsPtr&) {}));
+}
+
+TEST_F(NotificationDispatcherTest, UnsubscribedDuringDispatchStillRunsInThatDispatchOnly) {
+    NotificationHandler remover(&calls, "remover", [&](NotificationType, const NotificationParamsPtr&) {
+        calls.push_back("remover");
+        bus.Unsubscribe(NotificationType::ShowView, HandlerOf(b));
+    });
+    bus.Subscribe(NotificationType::ShowView, remover);
+    bus.Subscribe(NotificationType::ShowView, HandlerOf(b));
+    bus.Dispatch(NotificationType::ShowView);
+    EXPECT_EQ(calls, std::vector<std::string>({"remover", "b"}));
+    calls.clear();
+    bus.Dispatch(NotificationType::ShowView);
+    EXPECT_EQ(calls, std::vector<std::string>({"remover"}));
+}
+
+TEST_F(NotificationDispatcherTest, SubscribedDuringDispatchRunsFromTheNextDispatch) {
+    NotificationHandler adder(&calls, "adder", [&](NotificationType, const NotificationParamsPtr&) {
+        calls.push_back("adder");
+        bus.Subscribe(NotificationType::ShowView, HandlerOf(a));
+    });
+    bus.Subscribe(NotificationType::ShowView, adder);
+    bus.Dispatch(NotificationType::ShowView);
+    EXPECT_EQ(calls, std::vector<std::string>({"adder"}));
+    calls.clear();
+    bus.Dispatch(NotificationType::ShowView);
+    EXPECT_EQ(calls, std::vector<std::string>({"adder", "a"}));
+}
+
+TEST_F(NotificationDispatcherTest, AThrowingHandlerStopsThatDispatchAndReachesTheSender) {
+    NotificationHandler thrower(&calls, "thrower", [&](NotificationType, const NotificationParamsPtr&) {
+        calls.push_back("thrower");
+        throw std::runtime_error("bad view");
+    });
+    bus.Subscribe(NotificationType::ShowView, thrower);
+    bus.Subscribe(NotificationType::ShowView, HandlerOf(a));
+    EXPECT_THROW(bus.Dispatch(NotificationType::ShowView), std::runtime_error);
+    EXPECT_EQ(calls, std::vector<std::string>({"thrower"}));
+
+    bus.Unsubscribe(NotificationType::ShowView, thrower);
+    bus.Dispatch(NotificationType::ShowView);
+    EXPECT_EQ(calls, std::vector<std::string>({"thrower", "a"}));
+}
+
+TEST_F(NotificationDispatcherTest, NestedDispatchRunsToCompletionBeforeTheOuterContinues) {
+    NotificationHandler outer(&calls, "outer", [&](NotificationType, const NotificationParamsPtr&) {
+        calls.push_back("outer");
+        bus.Dispatch(NotificationType::CloseView);
+    });
+    bus.Subscribe(NotificationType::ShowView, outer);
+    bus.Subscribe(NotificationType::ShowView, HandlerOf(b));
+    bus.Subscribe(NotificationType::CloseView, HandlerOf(a));
+    bus.Dispatch(NotificationType::ShowView);
+    EXPECT_EQ(calls, std::vector<std::string>({"outer", "a", "b"}));
+}
+
+TEST_F(NotificationDispatcherTest, UnknownTypesAndMissingHandlersDoNothing) {
+    bus.Dispatch(NotificationType::GameNextLevel);
+    bus.Unsubscribe(NotificationType::GameNextLevel, HandlerOf(a));
+    bus.Subscribe(NotificationType::GameNextLevel, HandlerOf(a));
+    bus.Unsubscribe(NotificationType::GameNextLevel, HandlerOf(a));
+    bus.Dispatch(NotificationType::GameNextLevel);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(bus.HandlerCount(NotificationType::GameNextLevel), 0u);
+}
+
+TEST_F(NotificationDispatcherTest, IntegerPayloadsArriveAsIntegers) {
+    int seen = -1;
+    bus.Subscribe(NotificationType::GameShowLevelStages,
+                  NotificationHandler([&](NotificationType, const NotificationParamsPtr& p) {
+                      ASSERT_TRUE(p);
+                      ASSERT_NE(p->DataAs<int>(), nullptr);
+                      seen = *p->DataAs<int>();
+                  }));
+    bus.Dispatch(NotificationType::GameShowLevelStages, core::NotificationParams::Get(5));
+    EXPECT_EQ(seen, 5);
+}
+
+TEST(NotificationParamsTest, AlertTextFormListsEveryFieldWithEmptyOnesBlank) {
+    core::ShowAlertNotificationParams alert;
+    alert.AlertType = core::AlertDialogType::YesNo;
+    alert.Title = "No video";
+    alert.Body = "Try later";
+    alert.PositiveButtonText = "OK";
+    EXPECT_EQ(alert.ToString(),
+              "[ShowAlertNotificationParams: AlertType=YesNo, CloseDelegate=, Payload=, Title=No video, Body=Try later, "
+              "PositiveButtonText=OK, NegativeButtonText=]");
+}
+
+TEST(NotificationTypeTest, NumbersMatchTheVocabulary) {
+    EXPECT_EQ(static_cast<int>(core::NotificationType::ShowAlert), 1);
+    EXPECT_EQ(static_cast<int>(core::NotificationType::GameOnAnswer), 13);
+    EXPECT_EQ(static_cast<int>(core::NotificationType::GameStartLevelAtIndex), 20);
+    EXPECT_EQ(core::NotificationTypeName(core::NotificationType::GameStageComplete), "GameStageComplete");
+}
+
+}  // namespace
