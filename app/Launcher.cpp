@@ -9,6 +9,7 @@
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "core/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
@@ -83,6 +84,7 @@ int RunGame(int argc, const char* const* argv) {
     bool withSound = renderMode == engine::RenderMode::Window;
     engine.Extension<engine::AudioSystem>().Open(withSound ? engine::AudioMode::Device : engine::AudioMode::Null);
 
+    core::App::RegisterStartupHook();
     engine::Log::Info("Fabula starting ({0})", options->headless ? "headless" : options->offscreen ? "offscreen" : "window");
     engine.Boot(options->startScene);
     engine.Run(options->frames, options->fixedDt, !options->headless);

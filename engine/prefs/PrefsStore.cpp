@@ -477,6 +477,8 @@ bool PrefsStore::Save() {
     }
     // FULL waits for writers, fsyncs the WAL, copies it into the main file and
     // fsyncs that; a reader in another process can keep it from finishing.
+    // A cached statement left mid-step holds a read lock that blocks the checkpoint.
+    for (sqlite3_stmt* s = sqlite3_next_stmt(_db, nullptr); s; s = sqlite3_next_stmt(_db, s)) sqlite3_reset(s);
     sqlite3_stmt* raw = nullptr;
     int code = sqlite3_prepare_v2(_db, "PRAGMA wal_checkpoint(FULL)", -1, &raw, nullptr);
     int64_t busy = 0;
