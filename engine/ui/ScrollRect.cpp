@@ -104,7 +104,10 @@ bool ScrollRect::LocalPointer(const PointerEventData& e, Vector2& local) const {
 void ScrollRect::OnPointerDown(PointerEventData&) { _velocity = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-    if (!content || !LocalPointer(e, _pointerStart)) return;
+    // From the press, not from where the drag threshold was crossed: the content stays under the finger.
+    PointerEventData atPress = e;
+    atPress.position = e.pressPosition;
+    if (!content || !LocalPointer(atPress, _pointerStart)) return;
     _contentStart = content->AnchoredPosition();
     _dragging = true;
 }

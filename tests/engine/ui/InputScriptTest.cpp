@@ -1,0 +1,128 @@
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/input/Gestures.h"
+#include "engine/input/InputScript.h"
+#include "engine/resources/Template.h"
+#include "engine/ui/Button.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace {
+
+using engine::input::InputScript;
+using engine::input::InputScriptPlayer;
+using nlohmann::json;
+
+// A menu with two buttons, built from a template under the canvas.
+class InputScriptTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        auto tmpl = engine::Template::FromJson(json::parse(R"({
+            "name": "Menu",
+            "transform": {"type": "engine::ui::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            "children": [
+              {"name": "Play",
+               "transform": {"type": "engine::ui::RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                             "sizeDelta": [240, 80], "anchoredPosition": [0, 60]},
+               "components": [{"type": "engine::ui::Image", "color": "3366CC"}, {"type": "engine::ui::Button"}]},
+              {"name": "Quit",
+               "transform": {"type": "engine::ui::RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                             "sizeDelta": [240, 80], "anchoredPosition": [0, -60]},
+               "components": [{"type": "engine::ui::Image"}, {"type": "engine::ui::Button"}]}
+            ]})"),
+                                               "test:Menu");
+        engine::GameObject* menu = engine::Instantiate(*tmpl, Root());
+        ASSERT_NE(menu, nullptr);
+        for (const char* name : {"Play", "Quit"}) {
+            auto* button = menu->GetTransform()->Find(name)->GetGameObject()->GetComponent<engine::ui::Button>();
+            ASSERT_NE(button, nullptr);
+            button->onClick.AddListener([this, name] { clicks.push_back(name); });
+        }
+    }
+
+    void Run(const std::string& text, int frames) {
+        auto script = InputScript::FromJson(json::parse(text), "test-script");
+        ASSERT_NE(script, nullptr);
+        InputScriptPlayer::Current().Play(script);
+        engine.StepFrames(frames, 1.0 / 30);
+    }
+
+    std::vector<std::string> clicks;
+};
+
+TEST_F(InputScriptTest, TapsAButtonFoundByPath) {
+    Run(R"({"steps": [{"frame": 2, "action": "tap", "target": "Canvas/Menu/Quit"}]})", 5);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Quit"});
+    EXPECT_TRUE(InputScriptPlayer::Current().Finished());
+}
+
+TEST_F(InputScriptTest, PressAndReleaseAtCanvasPointsAndTimes) {
+    // The canvas centre is (640, 288); Play sits 60 units above it.
+    Run(R"({"steps": [{"time": 0.1, "action": "press", "point": [640, 348]},
+                      {"frame": 8, "action": "release", "point": [650, 340]},
+                      {"frame": 10, "action": "press", "point": [640, 348]},
+                      {"frame": 11, "action": "release", "point": [640, 228]}]})",
+        14);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"}) << "the second press ended on Quit: no click";
+}
+
+TEST_F(InputScriptTest, DragsOverFramesAndFeedsGestures) {
+    std::vector<float> deltas;
+    int downs = 0;
+    auto& gestures = engine::input::Gestures::Current();
+    gestures.onFingerDown.AddListener([&](const engine::input::Finger&) { ++downs; });
+    gestures.onGesture.AddListener(
+        [&](const std::vector<engine::input::Finger>& fingers) { deltas.push_back(fingers[0].ScreenDelta().x); });
+    Run(R"({"steps": [{"frame": 1, "action": "drag", "fromScreen": [100, 100], "toScreen": [400, 100],
+                       "frames": 3, "pointer": 0}]})",
+        6);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(deltas, (std::vector<float>{0, 100, 100, 100}));
+}
+
+TEST_F(InputScriptTest, KeysGoDownAndUp) {
+    std::vector<bool> backPressed;
+    Run(R"({"steps": [{"frame": 0, "action": "key", "key": "Back"}]})", 0);
+    for (int i = 0; i < 3; ++i) {
+        engine.StepFrames(1, 1.0 / 30);
+        backPressed.push_back(engine::PlatformEvents::Current().KeyHeld(engine::Key::Back));
+    }
+    EXPECT_EQ(backPressed, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(InputScriptTest, BadScriptsAreRejectedWithTheStepAndField) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"steps": [{"frame": 1, "action": "jump", "point": [0, 0]}]})", "\"action\""},
+        {R"({"steps": [{"action": "tap", "point": [0, 0]}]})", "\"frame\""},
+        {R"({"steps": [{"frame": 1, "action": "tap", "point": [0]}]})", "\"point\""},
+        {R"({"steps": [{"frame": 1, "action": "tap"}]})", "\"point\""},
+        {R"({"steps": [{"frame": 1, "action": "key", "key": "Hyper"}]})", "unknown key"},
+        {R"({"steps": [{"frame": 1, "action": "drag", "from": [0, 0], "to": [1, 1], "frames": 0}]})", "\"frames\""},
+        {R"({"moves": []})", "expected"},
+    };
+    for (const Case& c : cases) {
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(InputScript::FromJson(json::parse(c.json), "bad.json"), nullptr) << c.json;
+        ASSERT_FALSE(log->Entries().empty()) << c.json;
+        const std::string& line = log->Entries().front().message;
+        EXPECT_NE(line.find("bad.json"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.expected), std::string::npos) << line;
+    }
+}
+
+TEST_F(InputScriptTest, MissingTargetIsLoggedAndSkipped) {
+    engine::ScopedLogCapture log;
+    Run(R"({"steps": [{"frame": 0, "action": "tap", "target": "Canvas/Menu/Nowhere"},
+                      {"frame": 3, "action": "tap", "target": "Canvas/Menu/Play"}]})",
+        6);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Canvas/Menu/Nowhere"));
+}
+
+}  // namespace
