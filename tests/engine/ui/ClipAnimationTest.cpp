@@ -106,3 +106,21 @@ TEST_F(ClipAnimationTest, ClipsLoadAsResourcesAndBadOnesSayWhere) {
 }
 
 }  // namespace
+
+#include "engine/ui/UITweens.h"
+
+namespace {
+
+TEST_F(ClipAnimationTest, TweensFadeGroupsAndColourImages) {
+    group->alpha = 0;
+    engine::ui::UITweens::Fade(group, 1, 1);
+    engine::ui::UITweens::Color(icon, engine::Color::Black(), 1);
+    engine.StepFrames(5, 0.1);
+    EXPECT_GT(group->alpha, 0.2f);
+    EXPECT_LT(group->alpha, 1);
+    engine.StepFrames(6, 0.1);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_EQ(icon->color, engine::Color::Black());
+}
+
+}  // namespace
