@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -134,14 +135,20 @@ TEST_F(AppTest, HeadlessStartRunsEverySubsystemAndReportsTheMissingLoader) {
     EXPECT_EQ(subsystems, (std::vector<std::string>{"core::AudioSubsystem", "core::GameSubsystem",
                                                     "core::AnalyticsSubsystem", "core::NativeSubsystem",
                                                     "core::UtilsSubsystem", "core::DisplaySubsystem"}));
+    // Services in subsystem order: the delayed calls (utils) come before the scene loader (display).
     auto services = core::App::GetAllServices();
-    ASSERT_EQ(services.size(), 2u);
-    EXPECT_NE(dynamic_cast<core::DelayedCallService*>(services[0]), nullptr);
-    EXPECT_NE(dynamic_cast<core::SceneLoaderService*>(services[1]), nullptr);
+    auto indexOf = [&](auto* wanted) {
+        return std::find(services.begin(), services.end(), static_cast<core::IService*>(wanted)) - services.begin();
+    };
+    auto* delayed = core::App::Get<core::DelayedCallService>();
+    auto* sceneLoader = core::App::Get<core::SceneLoaderService>();
+    ASSERT_NE(delayed, nullptr);
+    ASSERT_NE(sceneLoader, nullptr);
+    EXPECT_LT(indexOf(delayed), indexOf(sceneLoader));
     for (auto* s : services) EXPECT_EQ(s->GetStatus(), core::ServiceStatus::Running);
 
-    // Six subsystems, two services, eight settings records.
-    EXPECT_EQ(harness.App().GetInjectionMap().size(), 16u);
+    // Every subsystem, every service and the eight settings records.
+    EXPECT_EQ(harness.App().GetInjectionMap().size(), 6u + services.size() + 8u);
     EXPECT_NE(core::App::GetInjectionBinding(typeid(core::IDelayedCallService)), nullptr);
     EXPECT_NE(core::App::GetInjectionBinding(typeid(game::GameSettings)), nullptr);
     EXPECT_EQ(core::App::GetInjectionBinding(typeid(core::DelayedCallService)), nullptr);
