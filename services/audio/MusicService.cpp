@@ -13,6 +13,9 @@ constexpr float DEFAULT_MUSIC_VOLUME = 0.7f;
 engine::AudioSource* AddChannel(engine::GameObject* object) {
     engine::AudioSource* source = object->AddComponent<engine::AudioSource>();
     source->playOnAwake = false;
+    // A channel starts silent, so the first track starts at once instead of
+    // waiting for the fade-out of a source that never played.
+    source->volume = 0;
     return source;
 }
 
