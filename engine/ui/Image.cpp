@@ -154,7 +154,8 @@ FABULA_ENUM(engine::ui::FillMethod, {{"Horizontal", engine::ui::FillMethod::Hori
 FABULA_COMPONENT(engine::ui::Image, {
     field.Base<engine::ui::Graphic>();
     field("sprite", &engine::ui::Image::sprite);
-    field("type", &engine::ui::Image::type);
+    // "type" names the component in a template, so the image kind is "imageType".
+    field("imageType", &engine::ui::Image::type);
     field("fillMethod", &engine::ui::Image::fillMethod);
     field("fillOrigin", &engine::ui::Image::fillOrigin);
     field("fillAmount", &engine::ui::Image::fillAmount);
