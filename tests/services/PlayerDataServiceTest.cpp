@@ -45,7 +45,9 @@ protected:
 
 TEST_F(PlayerDataServiceTest, AFreshInstallReadsEveryDefault) {
     EXPECT_EQ(_data.Coins(), 0);
-    if (HAS_CATALOGUE) EXPECT_EQ(_data.GetLastLevelIndex(), 0);
+    if (HAS_CATALOGUE) {
+        EXPECT_EQ(_data.GetLastLevelIndex(), 0);
+    }
     for (int level : {0, 1, 7, 12}) EXPECT_FALSE(_data.IsLevelComplete(level)) << level;
     EXPECT_TRUE(_data.IsFirstLaunch());
     EXPECT_EQ(_data.ShowRateUsDateTime(), 0);
@@ -153,7 +155,9 @@ TEST(PlayerDataDurability, ProgressSurvivesAKillRightAfterTheWrites) {
         EXPECT_EQ(data.Coins(), 25);
         EXPECT_EQ(data.GetStagePlayAmount(1, 2), 1);
         EXPECT_TRUE(data.IsLevelComplete(8));
-        if (HAS_CATALOGUE) EXPECT_EQ(data.GetLastLevelIndex(), 1);
+        if (HAS_CATALOGUE) {
+            EXPECT_EQ(data.GetLastLevelIndex(), 1);
+        }
     }
     PlayerPrefs::Close();
 }
