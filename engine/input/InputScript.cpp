@@ -157,6 +157,13 @@ void InputScriptPlayer::Play(std::shared_ptr<InputScript> script) {
     if (_script) InjectFrame();
 }
 
+bool InputScriptPlayer::PlayFile(const std::filesystem::path& path) {
+    auto script = InputScript::Load(path);
+    if (!script) return false;
+    Play(std::move(script));
+    return true;
+}
+
 void InputScriptPlayer::Stop() {
     _script.reset();
     _queue.clear();

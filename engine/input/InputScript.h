@@ -72,6 +72,8 @@ public:
     static InputScriptPlayer& Current() { return Engine::Current().Extension<InputScriptPlayer>(); }
 
     void Play(std::shared_ptr<InputScript> script);
+    // Loads and plays a script file; false (logged) when it cannot be loaded.
+    bool PlayFile(const std::filesystem::path& path);
     void Stop();
     bool Playing() const { return _script != nullptr; }
     // Every step has run; its last events reach the platform queue for the next frame.

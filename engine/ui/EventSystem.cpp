@@ -49,7 +49,10 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
 }
 
 void EventSystem::OnFramePhase(FramePhase phase) {
-    if (phase != FramePhase::Input || !enabled) return;
+    if (phase != FramePhase::Input) return;
+    // A resized screen re-lays the canvases out before any script of this frame reads a rectangle.
+    for (Canvas* canvas : CanvasesTopFirst()) canvas->RefreshLayout();
+    if (!enabled) return;
     auto* platform = Engine::Current().FindExtension<PlatformEvents>();
     if (!platform) return;
     // Handlers may inject new events; they belong to the next frame.

@@ -139,3 +139,46 @@ TEST_F(RectLayoutTest, TemplateSetsRectFields) {
 }
 
 }  // namespace
+
+#include "engine/render/Camera.h"
+#include "engine/render/PlatformEvents.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+namespace {
+
+TEST_F(RectLayoutTest, ResizeEventReLaysTheCanvasOutInTheNextFrame) {
+    RectTransform* inset = MakeRect("Inset", Root(), {0, 0}, {1, 1}, {-20, -20});
+    engine::PlatformEvents::Current().Inject(engine::PlatformEvent::Resized(2560, 1152));
+    engine.StepFrames(1, 0.02);
+    ExpectRectNear(ScreenRect(inset), {20, 20, 2520, 1112});
+}
+
+TEST_F(RectLayoutTest, CameraCanvasConvertsThroughTheCamera) {
+    auto* cameraObject = engine::GameObject::Create("Camera");
+    cameraObject->GetTransform()->SetLocalPosition({3, 1, -10});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographicSize = 5;
+    canvas->renderMode = engine::ui::CanvasRenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->RefreshLayout();
+    // The canvas fills the camera's 10-unit-high view, centred on it.
+    Rect world = ScreenRect(Root());
+    ExpectRectNear(world, {0, 0, 1280, 576}, 0.05f);
+    EXPECT_NEAR(Root()->Position().x, 3, 1e-4f);
+    EXPECT_NEAR(Root()->LossyScale().y * 576, 10, 1e-3f);
+
+    RectTransform* rect = MakeRect("Button", Root(), {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {100, 0});
+    rect->GetGameObject()->AddComponent<engine::ui::Image>();
+    int clicks = 0;
+    rect->GetGameObject()->AddComponent<engine::ui::Button>()->onClick.AddListener([&] { ++clicks; });
+    Vector2 local;
+    ASSERT_TRUE(engine::ui::ScreenPointToLocalPointInRectangle(rect, {740 + 20, 288 + 10}, nullptr, local));
+    EXPECT_NEAR(local.x, 20, 0.01f);
+    EXPECT_NEAR(local.y, 10, 0.01f);
+    Tap(rect);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(engine::ApproximatelyEqual(engine::ui::RectCenterOnScreen(rect), Vector2{740, 288}, 0.01f));
+}
+
+}  // namespace
