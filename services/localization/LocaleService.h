@@ -10,7 +10,8 @@ namespace services::localization {
 // every table loaded so far: switching language overrides texts id by id
 // and never clears the table, so an id the new table lacks keeps its old
 // text. A language that is not offered, or whose table is missing, is still
-// stored and made current, and leaves the texts untouched without a word.
+// stored and made current, and leaves the texts untouched without a word; a
+// table that cannot be parsed does the same after logging an error.
 class LocaleService : public core::Service, public ILocaleService {
 public:
     static constexpr const char* LANGUAGE_KEY = "Language";
