@@ -107,9 +107,9 @@ Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const {
 void Canvas::Draw(DrawList& list, const RenderTarget& target) {
     if (!IsRootCanvas() || !IsActiveAndEnabled()) return;
     ApplyScreenSize(target.Size());
-    std::vector<CanvasTreeItem> items;
-    FlattenCanvas(*this, items);
-    for (const CanvasTreeItem& item : items) {
+    _items.clear();
+    FlattenCanvas(*this, _items);
+    for (const CanvasTreeItem& item : _items) {
         switch (item.kind) {
         case CanvasTreeItem::Kind::PushClip: {
             Vector2 topLeft = target.ScreenToDraw({item.clip.x, item.clip.y + item.clip.height});

@@ -11,11 +11,14 @@
 // The scaler: with ScaleWithScreenSize the scale factor blends (in log space)
 // between fitting the reference width (match 0) and the reference height
 // (match 1); with ConstantPixelSize it is `scaleFactor`.
+#include <vector>
+
 #include "engine/math/Vector.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasTree.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -73,6 +76,7 @@ protected:
     bool WantsFrameUpdates() const override { return false; }
 
 private:
+    std::vector<CanvasTreeItem> _items;  // reused each frame
     Vector2 _appliedScreen{-1, -1};
     float _appliedScale = 1;
     uint64_t _sequence = 0;

@@ -1,0 +1,98 @@
+// Canvas costs per frame: building the draw list of a dialog-sized tree
+// (a 60-row list of images and texts under a mask, with a layout group)
+// against an empty canvas, and a pointer raycast through the same tree.
+// Rasterisations per frame are reported: a still UI must show zero.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using namespace engine;
+using engine::ui::RectTransform;
+
+RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
+                        Vector2 position = {}) {
+    auto* rect = static_cast<RectTransform*>(GameObject::CreateWith<RectTransform>(name, parent)->GetTransform());
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+ui::Canvas* MakeCanvas() {
+    return GameObject::CreateWith<RectTransform>("Canvas")->AddComponent<ui::Canvas>();
+}
+
+void BuildList(ui::Canvas* canvas, int rows) {
+    RectTransform* view = MakeRect("List", canvas->Rect(), {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 500});
+    view->GetGameObject()->AddComponent<ui::Image>();
+    view->GetGameObject()->AddComponent<ui::RectMask>();
+    RectTransform* content = MakeRect("Content", view, {0, 1}, {1, 1}, {0, 0});
+    auto* group = content->GetGameObject()->AddComponent<ui::VerticalLayoutGroup>();
+    group->spacing = 4;
+    group->fitContent = true;
+    for (int i = 0; i < rows; ++i) {
+        RectTransform* row = MakeRect("Row" + std::to_string(i), content, {0, 1}, {0, 1}, {380, 40});
+        row->GetGameObject()->AddComponent<ui::Image>();
+        row->GetGameObject()->AddComponent<ui::Button>();
+        RectTransform* label = MakeRect("Label", row, {0, 0}, {1, 1}, {0, 0});
+        label->GetGameObject()->AddComponent<ui::Text>()->SetText("Level " + std::to_string(i + 1));
+    }
+    group->Rebuild();
+}
+
+void DrawLoop(benchmark::State& state, ui::Canvas* canvas) {
+    DrawList list;
+    const RenderTarget& target = Renderer::Current().Target();
+    canvas->Draw(list, target);  // first draw rasterises the labels
+    uint64_t rasterized = Font::RasterizedCount();
+    for (auto _ : state) {
+        list.Clear();
+        canvas->Draw(list, target);
+        benchmark::DoNotOptimize(list.Commands().data());
+    }
+    state.counters["commands"] = static_cast<double>(list.Commands().size());
+    state.counters["rasterized_per_frame"] =
+        static_cast<double>(Font::RasterizedCount() - rasterized) / static_cast<double>(state.iterations());
+}
+
+void BM_CanvasDrawList(benchmark::State& state) {
+    Engine engine{std::make_unique<ManualClock>()};
+    ui::Canvas* canvas = MakeCanvas();
+    BuildList(canvas, static_cast<int>(state.range(0)));
+    DrawLoop(state, canvas);
+}
+BENCHMARK(BM_CanvasDrawList)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same call on an empty canvas.
+void BM_CanvasDrawListEmpty(benchmark::State& state) {
+    Engine engine{std::make_unique<ManualClock>()};
+    DrawLoop(state, MakeCanvas());
+}
+BENCHMARK(BM_CanvasDrawListEmpty)->Unit(benchmark::kMicrosecond);
+
+void BM_Raycast(benchmark::State& state) {
+    Engine engine{std::make_unique<ManualClock>()};
+    ui::Canvas* canvas = MakeCanvas();
+    BuildList(canvas, static_cast<int>(state.range(0)));
+    auto& events = ui::EventSystem::Current();
+    for (auto _ : state) benchmark::DoNotOptimize(events.Raycast({640, 300}));
+}
+BENCHMARK(BM_Raycast)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
