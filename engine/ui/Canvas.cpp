@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/resources/TypeRegistry.h"
 #include "engine/ui/CanvasTree.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine::ui {
 
@@ -118,12 +120,29 @@ void Canvas::Draw(DrawList& list, const RenderTarget& target) {
         }
         case CanvasTreeItem::Kind::PopClip: list.PopClip(); break;
         case CanvasTreeItem::Kind::Element: {
+            if (item.clipped && IsClippedAway(item)) break;  // a list row scrolled out of view
             CanvasDrawContext context{list, target, *this, item.alpha};
             item.element->PopulateCanvas(context);
             break;
         }
         }
     }
+}
+
+bool Canvas::IsClippedAway(const CanvasTreeItem& item) const {
+    auto* graphic = dynamic_cast<const Graphic*>(item.component);
+    const RectTransform* rect = graphic ? graphic->Rect() : nullptr;
+    if (!rect) return false;
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    Vector2 lo = WorldToScreen(corners[0]), hi = lo;
+    for (const Vector3& c : corners) {
+        Vector2 p = WorldToScreen(c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const engine::Rect& clip = item.clip;
+    return hi.x <= clip.x || lo.x >= clip.x + clip.width || hi.y <= clip.y || lo.y >= clip.y + clip.height;
 }
 
 void Canvas::OnEnable() {

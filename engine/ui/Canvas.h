@@ -76,6 +76,8 @@ protected:
     bool WantsFrameUpdates() const override { return false; }
 
 private:
+    bool IsClippedAway(const CanvasTreeItem& item) const;
+
     std::vector<CanvasTreeItem> _items;  // reused each frame
     Vector2 _appliedScreen{-1, -1};
     float _appliedScale = 1;

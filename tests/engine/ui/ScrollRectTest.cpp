@@ -88,7 +88,14 @@ TEST_F(ScrollRectTest, MaskClipsRaycastsToTheViewport) {
     Vector2 rowCentre = engine::ui::RectCenterOnScreen(row);
     ASSERT_LT(rowCentre.y, 100);
     EXPECT_NE(Events().Raycast(rowCentre), row->GetGameObject());
+    auto commandCount = [&] {
+        engine::DrawList list;
+        canvas->Draw(list, engine::Renderer::Current().Target());
+        return list.Commands().size();
+    };
+    EXPECT_EQ(commandCount(), 1u) << "only the viewport's own image";
     scroll->SetNormalizedPosition({0, 0.5f});  // scroll it into view
+    EXPECT_EQ(commandCount(), 2u);
     EXPECT_EQ(Events().Raycast(engine::ui::RectCenterOnScreen(row)), row->GetGameObject());
 
     engine::DrawList list;
