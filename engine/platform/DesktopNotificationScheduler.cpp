@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 
 nlohmann::json ToJson(const PendingNotification& n) {
-    return {{"id", n.id},           {"due", n.dueUnixMs}, {"title", n.title},
+    return {{"id", n.id},           {"due", n.dueUnixMs},           {"title", n.title},
             {"message", n.message}, {"color", n.color.ToHex(true)}, {"icon", n.icon}};
 }
 
@@ -167,8 +167,7 @@ bool DesktopNotificationScheduler::ShowWithCommand(const PendingNotification& no
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::Warning("Notification {0}: {1} did not succeed (status {2})", notification.id, command->string(),
-                     status);
+        Log::Warning("Notification {0}: {1} did not succeed (status {2})", notification.id, command->string(), status);
         return false;
     }
     return true;

@@ -13,9 +13,9 @@ struct Known {
 };
 
 constexpr Known LANGUAGES[] = {
-    {"en", "English"}, {"ru", "Russian"},  {"de", "German"},  {"fr", "French"},     {"es", "Spanish"},
+    {"en", "English"}, {"ru", "Russian"},    {"de", "German"},    {"fr", "French"}, {"es", "Spanish"},
     {"it", "Italian"}, {"pt", "Portuguese"}, {"uk", "Ukrainian"}, {"pl", "Polish"}, {"tr", "Turkish"},
-    {"zh", "Chinese"}, {"ja", "Japanese"}, {"ko", "Korean"},  {"nl", "Dutch"},      {"be", "Belarusian"},
+    {"zh", "Chinese"}, {"ja", "Japanese"},   {"ko", "Korean"},    {"nl", "Dutch"},  {"be", "Belarusian"},
 };
 
 }  // namespace

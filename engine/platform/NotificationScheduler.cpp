@@ -26,7 +26,8 @@ public:
     std::vector<PendingNotification> Pending() const override { return _pending; }
     int ShowDue() override {
         int64_t now = NowUnixMs();
-        return static_cast<int>(std::erase_if(_pending, [now](const PendingNotification& p) { return p.dueUnixMs <= now; }));
+        return static_cast<int>(
+            std::erase_if(_pending, [now](const PendingNotification& p) { return p.dueUnixMs <= now; }));
     }
 
 private:

@@ -24,8 +24,8 @@ struct PendingNotification {
     int64_t dueUnixMs = 0;
     std::string title;
     std::string message;
-    Color color;                 // the small icon's tint
-    std::string icon = "bell";   // the small icon; the scheduler's default
+    Color color;                // the small icon's tint
+    std::string icon = "bell";  // the small icon; the scheduler's default
 };
 
 class NotificationScheduler {
@@ -35,8 +35,8 @@ public:
     virtual ~NotificationScheduler() = default;
 
     // Schedules id `delay` from now, replacing a pending notification with that id.
-    virtual void Send(int32_t id, std::chrono::milliseconds delay, const std::string& title,
-                      const std::string& message, const Color& color, const std::string& icon = DEFAULT_ICON) = 0;
+    virtual void Send(int32_t id, std::chrono::milliseconds delay, const std::string& title, const std::string& message,
+                      const Color& color, const std::string& icon = DEFAULT_ICON) = 0;
     // Nothing happens for an id that is not pending.
     virtual void Cancel(int32_t id) = 0;
     virtual void CancelAll() = 0;

@@ -59,7 +59,9 @@ void MusicService::PlayMusic(core::MusicType musicType, bool loop, bool isMain, 
     if (clip) PlayMusic(std::move(clip), loop, isMain, volume);
 }
 
-void MusicService::StopMusic(bool isMain) { StartCoroutine(StopRoutine(isMain)); }
+void MusicService::StopMusic(bool isMain) {
+    StartCoroutine(StopRoutine(isMain));
+}
 
 engine::Routine MusicService::PlayRoutine(std::shared_ptr<engine::AudioClip> clip, bool loop, bool isMain) {
     co_await StopRoutine(isMain);

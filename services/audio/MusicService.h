@@ -24,7 +24,9 @@ public:
     bool IsEnabled() const override { return _isEnabled; }
     void SetIsEnabled(bool enabled) override;
     const std::vector<std::shared_ptr<engine::AudioClip>>& MusicClips() const override { return _musicClips; }
-    void SetMusicClips(std::vector<std::shared_ptr<engine::AudioClip>> clips) override { _musicClips = std::move(clips); }
+    void SetMusicClips(std::vector<std::shared_ptr<engine::AudioClip>> clips) override {
+        _musicClips = std::move(clips);
+    }
 
     void PlayMusic(std::shared_ptr<engine::AudioClip> clip, bool loop, bool isMain, float volume) override;
     void PlayMusic(std::string_view musicName, bool loop, bool isMain, float volume) override;

@@ -29,7 +29,9 @@ public:
     float PitchRange() const override { return _pitchRange; }
     void SetPitchRange(float range) { _pitchRange = range; }
     const std::vector<std::shared_ptr<engine::AudioClip>>& SoundClips() const override { return _soundClips; }
-    void SetSoundClips(std::vector<std::shared_ptr<engine::AudioClip>> clips) override { _soundClips = std::move(clips); }
+    void SetSoundClips(std::vector<std::shared_ptr<engine::AudioClip>> clips) override {
+        _soundClips = std::move(clips);
+    }
 
     engine::AudioSource* GetSource(std::shared_ptr<engine::AudioClip> clip) override;
     void FreeSource(engine::AudioSource* source) override;

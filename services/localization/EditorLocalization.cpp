@@ -18,9 +18,13 @@ EditorState& State() {
 
 }  // namespace
 
-const std::string& EditorLocalization::CurrentLanguage() { return State().language; }
+const std::string& EditorLocalization::CurrentLanguage() {
+    return State().language;
+}
 
-void EditorLocalization::SetCurrentLanguage(std::string language) { State().language = std::move(language); }
+void EditorLocalization::SetCurrentLanguage(std::string language) {
+    State().language = std::move(language);
+}
 
 std::string EditorLocalization::GetString(std::string_view localeId) {
     EditorState& state = State();

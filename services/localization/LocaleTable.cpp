@@ -49,8 +49,9 @@ std::optional<std::vector<LocaleData>> LocaleTable::Parse(std::string_view json,
         if (text == element.end()) {
             entries.push_back({id->get<std::string>(), " "});
         } else if (!text->is_string()) {
-            engine::Log::Warning("Text table {0}: element {1} (id \"{2}\") has a \"text\" that is not a string; skipped",
-                                 tableName, i, id->get_ref<const std::string&>());
+            engine::Log::Warning(
+                "Text table {0}: element {1} (id \"{2}\") has a \"text\" that is not a string; skipped", tableName, i,
+                id->get_ref<const std::string&>());
         } else {
             entries.push_back({id->get<std::string>(), text->get<std::string>()});
         }

@@ -21,11 +21,14 @@ void LocalizedItem::SetString(const std::string& text) {
     if (auto* field = GetComponent<engine::ui::Text>()) field->SetText(text);
 }
 
-void LocalizedItem::LanguageChangedHandler(core::NotificationType, const core::NotificationParamsPtr&) { Apply(); }
+void LocalizedItem::LanguageChangedHandler(core::NotificationType, const core::NotificationParamsPtr&) {
+    Apply();
+}
 
 }  // namespace services::localization
 
-FABULA_COMPONENT(services::localization::LocalizedItem, { field("StringId", &services::localization::LocalizedItem::StringId); });
+FABULA_COMPONENT(services::localization::LocalizedItem,
+                 { field("StringId", &services::localization::LocalizedItem::StringId); });
 
 FABULA_INJECTION(services::localization::LocalizedItem, {
     inject.Base<core::DIBehaviour>();

@@ -33,9 +33,13 @@ void LocalNotificationService::RemoveNotification(core::LocalNotificationType no
     RemoveNotification(static_cast<int32_t>(notificationType));
 }
 
-void LocalNotificationService::RemoveNotification(int32_t id) { NotificationScheduler::Current().Cancel(id); }
+void LocalNotificationService::RemoveNotification(int32_t id) {
+    NotificationScheduler::Current().Cancel(id);
+}
 
-void LocalNotificationService::CancelAllLocalNotification() { NotificationScheduler::Current().CancelAll(); }
+void LocalNotificationService::CancelAllLocalNotification() {
+    NotificationScheduler::Current().CancelAll();
+}
 
 const core::LocalNotificationInfo* LocalNotificationService::GetNotificationIdByType(
     core::LocalNotificationType notificationType) const {

@@ -32,7 +32,8 @@ GameOptions::ParseResult GameOptions::FromJson(std::string_view text) {
     ParseResult result;
     nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded() || !json.is_object()) {
-        result.problems.push_back(engine::Format("the stored options are not a JSON object (\"{0}\"); using the defaults", text));
+        result.problems.push_back(
+            engine::Format("the stored options are not a JSON object (\"{0}\"); using the defaults", text));
         return result;
     }
     for (const Member& member : MEMBERS) {

@@ -11,30 +11,50 @@ void PlayerDataService::Run() {
     _coins = _playerPrefsService->GetInt(Keys::COINS, 0);
 }
 
-bool PlayerDataService::IsShowRateDialog() { return _playerPrefsService->GetBool(Keys::IS_SHOW_RATE_DIALOG, false); }
+bool PlayerDataService::IsShowRateDialog() {
+    return _playerPrefsService->GetBool(Keys::IS_SHOW_RATE_DIALOG, false);
+}
 
-void PlayerDataService::SetIsShowRateDialog(bool value) { _playerPrefsService->SetBool(Keys::IS_SHOW_RATE_DIALOG, value); }
+void PlayerDataService::SetIsShowRateDialog(bool value) {
+    _playerPrefsService->SetBool(Keys::IS_SHOW_RATE_DIALOG, value);
+}
 
-bool PlayerDataService::IsRateGame() { return _playerPrefsService->GetBool(Keys::IS_RATE_GAME, false); }
+bool PlayerDataService::IsRateGame() {
+    return _playerPrefsService->GetBool(Keys::IS_RATE_GAME, false);
+}
 
-void PlayerDataService::SetIsRateGame(bool value) { _playerPrefsService->SetBool(Keys::IS_RATE_GAME, value); }
+void PlayerDataService::SetIsRateGame(bool value) {
+    _playerPrefsService->SetBool(Keys::IS_RATE_GAME, value);
+}
 
 // Stored inverted: the key says "the first launch is over".
-bool PlayerDataService::IsFirstLaunch() { return !_playerPrefsService->GetBool(Keys::IS_FIRST_LAUNCH, false); }
+bool PlayerDataService::IsFirstLaunch() {
+    return !_playerPrefsService->GetBool(Keys::IS_FIRST_LAUNCH, false);
+}
 
-void PlayerDataService::SetIsFirstLaunch(bool value) { _playerPrefsService->SetBool(Keys::IS_FIRST_LAUNCH, !value); }
+void PlayerDataService::SetIsFirstLaunch(bool value) {
+    _playerPrefsService->SetBool(Keys::IS_FIRST_LAUNCH, !value);
+}
 
-int32_t PlayerDataService::ShowRateUsDateTime() { return _playerPrefsService->GetInt(Keys::SHOW_RATE_US_DATE_TIME, 0); }
+int32_t PlayerDataService::ShowRateUsDateTime() {
+    return _playerPrefsService->GetInt(Keys::SHOW_RATE_US_DATE_TIME, 0);
+}
 
 void PlayerDataService::SetShowRateUsDateTime(int32_t dayOfYear) {
     _playerPrefsService->SetInt(Keys::SHOW_RATE_US_DATE_TIME, dayOfYear);
 }
 
-int32_t PlayerDataService::LevelsRunCount() { return _playerPrefsService->GetInt(Keys::ADS_RUN_COUNT, 0); }
+int32_t PlayerDataService::LevelsRunCount() {
+    return _playerPrefsService->GetInt(Keys::ADS_RUN_COUNT, 0);
+}
 
-void PlayerDataService::SetLevelsRunCount(int32_t count) { _playerPrefsService->SetInt(Keys::ADS_RUN_COUNT, count); }
+void PlayerDataService::SetLevelsRunCount(int32_t count) {
+    _playerPrefsService->SetInt(Keys::ADS_RUN_COUNT, count);
+}
 
-void PlayerDataService::AddCoins(int32_t coins) { SetCoins(_coins + coins); }
+void PlayerDataService::AddCoins(int32_t coins) {
+    SetCoins(_coins + coins);
+}
 
 void PlayerDataService::SpentCoins(int32_t coins) {
     ProtectedInt left = _coins - coins;
@@ -56,7 +76,9 @@ bool PlayerDataService::IsLevelComplete(int32_t level) {
     return _playerPrefsService->GetBool(LevelCompleteKey(level), false);
 }
 
-void PlayerDataService::SetLevelComplete(int32_t level) { _playerPrefsService->SetBool(LevelCompleteKey(level), true); }
+void PlayerDataService::SetLevelComplete(int32_t level) {
+    _playerPrefsService->SetBool(LevelCompleteKey(level), true);
+}
 
 int32_t PlayerDataService::GetLastLevelIndex() {
     int32_t stored = _playerPrefsService->GetInt(Keys::LAST_LEVEL_INDEX, 0);
@@ -93,7 +115,9 @@ std::string PlayerDataService::StagePlayAmountKey(int32_t levelIndex, int32_t st
     return key;
 }
 
-int32_t PlayerDataService::MaxLevelIndex() const { return static_cast<int32_t>(LevelNumbers().size()) - 1; }
+int32_t PlayerDataService::MaxLevelIndex() const {
+    return static_cast<int32_t>(LevelNumbers().size()) - 1;
+}
 
 namespace {
 // TEMPORARY until game::GameSettings carries its catalogue.

@@ -9,9 +9,13 @@ namespace services::player {
 
 using engine::PlayerPrefs;
 
-bool PlayerPrefsService::HasKey(std::string_view key) { return PlayerPrefs::HasKey(key); }
+bool PlayerPrefsService::HasKey(std::string_view key) {
+    return PlayerPrefs::HasKey(key);
+}
 
-void PlayerPrefsService::Save() { PlayerPrefs::Save(); }
+void PlayerPrefsService::Save() {
+    PlayerPrefs::Save();
+}
 
 PrefObject PlayerPrefsService::GetValue(std::string_view key, PrefObject defaultValue) {
     if (!HasKey(key)) return defaultValue;
@@ -34,9 +38,13 @@ std::string PlayerPrefsService::GetString(std::string_view key, std::string_view
     return PlayerPrefs::GetString(key, defaultValue);
 }
 
-void PlayerPrefsService::SetFloat(std::string_view key, float value) { PlayerPrefs::SetFloat(key, value); }
+void PlayerPrefsService::SetFloat(std::string_view key, float value) {
+    PlayerPrefs::SetFloat(key, value);
+}
 
-void PlayerPrefsService::SetInt(std::string_view key, int32_t value) { PlayerPrefs::SetInt(key, value); }
+void PlayerPrefsService::SetInt(std::string_view key, int32_t value) {
+    PlayerPrefs::SetInt(key, value);
+}
 
 void PlayerPrefsService::SetString(std::string_view key, std::string_view value) {
     PlayerPrefs::SetString(key, value);
@@ -46,7 +54,9 @@ bool PlayerPrefsService::GetBool(std::string_view key, bool defaultValue) {
     return GetInt(key, defaultValue ? 1 : 0) != 0;
 }
 
-void PlayerPrefsService::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
+void PlayerPrefsService::SetBool(std::string_view key, bool value) {
+    SetInt(key, value ? 1 : 0);
+}
 
 bool PlayerPrefsService::SetField(std::string_view key, bool& field, bool value) {
     if (field == value) return false;
@@ -76,9 +86,13 @@ bool PlayerPrefsService::SetField(std::string_view key, std::string& field, std:
     return true;
 }
 
-void PlayerPrefsService::DeleteAll() { PlayerPrefs::DeleteAll(); }
+void PlayerPrefsService::DeleteAll() {
+    PlayerPrefs::DeleteAll();
+}
 
-void PlayerPrefsService::DeleteKey(std::string_view key) { PlayerPrefs::DeleteKey(key); }
+void PlayerPrefsService::DeleteKey(std::string_view key) {
+    PlayerPrefs::DeleteKey(key);
+}
 
 }  // namespace services::player
 

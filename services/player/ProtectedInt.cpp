@@ -16,6 +16,8 @@ uint32_t ProtectedInt::Key() {
     return key;
 }
 
-std::ostream& operator<<(std::ostream& out, ProtectedInt value) { return out << value.Value(); }
+std::ostream& operator<<(std::ostream& out, ProtectedInt value) {
+    return out << value.Value();
+}
 
 }  // namespace services::player

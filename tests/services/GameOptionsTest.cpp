@@ -27,11 +27,11 @@ TEST(GameOptionsRecord, ReadsDamagedTextMemberByMember) {
     };
     const Case cases[] = {
         {R"({"MusicOn":false,"SoundOn":true,"VibrationOn":false})", {false, true, false}, 0},
-        {R"({"SoundOn":false})", {true, false, true}, 2},                                // missing members
+        {R"({"SoundOn":false})", {true, false, true}, 2},  // missing members
         {R"({"MusicOn":false,"SoundOn":true,"VibrationOn":true,"Extra":1})", {false, true, true}, 0},
         {R"({"MusicOn":"no","SoundOn":false,"VibrationOn":false})", {true, false, false}, 1},  // one bad member
-        {R"({"MusicOn":false)", {}, 1},                                                  // not JSON
-        {R"([true,false,true])", {}, 1},                                                 // not an object
+        {R"({"MusicOn":false)", {}, 1},                                                        // not JSON
+        {R"([true,false,true])", {}, 1},                                                       // not an object
         {"", {}, 1},
     };
     for (const Case& c : cases) {
@@ -59,7 +59,8 @@ TEST_F(GameOptionsServiceTest, FirstStartStoresEverythingOnAndEnablesTheAudio) {
 }
 
 TEST_F(GameOptionsServiceTest, AStoredMusicOffDisablesTheMusicAndKeepsTheOtherSwitches) {
-    PlayerPrefs::SetString(GameOptionsService::LOCAL_GAME_SETTINGS, R"({"MusicOn":false,"SoundOn":true,"VibrationOn":false})");
+    PlayerPrefs::SetString(GameOptionsService::LOCAL_GAME_SETTINGS,
+                           R"({"MusicOn":false,"SoundOn":true,"VibrationOn":false})");
     Start();
     EXPECT_FALSE(Options().MusicOn());
     EXPECT_TRUE(Options().SoundOn());
@@ -73,8 +74,8 @@ TEST_F(GameOptionsServiceTest, ADamagedRecordIsRepairedWithAWarningAndRewritten)
     Start();
     EXPECT_FALSE(Options().SoundOn());
     EXPECT_EQ(Stored(), R"({"MusicOn":true,"SoundOn":false,"VibrationOn":true})");
-    EXPECT_TRUE(_app->Harness().Log().Contains(engine::LogLevel::Warning,
-                                               "[services::player::GameOptionsService] LocalGameSettings: member \"VibrationOn\""));
+    EXPECT_TRUE(_app->Harness().Log().Contains(
+        engine::LogLevel::Warning, "[services::player::GameOptionsService] LocalGameSettings: member \"VibrationOn\""));
     EXPECT_FALSE(_app->Get<audio::ISoundService>().IsEnabled());
 }
 

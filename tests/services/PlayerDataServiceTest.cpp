@@ -19,7 +19,9 @@ using engine::PlayerPrefs;
 // TEMPORARY: game::GameSettings does not carry its level catalogue yet; the
 // catalogue tests skip until it does.
 template <class S>
-constexpr bool HasLevels = requires(S& s) { s.levels; };
+constexpr bool HasLevels = requires(S& s) {
+    s.levels;
+};
 constexpr bool HAS_CATALOGUE = HasLevels<game::GameSettings>;
 
 template <class S>

@@ -31,9 +31,15 @@ TEST_F(PlayerPrefsServiceTest, GetValueFindsTheStoredKindEvenWhenItEqualsAProbe)
         PrefObject stored;
     };
     const Case cases[] = {
-        {"string a", std::string("a")}, {"string b", std::string("b")}, {"empty string", std::string()},
-        {"int 0", int32_t{0}},          {"int 1", int32_t{1}},          {"int 2", int32_t{2}},
-        {"float 1", 1.0f},              {"float 2", 2.0f},              {"float 0", 0.0f},
+        {"string a", std::string("a")},
+        {"string b", std::string("b")},
+        {"empty string", std::string()},
+        {"int 0", int32_t{0}},
+        {"int 1", int32_t{1}},
+        {"int 2", int32_t{2}},
+        {"float 1", 1.0f},
+        {"float 2", 2.0f},
+        {"float 0", 0.0f},
     };
     for (const Case& c : cases) {
         std::visit(
