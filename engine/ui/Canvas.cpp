@@ -54,14 +54,23 @@ void Canvas::ApplyScreenSize(Vector2 screen) {
     if (!rect || !IsRootCanvas()) return;
     float scale = ScaleFactorFor(screen);
     Vector2 size = screen / scale;
-    Vector3 position{screen.x / 2, screen.y / 2, 0};
-    Vector3 localScale{scale, scale, 1};
+    Vector3 worldPosition{screen.x / 2, screen.y / 2, 0};
+    float worldScale = scale;
     if (const Camera* camera = ConversionCamera()) {
         // World units per screen pixel on the camera's plane.
         float unitsPerPixel = screen.y > 0 ? camera->HalfExtents().y * 2 / screen.y : 1;
         Vector3 c = camera->GetTransform()->Position();
-        position = {c.x, c.y, c.z + planeDistance};
-        localScale = {scale * unitsPerPixel, scale * unitsPerPixel, 1};
+        worldPosition = {c.x, c.y, c.z + planeDistance};
+        worldScale = scale * unitsPerPixel;
+    }
+    // A canvas may sit under a plain object (a container): place it in world space through it.
+    Vector3 position = worldPosition;
+    Vector3 localScale{worldScale, worldScale, 1};
+    if (const Transform* parent = rect->Parent()) {
+        position = parent->InverseTransformPoint(worldPosition);
+        Vector3 parentScale = parent->LossyScale();
+        auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale = {divide(worldScale, parentScale.x), divide(worldScale, parentScale.y), 1};
     }
     bool unchanged = screen == _appliedScreen && rect->SizeDelta() == size && rect->LocalScale() == localScale &&
                      rect->LocalPosition() == position;

@@ -93,6 +93,9 @@ void EventSystem::Down(PointerEventData& data) {
     data.eligibleForClick = true;
     data.clickTarget = FindHandlerObject<IPointerClickHandler>(hit);
     data.pointerDrag = FindHandlerObject<IDragHandler>(hit);
+    ExecuteEvent<IInitializePotentialDragHandler>(data.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) {
+        h.OnInitializePotentialDrag(data);
+    });
     GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     data.pointerPress = pressed ? pressed : data.clickTarget.Get();
 }

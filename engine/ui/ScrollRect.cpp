@@ -101,7 +101,7 @@ bool ScrollRect::LocalPointer(const PointerEventData& e, Vector2& local) const {
     return ScreenPointToLocalPointInRectangle(View(), e.position, nullptr, local);
 }
 
-void ScrollRect::OnPointerDown(PointerEventData&) { _velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     // From the press, not from where the drag threshold was crossed: the content stays under the finger.

@@ -16,7 +16,7 @@ namespace engine::ui {
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
 class ScrollRect : public Component,
-                   public IPointerDownHandler,
+                   public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler {
@@ -46,7 +46,7 @@ public:
     // How far the content must move to sit inside the bounds (zero when it does).
     Vector2 BoundsOffset(Vector2 delta = {});
 
-    void OnPointerDown(PointerEventData& e) override;
+    void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;

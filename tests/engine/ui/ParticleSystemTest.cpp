@@ -81,3 +81,24 @@ TEST_F(ParticleSystemTest, OnACanvasTheCanvasDrawsItsQuads) {
 }
 
 }  // namespace
+
+#include "engine/render/Camera.h"
+
+namespace {
+
+TEST_F(ParticleSystemTest, OutsideACanvasTheCameraPassDrawsIt) {
+    auto* cameraObject = engine::GameObject::Create("Camera");
+    cameraObject->GetTransform()->SetLocalPosition({0, 0, -10});
+    cameraObject->AddComponent<engine::Camera>();
+    ParticleSystem* effect = MakeEffect();
+    effect->startSpeed = {0, 0};
+    effect->startSize = {1, 1};  // one world unit: 576 / 10 pixels
+    effect->GetGameObject()->SetActive(true);
+    engine.StepFrames(1, 0.01);
+    const auto& commands = engine::Renderer::Current().LastDrawList().Commands();
+    ASSERT_EQ(commands.size(), 20u);
+    EXPECT_NEAR(commands[0].quad[0].position.x, 640 - 28.8f, 0.01f);
+    EXPECT_NEAR(commands[0].quad[2].position.y, 288 + 28.8f, 0.01f);
+}
+
+}  // namespace

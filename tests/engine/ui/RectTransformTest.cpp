@@ -182,3 +182,17 @@ TEST_F(RectLayoutTest, CameraCanvasConvertsThroughTheCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RectLayoutTest, OverlayCanvasUnderAMovedContainerStillCoversTheScreen) {
+    auto* container = engine::GameObject::Create("Container");
+    container->GetTransform()->SetLocalPosition({100, -40, 0});
+    container->GetTransform()->SetLocalScale({2, 2, 1});
+    auto* viewsObject = engine::GameObject::CreateWith<RectTransform>("Views", container->GetTransform());
+    auto* views = viewsObject->AddComponent<engine::ui::Canvas>();
+    RectTransform* inset = MakeRect("Inset", views->Rect(), {0, 0}, {1, 1}, {-20, -20});
+    ExpectRectNear(ScreenRect(inset), {10, 10, 1260, 556});
+}
+
+}  // namespace

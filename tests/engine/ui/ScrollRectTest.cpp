@@ -127,3 +127,18 @@ TEST_F(ScrollRectTest, DraggingTheListCancelsTheClickOfTheButtonUnderThePress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollRectTest, PressingARowStopsACoastingList) {
+    RectTransform* row = MakeRect("Row", content, {0, 1}, {1, 1}, {0, 1000}, {0, 0}, {0.5f, 1});
+    row->GetGameObject()->AddComponent<engine::ui::Image>();
+    row->GetGameObject()->AddComponent<engine::ui::Button>();
+    Drag({200, 150}, {0, 150}, 10);
+    ASSERT_GT(scroll->Velocity().y, 100);
+    Events().PointerDown({200, 200});
+    EXPECT_EQ(scroll->Velocity(), (Vector2{0, 0}));
+    Events().PointerUp({200, 200});
+}
+
+}  // namespace
