@@ -57,7 +57,15 @@ void EventSystem::OnFramePhase(FramePhase phase) {
     if (!platform) return;
     // Handlers may inject new events; they belong to the next frame.
     std::vector<PlatformEvent> events = platform->Events();
-    for (const PlatformEvent& e : events) ProcessPointer(e);
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PlatformEvent& e = events[i];
+        // A hovering mouse reports many moves a frame; only the last one matters.
+        bool hoverMove = e.type == PlatformEventType::PointerMove && !IsPointerPressed(e.pointerId);
+        if (hoverMove && i + 1 < events.size() && events[i + 1].type == PlatformEventType::PointerMove &&
+            events[i + 1].pointerId == e.pointerId)
+            continue;
+        ProcessPointer(e);
+    }
 }
 
 void EventSystem::ProcessPointer(const PlatformEvent& event) {
