@@ -11,6 +11,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "core/App.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
@@ -87,6 +88,11 @@ int RunGame(int argc, const char* const* argv) {
     core::App::RegisterStartupHook();
     engine::Log::Info("Fabula starting ({0})", options->headless ? "headless" : options->offscreen ? "offscreen" : "window");
     engine.Boot(options->startScene);
+    // Scripted input starts with the first frame, after the start scene exists.
+    if (!options->inputScript.empty() && !engine::input::InputScriptPlayer::Current().PlayFile(options->inputScript)) {
+        engine::Log::Error("The input script '{0}' could not be played", options->inputScript);
+        return 1;
+    }
     engine.Run(options->frames, options->fixedDt, !options->headless);
     engine::Log::Info("Fabula stopped after {0} frames", engine.GetTime().FrameCount());
     engine::PlayerPrefs::Save();
