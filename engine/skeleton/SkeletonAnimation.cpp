@@ -39,10 +39,14 @@ void SkeletonAnimation::OnDisable() {
 
 void SkeletonAnimation::Update() {
     if (!_state) return;
-    _state->SetTimeScale(timeScale);
-    _state->Update(Engine::Current().GetTime().DeltaTime());
-    // The state's listeners may have destroyed us; only pose a live skeleton.
-    if (_skeleton) Refresh();
+    // The field multiplies the state's own time scale rather than overwriting
+    // it, so a caller pausing through State()->SetTimeScale(0) stays paused.
+    float scale = timeScale > 0 ? timeScale : 0;
+    std::weak_ptr<char> alive = _life;
+    _state->Update(Engine::Current().GetTime().DeltaTime() * scale);
+    // A listener may have destroyed this component outright; touch nothing then.
+    if (alive.expired()) return;
+    Refresh();
 }
 
 void SkeletonAnimation::Refresh() {

@@ -4,7 +4,9 @@
 // space. Skeleton units are pixels; `pixelsPerUnit` maps them to world units,
 // and the object's transform carries the whole skeleton.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,7 +30,7 @@ public:
     std::string initialSkin;
     std::string initialAnimation;
     bool loop = true;
-    float timeScale = 1;
+    float timeScale = 1;  // multiplies game time, on top of State()->TimeScale()
     float pixelsPerUnit = 100;
     int sortingOrder = 0;
 
@@ -60,6 +62,8 @@ private:
     std::unique_ptr<AnimationState> _state;
     std::vector<RegionQuad> _quads;
     std::unordered_map<std::string, std::shared_ptr<Texture>> _textures;
+    // Lets Update notice an animation listener destroying this component.
+    std::shared_ptr<char> _life = std::make_shared<char>();
 };
 
 }  // namespace engine::skeleton
