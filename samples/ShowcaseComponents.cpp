@@ -1,4 +1,5 @@
-// Small behaviours the showcase scene uses: a spinning sprite and quitting on the back key.
+// Small behaviours the showcase scene uses: a spinning sprite, quitting on the
+// back key and a skeleton playing a list of animations.
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -14,7 +15,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
-#include "engine/resources/TypeRegistry.h"
+#include "engine/scene/Ref.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 namespace showcase {
 
@@ -42,9 +44,38 @@ protected:
   }
 };
 
+// Plays its skeleton's animations one after another on track 0, each once,
+// and keeps the last one looping; shows a one-shot handing back to an idle.
+class SkeletonSequence : public engine::Component {
+public:
+  engine::Ref<engine::skeleton::SkeletonAnimation> skeleton;
+  std::vector<std::string> animations;
+  float mixDuration = 0.1f; // into each animation after the first
+
+protected:
+  void Start() override {
+    auto *state = skeleton ? skeleton->State() : nullptr;
+    if (!state || animations.empty())
+      return;
+    for (size_t i = 0; i < animations.size(); ++i) {
+      bool last = i + 1 == animations.size();
+      auto *entry = i == 0 ? state->SetAnimation(0, animations[i], last)
+                           : state->AddAnimation(0, animations[i], last, 0);
+      if (entry && i > 0)
+        entry->SetMixDuration(mixDuration);
+    }
+    skeleton->Refresh();
+  }
+};
+
 } // namespace showcase
 
 FABULA_COMPONENT(showcase::Spinner, {
   field("degreesPerSecond", &showcase::Spinner::degreesPerSecond);
 });
 FABULA_COMPONENT(showcase::QuitOnBack, {});
+FABULA_COMPONENT(showcase::SkeletonSequence, {
+  field("skeleton", &showcase::SkeletonSequence::skeleton);
+  field("animations", &showcase::SkeletonSequence::animations);
+  field("mixDuration", &showcase::SkeletonSequence::mixDuration);
+});
