@@ -3,10 +3,7 @@
 
 namespace core {
 
-// Creates and steps the analytics service.
-class AnalyticsSubsystem final : public Subsystem {
-protected:
-    void CreateServices() override;
-};
+// Its services declare themselves with FABULA_SERVICE(core::AnalyticsSubsystem, place, Service).
+class AnalyticsSubsystem final : public Subsystem {};
 
 }  // namespace core

@@ -3,10 +3,7 @@
 
 namespace core {
 
-// Creates and steps the sound and music services.
-class AudioSubsystem final : public Subsystem {
-protected:
-    void CreateServices() override;
-};
+// Its services declare themselves with FABULA_SERVICE(core::AudioSubsystem, place, Service).
+class AudioSubsystem final : public Subsystem {};
 
 }  // namespace core

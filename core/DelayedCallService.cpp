@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/Inject.h"
+#include "core/ServiceCatalogue.h"
+#include "core/UtilsSubsystem.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Engine.h"
 
@@ -59,3 +61,6 @@ FABULA_INJECTION(core::DelayedCallService, {
     inject.Base<core::Service>();
     inject.Alias<core::IDelayedCallService>();
 });
+
+// Created by its subsystem in place 1 of its services.
+FABULA_SERVICE(core::UtilsSubsystem, 1, core::DelayedCallService);

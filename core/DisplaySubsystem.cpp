@@ -2,14 +2,12 @@
 
 #include "core/SceneLoaderService.h"
 #include "core/Inject.h"
-#include "services/localization/LocaleService.h"
 
 namespace core {
 
-// One line per service, in the subsystem's fixed order.
 void DisplaySubsystem::CreateServices() {
-    _sceneLoaderService = AddService<SceneLoaderService>();
-    AddService<services::localization::LocaleService>();
+    Subsystem::CreateServices();
+    _sceneLoaderService = FindService<SceneLoaderService>();
 }
 
 }  // namespace core

@@ -5,7 +5,7 @@ namespace core {
 
 class SceneLoaderService;
 
-// Creates and steps the scene loader, view manager and locale services.
+// Its services declare themselves with FABULA_SERVICE(core::DisplaySubsystem, place, Service).
 class DisplaySubsystem final : public Subsystem {
 protected:
     void CreateServices() override;

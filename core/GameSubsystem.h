@@ -3,10 +3,7 @@
 
 namespace core {
 
-// Creates and steps the game options and player data services.
-class GameSubsystem final : public Subsystem {
-protected:
-    void CreateServices() override;
-};
+// Its services declare themselves with FABULA_SERVICE(core::GameSubsystem, place, Service).
+class GameSubsystem final : public Subsystem {};
 
 }  // namespace core

@@ -3,10 +3,7 @@
 
 namespace core {
 
-// Creates and steps the local notification, preference store and ads services.
-class NativeSubsystem final : public Subsystem {
-protected:
-    void CreateServices() override;
-};
+// Its services declare themselves with FABULA_SERVICE(core::NativeSubsystem, place, Service).
+class NativeSubsystem final : public Subsystem {};
 
 }  // namespace core

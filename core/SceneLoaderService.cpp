@@ -1,6 +1,8 @@
 #include "core/SceneLoaderService.h"
 
+#include "core/DisplaySubsystem.h"
 #include "core/Inject.h"
+#include "core/ServiceCatalogue.h"
 #include "core/WaitAsyncOperationIsDone.h"
 #include "engine/runtime/Engine.h"
 
@@ -25,3 +27,6 @@ FABULA_INJECTION(core::SceneLoaderService, {
     inject.Base<core::Service>();
     inject.Alias<core::ISceneLoaderService>();
 });
+
+// Created by its subsystem in place 1 of its services.
+FABULA_SERVICE(core::DisplaySubsystem, 1, core::SceneLoaderService);

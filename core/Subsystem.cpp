@@ -1,12 +1,18 @@
 #include "core/Subsystem.h"
 
 #include "core/Inject.h"
+#include "core/ServiceCatalogue.h"
 #include "core/VerifyStatus.h"
 
 namespace core {
 
 void Subsystem::Awake() {
     CreateServices();
+}
+
+void Subsystem::CreateServices() {
+    for (const auto& entry : ServiceCatalogue::For(std::type_index(typeid(*this))))
+        if (IService* service = entry.create(*GetGameObject())) Services.push_back(service);
 }
 
 void Subsystem::Start() {

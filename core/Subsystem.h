@@ -1,7 +1,7 @@
 #pragma once
 // Base of the six subsystems: a component on the "App" object that creates
-// its services when it is added (CreateServices, one AddService line per
-// service) and steps them through their states together.
+// its services when it is added (those declared for it with FABULA_SERVICE,
+// see core/ServiceCatalogue.h) and steps them through their states together.
 #include <vector>
 
 #include "core/INotificationDispatcher.h"
@@ -29,7 +29,16 @@ public:
 
 protected:
     // Adds the subsystem's services, in their fixed order, with AddService.
-    virtual void CreateServices() {}
+    // Creates the catalogued services of this subsystem's class, in place order.
+    // Test subsystems override it to add their own with AddService.
+    virtual void CreateServices();
+    // The first service of this subsystem that is a T, or null.
+    template <class T>
+    T* FindService() const {
+        for (IService* s : Services)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
     virtual void AdditionalStart() {}
     virtual void SetStatus(SubsystemStatus status) { _status = status; }
 

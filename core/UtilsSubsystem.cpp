@@ -5,9 +5,9 @@
 
 namespace core {
 
-// One line per service, in the subsystem's fixed order.
 void UtilsSubsystem::CreateServices() {
-    _delayedCallService = AddService<DelayedCallService>();
+    Subsystem::CreateServices();
+    _delayedCallService = FindService<DelayedCallService>();
 }
 
 }  // namespace core

@@ -5,7 +5,7 @@ namespace core {
 
 class DelayedCallService;
 
-// Creates and steps the delayed call service.
+// Its services declare themselves with FABULA_SERVICE(core::UtilsSubsystem, place, Service).
 class UtilsSubsystem final : public Subsystem {
 protected:
     void CreateServices() override;

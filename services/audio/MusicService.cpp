@@ -1,5 +1,7 @@
 #include "services/audio/MusicService.h"
 
+#include "core/AudioSubsystem.h"
+#include "core/ServiceCatalogue.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
@@ -96,3 +98,6 @@ FABULA_INJECTION(services::audio::MusicService, {
     inject.Alias<services::audio::IMusicService>();
     inject.Private("_gameAudioSettings", &services::audio::MusicService::_gameAudioSettings);
 });
+
+// Created by its subsystem in place 2 of its services.
+FABULA_SERVICE(core::AudioSubsystem, 2, services::audio::MusicService);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/AudioSubsystem.h"
+#include "core/ServiceCatalogue.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
@@ -145,3 +147,6 @@ FABULA_INJECTION(services::audio::SoundService, {
     inject.Alias<services::audio::ISoundService>();
     inject.Private("_gameAudioSettings", &services::audio::SoundService::_gameAudioSettings);
 });
+
+// Created by its subsystem in place 1 of its services.
+FABULA_SERVICE(core::AudioSubsystem, 1, services::audio::SoundService);

@@ -1,5 +1,7 @@
 #include "services/localization/LocaleService.h"
 
+#include "core/DisplaySubsystem.h"
+#include "core/ServiceCatalogue.h"
 #include "engine/base/Log.h"
 #include "engine/platform/DeviceLanguage.h"
 #include "engine/ui/Text.h"
@@ -88,3 +90,6 @@ FABULA_INJECTION(services::localization::LocaleService, {
     inject.Alias<services::localization::ILocaleService>();
     inject.Private("_playerPrefsService", &services::localization::LocaleService::_playerPrefsService);
 });
+
+// Created by its subsystem in place 3 of its services.
+FABULA_SERVICE(core::DisplaySubsystem, 3, services::localization::LocaleService);

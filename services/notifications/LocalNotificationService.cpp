@@ -1,5 +1,7 @@
 #include "services/notifications/LocalNotificationService.h"
 
+#include "core/NativeSubsystem.h"
+#include "core/ServiceCatalogue.h"
 #include "engine/platform/NotificationScheduler.h"
 
 namespace services::notifications {
@@ -59,3 +61,6 @@ FABULA_INJECTION(services::notifications::LocalNotificationService, {
                    &services::notifications::LocalNotificationService::_localNotificationSettings);
     inject.Private("_localeService", &services::notifications::LocalNotificationService::_localeService);
 });
+
+// Created by its subsystem in place 1 of its services.
+FABULA_SERVICE(core::NativeSubsystem, 1, services::notifications::LocalNotificationService);

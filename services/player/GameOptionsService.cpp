@@ -1,5 +1,8 @@
 #include "services/player/GameOptionsService.h"
 
+#include "core/GameSubsystem.h"
+#include "core/ServiceCatalogue.h"
+
 namespace services::player {
 
 void GameOptionsService::Run() {
@@ -58,3 +61,6 @@ FABULA_INJECTION(services::player::GameOptionsService, {
     inject.Private("_soundService", &services::player::GameOptionsService::_soundService);
     inject.Private("_musicService", &services::player::GameOptionsService::_musicService);
 });
+
+// Created by its subsystem in place 1 of its services.
+FABULA_SERVICE(core::GameSubsystem, 1, services::player::GameOptionsService);

@@ -1,5 +1,7 @@
 #include "services/player/PlayerDataService.h"
 
+#include "core/GameSubsystem.h"
+#include "core/ServiceCatalogue.h"
 #include "services/player/PlayerPrefsKeys.h"
 
 namespace services::player {
@@ -145,3 +147,6 @@ FABULA_INJECTION(services::player::PlayerDataService, {
     inject.Private("_gameSettings", &services::player::PlayerDataService::_gameSettings);
     inject.Private("_playerPrefsService", &services::player::PlayerDataService::_playerPrefsService);
 });
+
+// Created by its subsystem in place 2 of its services.
+FABULA_SERVICE(core::GameSubsystem, 2, services::player::PlayerDataService);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "core/Inject.h"
+#include "core/NativeSubsystem.h"
+#include "core/ServiceCatalogue.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace services::player {
@@ -100,3 +102,6 @@ FABULA_INJECTION(services::player::PlayerPrefsService, {
     inject.Base<core::Service>();
     inject.Alias<services::player::IPlayerPrefsService>();
 });
+
+// Created by its subsystem in place 2 of its services.
+FABULA_SERVICE(core::NativeSubsystem, 2, services::player::PlayerPrefsService);

@@ -19,8 +19,10 @@ using namespace engine;
 class AssetsTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // CTest runs the cases as parallel processes: each gets its own folder.
     root = std::filesystem::path(FABULA_BINARY_DIR) / "test-output" /
-           "render-assets";
+           (std::string("render-assets-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "images");
     std::filesystem::create_directories(root / "materials");

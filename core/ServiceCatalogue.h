@@ -1,0 +1,55 @@
+#pragma once
+// Which services each subsystem creates, and in which place. A service
+// declares its line once, next to its class, so the core never needs to know
+// the services built on top of it:
+//
+//   FABULA_SERVICE(core::AudioSubsystem, 1, services::audio::SoundService);
+//
+// When a subsystem is added it creates, in ascending place, every service
+// declared for its exact class. Places must be unique within a subsystem.
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/base/TypeName.h"
+#include "engine/scene/GameObject.h"
+
+namespace core {
+
+class IService;
+
+class ServiceCatalogue {
+public:
+    struct Entry {
+        std::type_index subsystem;
+        std::string subsystemName;
+        int place;
+        std::string serviceName;
+        IService* (*create)(engine::GameObject& owner);
+    };
+
+    static void Add(Entry entry);
+    // The entries of one subsystem class, in place order.
+    static std::vector<Entry> For(std::type_index subsystem);
+};
+
+template <class SubsystemType, class ServiceType>
+struct ServiceRegistrar {
+    explicit ServiceRegistrar(int place) {
+        ServiceCatalogue::Add({std::type_index(typeid(SubsystemType)), engine::TypeName<SubsystemType>(), place,
+                               engine::TypeName<ServiceType>(),
+                               [](engine::GameObject& owner) -> IService* {
+                                   return owner.AddComponent<ServiceType>();
+                               }});
+    }
+};
+
+}  // namespace core
+
+#define FABULA_SERVICE_CONCAT2(a, b) a##b
+#define FABULA_SERVICE_CONCAT(a, b) FABULA_SERVICE_CONCAT2(a, b)
+#define FABULA_SERVICE(SubsystemType, place, ServiceType)                                               \
+    namespace {                                                                                         \
+    const ::core::ServiceRegistrar<SubsystemType, ServiceType> FABULA_SERVICE_CONCAT(fabulaService_,    \
+                                                                                     __LINE__)(place);  \
+    }
