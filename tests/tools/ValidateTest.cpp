@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +50,31 @@ TEST(ValidateTest, CommandExitCodes) {
     EXPECT_EQ(tools::RunValidateCommand(2, okArgs), 0);
     EXPECT_EQ(tools::RunValidateCommand(2, badArgs), 1);
     EXPECT_EQ(tools::RunValidateCommand(2, usage), 2);
+}
+
+TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
+    auto report = tools::ContentValidator::Validate(DATA / "broken_skeletons");
+    const char* expected[] = {
+        "MissingBone.json: slots[1] 'hat': bone: no bone named 'neck'",
+        "MissingBone.json: animations/nod/bones/tail: no bone named 'tail'",
+        "MissingImage.json: skins/default/head/face: no image at ",
+        "broken_skeletons/images/head.png",
+    };
+    for (const char* text : expected) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
+    // The image that is there is not reported, and each problem is reported once.
+    EXPECT_FALSE(AnyErrorContains(report, "body.png"));
+    EXPECT_EQ(report.errors.size(), 3u);
+    EXPECT_EQ(report.other, 2);
+    EXPECT_TRUE(report.notes.empty()) << report.notes.front();
+}
+
+TEST(ValidateTest, SkeletonNotesListAnimationsWithDurationsAndEvents) {
+    auto report = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
+    const std::string expected =
+        "skeletons/sample/sample: skeleton, 4 bone(s), 4 slot(s), 4 region(s); idle 1.6s [fx_blink@0.8s]; "
+        "wave 1.2s [s_pop@0s, b_head_hello@0.5s]";
+    EXPECT_NE(std::find(report.notes.begin(), report.notes.end(), expected), report.notes.end())
+        << testing::PrintToString(report.notes);
 }
 
 TEST(ValidateTest, ShippedContentIsValid) {
