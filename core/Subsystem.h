@@ -28,7 +28,6 @@ public:
     void Dispatch(NotificationType notificationType, const NotificationParamsPtr& notificationParams = nullptr);
 
 protected:
-    // Adds the subsystem's services, in their fixed order, with AddService.
     // Creates the catalogued services of this subsystem's class, in place order.
     // Test subsystems override it to add their own with AddService.
     virtual void CreateServices();
