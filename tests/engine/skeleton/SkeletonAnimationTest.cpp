@@ -16,6 +16,7 @@
 #include "engine/resources/Template.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
@@ -259,6 +260,16 @@ TEST_F(SkeletonAnimationTest, ACompleteHandlerChainsTheIntroIntoTheIdleLoopOnce)
     EXPECT_EQ(kid->State()->GetCurrent(0)->AnimationName(), "idle");
     // "idle" does not key the arm: it is back at its setup angle.
     EXPECT_FLOAT_EQ(ArmRotation(*kid), -20);
+}
+
+TEST_F(SkeletonAnimationTest, AListenerMayDestroyTheSkeletonsObjectOnTheSpot) {
+    SkeletonAnimation* kid = Spawn();
+    ASSERT_TRUE(kid && kid->IsValid());
+    engine::Ref<GameObject> object(kid->GetGameObject());
+    kid->State()->AddEventListener([&](TrackEntry&, const Event&) { engine::DestroyImmediate(object.Get()); });
+    engine.StepFrames(3, FRAME);
+    EXPECT_FALSE(object);
+    EXPECT_TRUE(Drawn().Commands().empty());
 }
 
 TEST_F(SkeletonAnimationTest, BadReferencesInTheTemplateAreClearContentErrors) {
