@@ -12,6 +12,7 @@
 #include "core/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/NotificationScheduler.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
@@ -63,6 +64,7 @@ int RunGame(int argc, const char* const* argv) {
     std::filesystem::path dataDir =
         options->dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(options->dataDir);
     engine::PlayerPrefs::Open(dataDir);
+    engine::NotificationScheduler::Open(dataDir);
 
     std::unique_ptr<engine::Clock> clock;
     if (options->fixedDt > 0)
@@ -97,6 +99,7 @@ int RunGame(int argc, const char* const* argv) {
     engine::Log::Info("Fabula stopped after {0} frames", engine.GetTime().FrameCount());
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::Close();
+    engine::NotificationScheduler::Close();
     return 0;
 }
 
