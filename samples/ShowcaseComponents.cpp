@@ -1,5 +1,6 @@
 // Small behaviours the showcase scene uses: a spinning sprite, quitting on the
-// back key and a skeleton playing a list of animations.
+// back key, a skeleton playing a list of animations and a button that counts
+// its clicks in the log.
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
 
 namespace showcase {
 
@@ -68,12 +70,43 @@ protected:
   }
 };
 
+// Logs every click of the button on its object, so a scripted run (or a
+// person watching) can see that a tap reached it.
+class ClickCounter : public engine::Component {
+public:
+  int Count() const { return _count; }
+
+protected:
+  void Awake() override {
+    _button = GetComponent<engine::ui::Button>();
+    if (!_button) {
+      engine::Log::Error("showcase::ClickCounter on '{0}': no engine::ui::Button on the object",
+                         GetTransform()->Path());
+      return;
+    }
+    _listener = _button->onClick.AddListener(
+        [this] { engine::Log::Info("Showcase: button clicked {0}", ++_count); });
+  }
+  // The button may outlive this component; it must not call back into it.
+  void OnDestroy() override {
+    if (_button)
+      _button->onClick.RemoveListener(_listener);
+  }
+  bool WantsFrameUpdates() const override { return false; }
+
+private:
+  engine::Ref<engine::ui::Button> _button;
+  int _listener = 0;
+  int _count = 0;
+};
+
 } // namespace showcase
 
 FABULA_COMPONENT(showcase::Spinner, {
   field("degreesPerSecond", &showcase::Spinner::degreesPerSecond);
 });
 FABULA_COMPONENT(showcase::QuitOnBack, {});
+FABULA_COMPONENT(showcase::ClickCounter, {});
 FABULA_COMPONENT(showcase::SkeletonSequence, {
   field("skeleton", &showcase::SkeletonSequence::skeleton);
   field("animations", &showcase::SkeletonSequence::animations);

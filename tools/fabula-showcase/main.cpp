@@ -1,9 +1,11 @@
 // fabula-showcase: opens the renderer and plays the showcase scene, the
 // place where engine drawing features are seen together.
 //   fabula-showcase [--offscreen | --headless] [--frames N] [--content DIR]
-//                   [--screenshot-at FRAME:PATH.png]...
+//                   [--screenshot-at FRAME:PATH.png]... [--input-script FILE]
 // Offscreen and headless runs advance exactly 1/60 s per frame, so screenshots
-// are reproducible. Back (Escape) quits a window run.
+// are reproducible. Back (Escape) quits a window run. An input script
+// (content/input/showcase_demo.json) plays taps and drags from the first frame,
+// so a person can watch what the end-to-end test checks.
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/PlatformEvents.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
@@ -26,13 +29,15 @@ namespace {
 
 constexpr const char *USAGE = "usage: fabula-showcase [--offscreen | "
                               "--headless] [--frames N] [--content DIR] "
-                              "[--screenshot-at FRAME:PATH.png]...\n";
+                              "[--screenshot-at FRAME:PATH.png]... "
+                              "[--input-script FILE]\n";
 
 struct Options {
   engine::RenderMode mode = engine::RenderMode::Window;
   int frames = 0;
   std::string content = "content";
   std::vector<std::pair<int, std::string>> screenshots;
+  std::string inputScript;
 };
 
 bool ParseInt(std::string_view text, int &out) {
@@ -65,6 +70,10 @@ bool Parse(int argc, char **argv, Options &options, std::string &error) {
       if (!value(v))
         return false;
       options.content = std::string(v);
+    } else if (arg == "--input-script") {
+      if (!value(v))
+        return false;
+      options.inputScript = std::string(v);
     } else if (arg == "--screenshot-at") {
       if (!value(v))
         return false;
@@ -112,6 +121,9 @@ int main(int argc, char **argv) {
 
   engine.Scenes().SetBuildList({"scenes/Showcase"});
   engine.Boot(0);
+  if (!options.inputScript.empty() &&
+      !engine::input::InputScriptPlayer::Current().PlayFile(options.inputScript))
+    return 1; // the player logged why
   if (deterministic && options.frames <= 0) {
     int last = 1;
     for (auto &shot : options.screenshots)
