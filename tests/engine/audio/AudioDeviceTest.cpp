@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -66,6 +67,63 @@ TEST_F(AudioDeviceTest, TheDevicePullsSamplesFromTheMixer) {
     audio.Close();
     EXPECT_EQ(audio.Mode(), AudioMode::Null);
     EXPECT_TRUE(source->IsPlaying()) << "voices carry over to the null output";
+}
+
+// Waits (without judging how long it took) until the device's callback has
+// moved `source` past `seconds`.
+bool WaitUntilPast(const engine::AudioSource& source, float seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source.Time() <= seconds && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return source.Time() > seconds;
+}
+
+TEST_F(AudioDeviceTest, PitchAndPauseHoldOnTheDevice) {
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+    AudioSystem& audio = engine.Extension<AudioSystem>();
+    ASSERT_TRUE(audio.Open(AudioMode::Device));
+
+    // A pitch-1 voice is the clock: the device renders both in the same
+    // callbacks, so the pitch-2 voice must be exactly twice as far. Starting and
+    // reading both inside one hold of the mixer keeps the callback out between
+    // them (the device lock is re-entrant).
+    auto makeSource = [](const char* name, float pitch) {
+        auto* source = engine::GameObject::Create(name)->AddComponent<engine::AudioSource>();
+        source->SetClip(engine::testing::ConstantClip(30.0f, 0.1f));
+        source->pitch = pitch;
+        return source;
+    };
+    engine::AudioSource* reference = makeSource("Reference", 1);
+    engine::AudioSource* fast = makeSource("Fast", 2);
+    auto times = [&] {
+        return audio.WithMixer([&](engine::audio::Mixer&) { return std::pair{reference->Time(), fast->Time()}; });
+    };
+    audio.WithMixer([&](engine::audio::Mixer&) {
+        reference->Play();
+        fast->Play();
+    });
+    ASSERT_TRUE(WaitUntilPast(*reference, 0.02f));
+    auto [ref1, fast1] = times();
+    EXPECT_FLOAT_EQ(fast1, 2 * ref1);
+
+    fast->Pause();
+    EXPECT_FALSE(fast->IsPlaying());
+    EXPECT_TRUE(fast->IsPaused());
+    const float pausedAt = fast->Time();
+    ASSERT_TRUE(WaitUntilPast(*reference, ref1 + 0.05f)) << "the device keeps rendering the other voice";
+    EXPECT_EQ(fast->Time(), pausedAt) << "a paused voice stands still";
+    EXPECT_TRUE(fast->IsPaused());
+
+    auto [ref2, fast2] = audio.WithMixer([&](engine::audio::Mixer&) {
+        fast->UnPause();
+        return std::pair{reference->Time(), fast->Time()};
+    });
+    EXPECT_TRUE(fast->IsPlaying());
+    EXPECT_EQ(fast2, pausedAt) << "unpausing resumes where the voice stopped";
+    ASSERT_TRUE(WaitUntilPast(*reference, ref2 + 0.05f));
+    auto [ref3, fast3] = times();
+    EXPECT_NEAR(fast3 - fast2, 2 * (ref3 - ref2), 1e-4) << "pitch 2 still runs twice as fast after the pause";
+    EXPECT_TRUE(reference->IsPlaying());
 }
 
 TEST_F(AudioDeviceTest, AnUnusableDeviceLeavesTheGameSilentWithOneWarning) {
