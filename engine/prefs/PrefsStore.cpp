@@ -479,16 +479,14 @@ bool PrefsStore::Save() {
     // fsyncs that; a reader in another process can keep it from finishing.
     // A cached statement left mid-step holds a read lock that blocks the checkpoint.
     for (sqlite3_stmt* s = sqlite3_next_stmt(_db, nullptr); s; s = sqlite3_next_stmt(_db, s)) sqlite3_reset(s);
-    sqlite3_stmt* raw = nullptr;
-    int code = sqlite3_prepare_v2(_db, "PRAGMA wal_checkpoint(FULL)", -1, &raw, nullptr);
+    // The C call, not the pragma: a pragma statement may open a read transaction of its
+    // own to load the schema (on a fresh store), and then its checkpoint fails as locked.
+    int walFrames = 0, checkpointed = 0;
+    int code = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, &walFrames, &checkpointed);
     int64_t busy = 0;
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(raw);
-        if (code == SQLITE_ROW) {
-            busy = sqlite3_column_int64(raw, 0);
-            code = SQLITE_OK;
-        }
-        sqlite3_finalize(raw);
+    if (code == SQLITE_BUSY) {
+        busy = 1;
+        code = SQLITE_OK;
     }
     if (code != SQLITE_OK) {
         Log::Error("Preference store '{0}': cannot save: {1}", Describe(), sqlite3_errmsg(_db));

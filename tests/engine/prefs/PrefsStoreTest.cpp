@@ -223,6 +223,17 @@ TEST_F(PrefsStoreTest, SaveCheckpointsIntoTheMainFile) {
     EXPECT_EQ(copied->GetInt("coins", 0), 99);
 }
 
+// A run that writes nothing still saves at exit: on a brand-new store the schema
+// is not loaded yet, which once made the checkpoint fail as "locked".
+TEST_F(PrefsStoreTest, SaveSucceedsOnAFreshStoreAndAfterReadsOnly) {
+    ScopedLogCapture capture;
+    auto store = OpenStore();
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(store->GetString("Language", "none"), "none");
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(capture->Count(LogLevel::Error), 0u);
+}
+
 // The child writes and is killed the moment the call returns: no destructor,
 // no checkpoint, no clean close.
 TEST_F(PrefsStoreTest, WritesSurviveTheProcessBeingKilled) {
