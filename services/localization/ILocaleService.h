@@ -8,6 +8,7 @@
 #include "engine/scene/Ref.h"
 #include "services/localization/LocaleData.h"
 #include "services/localization/LocaleTable.h"
+#include "utils/Pair.h"
 
 namespace engine::ui {
 class Text;
@@ -17,7 +18,7 @@ namespace services::localization {
 
 // A registered text field and the function that gives its text; the field
 // reads null once its object is destroyed.
-using LocalizedField = std::pair<engine::Ref<engine::ui::Text>, std::function<std::string()>>;
+using LocalizedField = utils::Pair<engine::Ref<engine::ui::Text>, std::function<std::string()>>;
 
 // The current language and its texts by id.
 class ILocaleService {

@@ -75,11 +75,11 @@ void LocaleService::SetString(std::string localeId, std::string value) {
 }
 
 void LocaleService::ApplyLocalizedFields() {
-    std::erase_if(_localizedFieldAction, [](const LocalizedField& field) { return !field.first; });
+    std::erase_if(_localizedFieldAction, [](const LocalizedField& field) { return !field.First; });
     // Index loop: a text function may register another field while we walk.
     for (size_t i = 0; i < _localizedFieldAction.size(); ++i) {
         LocalizedField& field = _localizedFieldAction[i];
-        if (field.first && field.second) field.first->SetText(field.second());
+        if (field.First && field.Second) field.First->SetText(field.Second());
     }
 }
 

@@ -159,7 +159,7 @@ TEST_F(LocaleServiceTest, ADestroyedFieldIsDroppedAtTheNextChange) {
     engine::DestroyImmediate(gone);
     Locale().SetLanguage("Russian");
     ASSERT_EQ(Locale().LocalizedFieldAction().size(), 1u);
-    EXPECT_EQ(Locale().LocalizedFieldAction()[0].first.Get(), kept);
+    EXPECT_EQ(Locale().LocalizedFieldAction()[0].First.Get(), kept);
 }
 
 TEST_F(LocaleServiceTest, LocalizedItemsFollowTheLanguage) {
