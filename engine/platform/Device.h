@@ -1,0 +1,32 @@
+#pragma once
+// The device the game runs on: its language and a unique identifier.
+//
+// The identifier is 128 random bits as 32 lowercase hex digits, made on first
+// use and kept in the file "device_id" of the data directory, so it stays the
+// same from run to run. A file that cannot be read or does not hold such an
+// identifier is replaced by a new one (and logged). The launcher sets the
+// data directory; without one the engine's default data directory is used.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Device {
+public:
+    static constexpr const char* ID_FILE = "device_id";
+
+    // See DeviceLanguage.h: "English", "Russian", ...; "English" when unknown.
+    static std::string Language();
+
+    static const std::string& UniqueIdentifier();
+    // Where the identifier file lives; the next UniqueIdentifier() reads it afresh.
+    static void SetDataDirectory(std::filesystem::path directory);
+    static std::filesystem::path DataDirectory();
+
+    // True for exactly 32 lowercase hex digits.
+    static bool IsValidIdentifier(std::string_view text);
+    static std::string NewIdentifier();
+};
+
+}  // namespace engine
