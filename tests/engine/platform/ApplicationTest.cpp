@@ -1,0 +1,177 @@
+#include "engine/platform/Application.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+namespace engine {
+namespace {
+
+using testing::ReadText;
+using testing::ScratchFolder;
+using testing::WriteText;
+
+TEST(ApplicationUrl, AcceptsOnlyTheFourSchemesWithoutControlCharacters) {
+    struct Case {
+        const char* url;
+        bool accepted;
+    };
+    for (Case c : {Case{"https://fabula.example/privacy", true},
+                   Case{"http://fabula.example", true},
+                   Case{"HTTPS://fabula.example", true},
+                   Case{"mailto:team@fabula.example?subject=Hi%20there", true},
+                   Case{"mailto:?subject=x", true},
+                   Case{"market://details?id=com.fabula.game", true},
+                   Case{"https://fabula.example/?q=a;b&c=$(rm -rf ~)", true},  // odd, but only data to the opener
+                   Case{"", false},
+                   Case{"fabula.example", false},
+                   Case{":https//x", false},
+                   Case{"file:///etc/passwd", false},
+                   Case{"javascript:alert(1)", false},
+                   Case{"ftp://x", false},
+                   Case{"https:", false},
+                   Case{"https://", false},
+                   Case{"https:fabula.example", false},
+                   Case{"https://fabula.example/\nX-Injected: 1", false},
+                   Case{"https://fabula.example/\t", false},
+                   Case{"mailto:a@b\x7F", false},
+                   Case{"-https://x", false}}) {
+        EXPECT_EQ(!Application::CheckURL(c.url).has_value(), c.accepted) << "url \"" << c.url << "\"";
+    }
+}
+
+// A folder standing in for PATH, holding a stand-in opener that writes its arguments to a file.
+class ApplicationOpenURL : public ::testing::Test {
+protected:
+    void SetUp() override { Application::SetOpenerSearchPath(_bin.Path().string()); }
+    void TearDown() override { Application::SetOpenerSearchPath(std::nullopt); }
+
+    std::filesystem::path ArgumentsFile() const { return _bin.Path() / "arguments.txt"; }
+
+    void InstallOpener(int exitCode) {
+        std::filesystem::path opener = _bin.Path() / Application::OPENER;
+        WriteText(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + ArgumentsFile().string() +
+                              "'\nexit " + std::to_string(exitCode) + "\n");
+        ::chmod(opener.c_str(), 0755);
+    }
+
+    ScratchFolder _bin;
+    ScopedLogCapture _log;
+};
+
+TEST_F(ApplicationOpenURL, HandsTheLinkToTheOpenerAsOneArgument) {
+    InstallOpener(0);
+    // Shell syntax in the link must arrive as text: no shell ever sees it.
+    std::string url = "https://fabula.example/a b?q=1;touch '" + (_bin.Path() / "ran").string() + "'&x=$(id)`id`";
+    ASSERT_FALSE(Application::CheckURL(url)) << *Application::CheckURL(url);
+
+    EXPECT_TRUE(Application::OpenURL(url));
+    EXPECT_EQ(ReadText(ArgumentsFile()), url + "\n");
+    EXPECT_FALSE(std::filesystem::exists(_bin.Path() / "ran"));
+}
+
+TEST_F(ApplicationOpenURL, MailAndStoreLinksReachTheOpener) {
+    InstallOpener(0);
+    for (const char* url : {"mailto:team@fabula.example?subject=Fabula%20%5Bv.0.1.0%5D&body=Hello",
+                            "market://details?id=com.fabula.game"}) {
+        EXPECT_TRUE(Application::OpenURL(url)) << url;
+        EXPECT_EQ(ReadText(ArgumentsFile()), std::string(url) + "\n");
+    }
+}
+
+TEST_F(ApplicationOpenURL, AFailingOpenerIsReportedAsFailure) {
+    InstallOpener(3);  // xdg-open's "no program for this kind of link"
+    EXPECT_FALSE(Application::OpenURL("https://fabula.example"));
+    EXPECT_TRUE(std::filesystem::exists(ArgumentsFile()));
+    EXPECT_TRUE(_log->Contains(LogLevel::Warning, "exited with status 3"))
+        << ::testing::PrintToString(_log->Messages());
+}
+
+TEST_F(ApplicationOpenURL, NoOpenerOnPathIsReportedAsFailure) {
+    EXPECT_FALSE(Application::OpenURL("https://fabula.example"));
+    EXPECT_TRUE(_log->Contains(LogLevel::Warning, "no xdg-open on PATH"));
+}
+
+TEST_F(ApplicationOpenURL, AnOpenerThatIsNotExecutableDoesNotCount) {
+    WriteText(_bin.Path() / Application::OPENER, "#!/bin/sh\nexit 0\n");
+    ::chmod((_bin.Path() / Application::OPENER).c_str(), 0644);
+    EXPECT_FALSE(Application::OpenURL("https://fabula.example"));
+    EXPECT_TRUE(_log->Contains(LogLevel::Warning, "no xdg-open on PATH"));
+}
+
+TEST_F(ApplicationOpenURL, ARefusedLinkNeverReachesTheOpener) {
+    InstallOpener(0);
+    for (const char* url : {"file:///etc/passwd", "https://fabula.example/\r\nHost: evil", "javascript:alert(1)"}) {
+        EXPECT_FALSE(Application::OpenURL(url)) << url;
+    }
+    EXPECT_FALSE(std::filesystem::exists(ArgumentsFile()));
+    EXPECT_EQ(_log->Count(LogLevel::Warning), 3u);
+    // The control characters are shown escaped, so the warning stays one line.
+    EXPECT_TRUE(_log->Contains("https://fabula.example/\\x0D\\x0AHost: evil"));
+}
+
+class ApplicationInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _oldRoot = Resources::Root();
+        Resources::SetRoot(_content.Path());
+        Resources::ClearCache();
+        Application::ReloadInfo();
+    }
+    void TearDown() override {
+        Resources::SetRoot(_oldRoot);
+        Resources::ClearCache();
+        Application::ReloadInfo();
+    }
+
+    void WriteAsset(const std::string& json) {
+        WriteText(_content.Path() / (std::string(Application::INFO_ASSET) + ".json"), json);
+    }
+
+    ScratchFolder _content;
+    std::filesystem::path _oldRoot;
+};
+
+TEST_F(ApplicationInfoTest, WithoutAnAssetTheDefaultsAreTheGameIdAndTheProjectVersion) {
+    EXPECT_EQ(Application::Identifier(), "com.fabula.game");
+    // The version is the one the build declares for the project.
+    std::string cmake = ReadText(std::filesystem::path(FABULA_SOURCE_DIR) / "CMakeLists.txt");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(cmake, match, std::regex(R"(project\(\s*Fabula\s+VERSION\s+([0-9.]+))")));
+    EXPECT_EQ(Application::Version(), match[1].str());
+}
+
+TEST_F(ApplicationInfoTest, TheSettingsAssetNamesIdentifierAndVersion) {
+    WriteAsset(R"({"type": "engine::ApplicationInfo", "identifier": "org.example.story", "version": "2.3.4"})");
+    EXPECT_EQ(Application::Identifier(), "org.example.story");
+    EXPECT_EQ(Application::Version(), "2.3.4");
+}
+
+TEST_F(ApplicationInfoTest, AMissingOrEmptyFieldKeepsItsDefault) {
+    WriteAsset(R"({"type": "engine::ApplicationInfo", "identifier": "", "version": "9.9"})");
+    ScopedLogCapture log;
+    EXPECT_EQ(Application::Identifier(), "com.fabula.game");
+    EXPECT_EQ(Application::Version(), "9.9");
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "empty \"identifier\""));
+}
+
+TEST_F(ApplicationInfoTest, ABrokenAssetIsAnErrorAndTheDefaultsStay) {
+    WriteAsset(R"({"type": "engine::ApplicationInfo", "identifier": )");
+    ScopedLogCapture log;
+    EXPECT_EQ(Application::Identifier(), "com.fabula.game");
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+}
+
+TEST_F(ApplicationInfoTest, SetInfoReplacesTheLoadedRecord) {
+    Application::SetInfo({"com.fabula.beta", "0.2.0-beta"});
+    EXPECT_EQ(Application::Identifier(), "com.fabula.beta");
+    EXPECT_EQ(Application::Version(), "0.2.0-beta");
+}
+
+}  // namespace
+}  // namespace engine
