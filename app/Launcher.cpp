@@ -12,6 +12,7 @@
 #include "core/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/NotificationScheduler.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
@@ -65,6 +66,7 @@ int RunGame(int argc, const char* const* argv) {
         options->dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(options->dataDir);
     engine::PlayerPrefs::Open(dataDir);
     engine::NotificationScheduler::Open(dataDir);
+    engine::Device::SetDataDirectory(dataDir);
 
     std::unique_ptr<engine::Clock> clock;
     if (options->fixedDt > 0)

@@ -79,6 +79,7 @@ void App::Start() {
 engine::Routine App::InitializeSystem() {
     _phase = AppPhase::WaitingForSubsystems;
     co_await VerifySubsystemStatus(SubsystemStatus::NotReady, _subsystems);
+    ReportStartup("NotReady");
 
     _phase = AppPhase::Wiring;
     engine::GameObject* settingsObject = engine::GameObject::Find("Settings");
@@ -94,21 +95,39 @@ engine::Routine App::InitializeSystem() {
     GenerateInjectionsMap();
     for (ISubsystem* subsystem : _subsystems) InjectDependencies(AsObject(subsystem));
     for (IService* service : GetAllServices()) InjectDependencies(AsObject(service));
+    {
+        std::string names;
+        for (IService* service : GetAllServices())
+            names += (names.empty() ? "" : ", ") + engine::DynamicTypeName(AsObject(service));
+        engine::Log::Info("Start-up: {0} injection bindings; services in order: {1}", _injectionMap.size(), names);
+    }
 
     for (ISubsystem* subsystem : _subsystems) subsystem->Initialize(this);
     _phase = AppPhase::Initialising;
     co_await VerifySubsystemStatus(SubsystemStatus::Ready, _subsystems);
+    ReportStartup("Ready");
 
     _phase = AppPhase::Starting;
     for (ISubsystem* subsystem : _subsystems) subsystem->StartSubsystem();
     co_await VerifySubsystemStatus(SubsystemStatus::Started, _subsystems);
+    ReportStartup("Started");
 
     _phase = AppPhase::RunningUp;
     for (ISubsystem* subsystem : _subsystems) subsystem->Run();
     co_await VerifySubsystemStatus(SubsystemStatus::Running, _subsystems);
+    ReportStartup("Running");
 
     _phase = AppPhase::LoaderStarted;
     StartLoader();
+}
+
+// One line per start-up step, so a run's log shows how far start-up got.
+void App::ReportStartup(const char* status) const {
+    std::string names;
+    for (ISubsystem* subsystem : _subsystems)
+        names += (names.empty() ? "" : ", ") + engine::DynamicTypeName(AsObject(subsystem));
+    engine::Log::Info("Start-up: every subsystem is {0} at frame {1} ({2})", status,
+                      engine::Engine::Current().GetTime().FrameCount(), names);
 }
 
 void App::GenerateInjectionsMap() {

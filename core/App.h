@@ -111,6 +111,7 @@ protected:
 private:
     engine::Routine InitializeSystem();
     void GenerateInjectionsMap();
+    void ReportStartup(const char* status) const;
     void InjectDependencies(engine::Object& instance);
     void StartLoader();
     void PauseSystem();
