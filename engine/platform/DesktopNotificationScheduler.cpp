@@ -1,5 +1,7 @@
 #include "engine/platform/DesktopNotificationScheduler.h"
 
+#include "engine/platform/ExternalCommand.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,53 +123,27 @@ void DesktopNotificationScheduler::Store() const {
     if (ec) Log::Error("Notification file {0} cannot be replaced: {1}", _file.string(), ec.message());
 }
 
-std::optional<std::filesystem::path> DesktopNotificationScheduler::FindOnPath(const std::string& command,
-                                                                              const char* pathVariable) {
-    if (!pathVariable || command.empty() || command.find('/') != std::string::npos) return std::nullopt;
-    std::string_view rest(pathVariable);
-    while (true) {
-        size_t colon = rest.find(':');
-        std::string_view folder = rest.substr(0, colon);
-        // An empty entry means the current directory; not trusted for a command run with data.
-        if (!folder.empty()) {
-            std::filesystem::path candidate = std::filesystem::path(folder) / command;
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        if (colon == std::string_view::npos) return std::nullopt;
-        rest.remove_prefix(colon + 1);
-    }
-}
-
 std::vector<std::string> DesktopNotificationScheduler::CommandArguments(const PendingNotification& notification) {
     // "--" ends the options, so a title starting with '-' is shown, not parsed.
     return {COMMAND, "--app-name=Fabula", "--", notification.title, notification.message};
 }
 
 bool DesktopNotificationScheduler::ShowWithCommand(const PendingNotification& notification) {
-    auto command = FindOnPath(COMMAND, std::getenv("PATH"));
+    const char* path = std::getenv("PATH");
+    auto command = ExternalCommand::FindOnPath(COMMAND, path ? path : "");
     if (!command) {
         Log::Info("Notification {0}: {1} - {2}", notification.id, notification.title, notification.message);
         return true;
     }
-    std::vector<std::string> arguments = CommandArguments(notification);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    int failed = ::posix_spawn(&child, command->c_str(), nullptr, nullptr, argv.data(), environ);
-    if (failed != 0) {
+    auto result = ExternalCommand::Run(*command, CommandArguments(notification), std::chrono::seconds(5));
+    if (!result.started) {
         Log::Warning("Notification {0} could not be shown: {1} failed to start ({2})", notification.id,
-                     command->string(), std::strerror(failed));
+                     command->string(), result.error);
         return false;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::Warning("Notification {0}: {1} did not succeed (status {2})", notification.id, command->string(), status);
+    if (result.exitCode && *result.exitCode != 0) {
+        Log::Warning("Notification {0}: {1} did not succeed (exit {2})", notification.id, command->string(),
+                     *result.exitCode);
         return false;
     }
     return true;

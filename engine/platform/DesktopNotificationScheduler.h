@@ -40,8 +40,6 @@ public:
 
     const std::filesystem::path& FilePath() const { return _file; }
 
-    // The first executable `command` in the PATH list `pathVariable`.
-    static std::optional<std::filesystem::path> FindOnPath(const std::string& command, const char* pathVariable);
     // Runs notify-send (found on PATH) with the title and message; without it,
     // logs the notification. False when nothing could be shown.
     static bool ShowWithCommand(const PendingNotification& notification);

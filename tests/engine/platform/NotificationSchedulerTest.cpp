@@ -1,4 +1,5 @@
 #include "engine/platform/DesktopNotificationScheduler.h"
+#include "engine/platform/ExternalCommand.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -134,16 +135,16 @@ TEST_F(DesktopNotificationSchedulerTest, AnUnreadableFileIsSetAsideAndTheSchedul
     EXPECT_TRUE(log->Contains(LogLevel::Error, "cannot be read"));
 }
 
-TEST(NotificationCommand, IsFoundOnlyAsAnExecutableFileInANamedPathFolder) {
+TEST(ExternalCommandLookup, FindsOnlyAnExecutableFileInANamedPathFolder) {
     TempFolder a;
     TempFolder b;
     WriteExecutable(a.Path() / "notify-send", "#!/bin/sh\n", 0644);  // not executable
     WriteExecutable(b.Path() / "notify-send", "#!/bin/sh\n");
     std::string path = ":" + a.Path().string() + "::" + b.Path().string();
-    EXPECT_EQ(DesktopNotificationScheduler::FindOnPath("notify-send", path.c_str()), b.Path() / "notify-send");
-    EXPECT_EQ(DesktopNotificationScheduler::FindOnPath("notify-send", a.Path().c_str()), std::nullopt);
-    EXPECT_EQ(DesktopNotificationScheduler::FindOnPath("notify-send", nullptr), std::nullopt);
-    EXPECT_EQ(DesktopNotificationScheduler::FindOnPath("../notify-send", path.c_str()), std::nullopt);
+    EXPECT_EQ(ExternalCommand::FindOnPath("notify-send", path), b.Path() / "notify-send");
+    EXPECT_EQ(ExternalCommand::FindOnPath("notify-send", a.Path().string()), std::nullopt);
+    EXPECT_EQ(ExternalCommand::FindOnPath("notify-send", ""), std::nullopt);
+    EXPECT_EQ(ExternalCommand::FindOnPath("../notify-send", path), std::nullopt);
 }
 
 // Titles are data: quotes, `$(...)` and a leading dash reach the command unchanged, one argument each.
