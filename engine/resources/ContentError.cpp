@@ -30,8 +30,8 @@ std::string DescribeJson(const nlohmann::json& value) {
     }
 }
 
-std::string DescribeParseError(std::string_view file, std::string_view text, const nlohmann::json::parse_error& e) {
-    size_t offset = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
+std::pair<size_t, size_t> JsonLineAndColumn(std::string_view text, size_t byte) {
+    size_t offset = std::min(byte > 0 ? byte - 1 : 0, text.size());
     size_t line = 1, column = 1;
     for (size_t i = 0; i < offset; ++i) {
         if (text[i] == '\n') {
@@ -41,6 +41,11 @@ std::string DescribeParseError(std::string_view file, std::string_view text, con
             ++column;
         }
     }
+    return {line, column};
+}
+
+std::string DescribeParseError(std::string_view file, std::string_view text, const nlohmann::json::parse_error& e) {
+    auto [line, column] = JsonLineAndColumn(text, e.byte);
     std::string what = e.what();
     // nlohmann prefixes its own position; keep only the explanation.
     if (auto pos = what.find(": syntax error"); pos != std::string::npos) what = what.substr(pos + 2);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,9 @@ struct ContentError {
 
 // A short description of a JSON value for error messages: `string "red"`, `number 3`.
 std::string DescribeJson(const nlohmann::json& value);
+
+// Line and column (both from 1) of a parse failure's byte position in `text`.
+std::pair<size_t, size_t> JsonLineAndColumn(std::string_view text, size_t byte);
 
 // Turns a JSON parse failure into "file:line:column: malformed JSON: ...".
 std::string DescribeParseError(std::string_view file, std::string_view text, const nlohmann::json::parse_error& e);

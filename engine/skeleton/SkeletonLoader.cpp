@@ -9,6 +9,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/resources/ContentError.h"
 #include "engine/resources/Resources.h"
 
 namespace engine::skeleton {
@@ -560,20 +561,6 @@ void Reader::ReadEventKeys(Animation& animation, const Json& keys, const std::st
     }
 }
 
-std::pair<size_t, size_t> LineAndColumn(std::string_view text, size_t byte) {
-    size_t offset = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 void LogResult(const SkeletonLoadResult& result) {
     for (const auto& e : result.errors) Log::Error(e.ToString());
     for (const auto& w : result.warnings) Log::Warning(w);
@@ -589,7 +576,7 @@ SkeletonLoadResult SkeletonLoader::Parse(std::string_view json, const std::files
     try {
         root = Json::parse(json);
     } catch (const Json::parse_error& e) {
-        auto [line, column] = LineAndColumn(json, e.byte);
+        auto [line, column] = JsonLineAndColumn(json, e.byte);
         std::string what = e.what();
         // The library's message carries its own position; keep the explanation.
         if (auto pos = what.find(": syntax error"); pos != std::string::npos) what = what.substr(pos + 2);
