@@ -14,29 +14,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "testing/AppHarness.h"
+#include "tests/support/TempDirectory.h"
 
 namespace services::testing {
 
-class TempDirectory {
-public:
-    TempDirectory() {
-        static std::atomic<int> counter{0};
-        _path = std::filesystem::temp_directory_path() /
-                ("fabula-services-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~TempDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
+using testsupport::TempDirectory;
 
-private:
-    std::filesystem::path _path;
-};
 
 // Silence of the given length, named: enough for the null audio device.
 inline std::shared_ptr<engine::AudioClip> SilentClip(const std::string& name, float seconds, int rate = 8000) {

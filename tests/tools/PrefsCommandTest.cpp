@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "engine/prefs/PrefsStore.h"
-#include "tests/engine/prefs/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace tools {
 namespace {
@@ -43,7 +43,7 @@ protected:
 
     std::filesystem::path File() const { return _dir.Path() / PrefsStore::FILE_NAME; }
 
-    engine::testing::TempDirectory _dir;
+    testsupport::TempDirectory _dir;
 };
 
 TEST_F(PrefsCommandTest, SetThenGetRoundTripsEachKind) {

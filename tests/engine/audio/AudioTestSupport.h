@@ -13,31 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDirectory.h"
 #include "engine/audio/AudioClip.h"
 
 namespace engine::testing {
 
-class AudioTempDirectory {
-public:
-    AudioTempDirectory() {
-        static std::atomic<int> counter{0};
-        _path = std::filesystem::temp_directory_path() /
-                ("fabula-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~AudioTempDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    AudioTempDirectory(const AudioTempDirectory&) = delete;
-    AudioTempDirectory& operator=(const AudioTempDirectory&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 // Every frame holds `value` on every channel: the mixer's output is then easy to predict.
 inline std::shared_ptr<AudioClip> ConstantClip(float seconds, float value = 0.5f, int channels = 1,
@@ -53,6 +33,12 @@ inline std::shared_ptr<AudioClip> RampClip(size_t frames, float step = 0.001f, i
     for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<float>(i) * step;
     return AudioClip::FromSamples("ramp", std::move(samples), 1, rate);
 }
+
+// Clips written by tests go to a fresh folder removed afterwards.
+class AudioTempDirectory : public testsupport::TempDirectory {
+public:
+    AudioTempDirectory() : TempDirectory("fabula-audio") {}
+};
 
 enum class WavEncoding { Unsigned8, Signed16, Float32 };
 

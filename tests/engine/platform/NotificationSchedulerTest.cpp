@@ -1,5 +1,6 @@
 #include "engine/platform/DesktopNotificationScheduler.h"
 #include "engine/platform/ExternalCommand.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,24 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        _path = std::filesystem::temp_directory_path() /
-                ("fabula-notify-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
 
-private:
-    std::filesystem::path _path;
-};
+using TempFolder = testsupport::TempDirectory;
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file);

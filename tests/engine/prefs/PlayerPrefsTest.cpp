@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/prefs/PrefsStore.h"
-#include "tests/engine/prefs/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace engine {
 namespace {
@@ -16,7 +16,7 @@ protected:
     void SetUp() override { PlayerPrefs::Close(); }
     void TearDown() override { PlayerPrefs::Close(); }
 
-    testing::TempDirectory _dir;
+    testsupport::TempDirectory _dir;
 };
 
 TEST_F(PlayerPrefsTest, CallsBeforeOpenUseMemoryAndWarnOnce) {

@@ -12,12 +12,12 @@
 #include <regex>
 
 #include "engine/base/Log.h"
-#include "tests/engine/prefs/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 namespace engine {
 namespace {
 
-using testing::TempDirectory;
+using testsupport::TempDirectory;
 
 class PrefsStoreTest : public ::testing::Test {
 protected:

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-namespace engine::testing {
+namespace testsupport {
 
 class TempDirectory {
 public:
-    TempDirectory() {
+    explicit TempDirectory(const std::string& prefix = "fabula-test") {
         static std::atomic<int> counter{0};
         _path = std::filesystem::temp_directory_path() /
-                ("fabula-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }
@@ -31,4 +31,4 @@ private:
     std::filesystem::path _path;
 };
 
-}  // namespace engine::testing
+}  // namespace testsupport
