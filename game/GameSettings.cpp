@@ -2,5 +2,8 @@
 
 #include "engine/resources/TypeRegistry.h"
 
-FABULA_RECORD(game::GameSettings, { field("loader", &game::GameSettings::loader); });
+FABULA_RECORD(game::GameSettings, {
+    field("loader", &game::GameSettings::loader);
+    field("levels", &game::GameSettings::levels);
+});
 FABULA_SETTINGS_ASSET(game::GameSettings);

@@ -121,22 +121,9 @@ int32_t PlayerDataService::MaxLevelIndex() const {
     return static_cast<int32_t>(LevelNumbers().size()) - 1;
 }
 
-namespace {
-// TEMPORARY until game::GameSettings carries its catalogue.
-template <class S>
-const std::vector<int32_t>& CatalogueOf(const S& settings) {
-    static const std::vector<int32_t> none;
-    if constexpr (requires { settings.levels; }) {
-        return settings.levels;
-    } else {
-        return none;
-    }
-}
-}  // namespace
-
 const std::vector<int32_t>& PlayerDataService::LevelNumbers() const {
     static const std::vector<int32_t> none;
-    return _gameSettings ? CatalogueOf(*_gameSettings) : none;
+    return _gameSettings ? _gameSettings->levels : none;
 }
 
 }  // namespace services::player

@@ -16,25 +16,10 @@ namespace {
 
 using engine::PlayerPrefs;
 
-// TEMPORARY: game::GameSettings does not carry its level catalogue yet; the
-// catalogue tests skip until it does.
-template <class S>
-constexpr bool HasLevels = requires(S& s) {
-    s.levels;
-};
-constexpr bool HAS_CATALOGUE = HasLevels<game::GameSettings>;
-
-template <class S>
-void FillLevels(S& settings, int count) {
-    if constexpr (HasLevels<S>) {
-        for (int i = 0; i < count; ++i) settings.levels.push_back(7 + i);
-    }
-}
-
 // A catalogue of `count` levels numbered 7, 8, 9, ...
 std::shared_ptr<game::GameSettings> Catalogue(int count) {
     auto settings = std::make_shared<game::GameSettings>();
-    FillLevels(*settings, count);
+    for (int i = 0; i < count; ++i) settings->levels.push_back(7 + i);
     return settings;
 }
 
@@ -47,9 +32,7 @@ protected:
 
 TEST_F(PlayerDataServiceTest, AFreshInstallReadsEveryDefault) {
     EXPECT_EQ(_data.Coins(), 0);
-    if (HAS_CATALOGUE) {
-        EXPECT_EQ(_data.GetLastLevelIndex(), 0);
-    }
+    EXPECT_EQ(_data.GetLastLevelIndex(), 0);
     for (int level : {0, 1, 7, 12}) EXPECT_FALSE(_data.IsLevelComplete(level)) << level;
     EXPECT_TRUE(_data.IsFirstLaunch());
     EXPECT_EQ(_data.ShowRateUsDateTime(), 0);
@@ -106,7 +89,6 @@ TEST_F(PlayerDataServiceTest, SpendingClampsAtZeroButAddingDoesNot) {
 }
 
 TEST_F(PlayerDataServiceTest, LastLevelIndexNeverGoesDownNorPastTheCatalogue) {
-    if (!HAS_CATALOGUE) GTEST_SKIP() << "game::GameSettings has no level catalogue yet";
     _data.SetLastLevelIndex(7);
     _data.SetLastLevelIndex(3);
     EXPECT_EQ(_data.GetLastLevelIndex(), 7);
@@ -119,7 +101,6 @@ TEST_F(PlayerDataServiceTest, LastLevelIndexNeverGoesDownNorPastTheCatalogue) {
 }
 
 TEST_F(PlayerDataServiceTest, CompletionFlagsFollowTheCatalogueNumbers) {
-    if (!HAS_CATALOGUE) GTEST_SKIP() << "game::GameSettings has no level catalogue yet";
     _data.SetLevelComplete(7);  // the level at index 0
     _data.SetLevelComplete(9);  // index 2
     std::vector<bool> expected(10, false);
@@ -157,9 +138,7 @@ TEST(PlayerDataDurability, ProgressSurvivesAKillRightAfterTheWrites) {
         EXPECT_EQ(data.Coins(), 25);
         EXPECT_EQ(data.GetStagePlayAmount(1, 2), 1);
         EXPECT_TRUE(data.IsLevelComplete(8));
-        if (HAS_CATALOGUE) {
-            EXPECT_EQ(data.GetLastLevelIndex(), 1);
-        }
+        EXPECT_EQ(data.GetLastLevelIndex(), 1);
     }
     PlayerPrefs::Close();
 }
