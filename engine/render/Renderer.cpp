@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 #include "engine/backends/ImageCodec.h"
 #include "engine/backends/RenderBackend.h"
@@ -28,10 +28,18 @@ const char *ModeName(RenderMode mode) {
 
 // Depth-first position of every object, parents before children.
 void NumberObjects(Transform *t,
-                   std::unordered_map<const GameObject *, int> &order) {
-  order.emplace(t->GetGameObject(), static_cast<int>(order.size()));
+                   std::vector<std::pair<const GameObject *, int>> &order) {
+  order.emplace_back(t->GetGameObject(), static_cast<int>(order.size()));
   for (Transform *child : t->Children())
     NumberObjects(child, order);
+}
+
+// Sorts by `less`, keeping equal elements in their order, without the
+// temporary buffer std::stable_sort allocates: the draw sources are a few.
+template <class T, class Less> void InsertionSort(std::vector<T> &v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i)
+    for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j)
+      std::swap(v[j], v[j - 1]);
 }
 
 } // namespace
@@ -130,39 +138,49 @@ void Renderer::DrawWorldPass(DrawList &list) {
   Camera *camera = Camera::Main();
   if (!camera || _world.empty())
     return;
-  std::unordered_map<const GameObject *, int> order;
+  // The scratch vectors keep their capacity from frame to frame, so a steady
+  // scene allocates nothing here.
+  _objectOrder.clear();
   if (_world.size() > 1 && Engine::HasCurrent())
-    Engine::Current().GetWorld().ForEachRoot(
-        [&](GameObject *root) { NumberObjects(root->GetTransform(), order); });
+    Engine::Current().GetWorld().ForEachRoot([&](GameObject *root) {
+      NumberObjects(root->GetTransform(), _objectOrder);
+    });
+  std::sort(_objectOrder.begin(), _objectOrder.end());
   auto place = [&](const IWorldDrawable *d) {
     const Component *owner = d->HierarchyOwner();
-    auto it = owner ? order.find(owner->GetGameObject()) : order.end();
-    return it == order.end() ? -1 : it->second;
+    if (!owner)
+      return -1;
+    const GameObject *object = owner->GetGameObject();
+    auto it = std::lower_bound(
+        _objectOrder.begin(), _objectOrder.end(), object,
+        [](const auto &entry, const GameObject *o) { return entry.first < o; });
+    return it != _objectOrder.end() && it->first == object ? it->second : -1;
   };
-  std::vector<std::pair<IWorldDrawable *, int>> sorted;
-  sorted.reserve(_world.size());
-  for (IWorldDrawable *d : _world)
-    sorted.emplace_back(d, place(d));
-  std::stable_sort(
-      sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-        int sa = a.first->SortingOrder(), sb = b.first->SortingOrder();
-        return sa != sb ? sa < sb : a.second < b.second;
-      });
+  _sortedWorld.clear();
+  for (size_t i = 0; i < _world.size(); ++i)
+    _sortedWorld.push_back({_world[i], place(_world[i]), i});
+  // Registration order breaks the last ties, as a stable sort would.
+  std::sort(_sortedWorld.begin(), _sortedWorld.end(),
+            [](const SortedDrawable &a, const SortedDrawable &b) {
+              int sa = a.drawable->SortingOrder(), sb = b.drawable->SortingOrder();
+              if (sa != sb)
+                return sa < sb;
+              return a.place != b.place ? a.place < b.place : a.index < b.index;
+            });
   WorldView view{camera, _target, camera->WorldToDrawMatrix(_target)};
-  for (auto &[drawable, place_] : sorted)
-    drawable->DrawWorld(list, view);
+  for (const SortedDrawable &entry : _sortedWorld)
+    entry.drawable->DrawWorld(list, view);
 }
 
 void Renderer::RenderFrame() {
   _list.Clear();
   // Sources may register or unregister others while drawing; draw from a copy.
-  std::vector<IDrawSource *> sources = _sources;
-  std::stable_sort(sources.begin(), sources.end(),
-                   [](IDrawSource *a, IDrawSource *b) {
-                     return a->DrawOrder() < b->DrawOrder();
-                   });
+  _drawingSources = _sources;
+  InsertionSort(_drawingSources, [](IDrawSource *a, IDrawSource *b) {
+    return a->DrawOrder() < b->DrawOrder();
+  });
   bool worldDrawn = false;
-  for (IDrawSource *source : sources) {
+  for (IDrawSource *source : _drawingSources) {
     if (!worldDrawn && source->DrawOrder() >= IDrawSource::WORLD_DRAW_ORDER) {
       DrawWorldPass(_list);
       worldDrawn = true;

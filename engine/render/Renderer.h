@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -26,6 +27,7 @@ namespace engine {
 namespace backends {
 class RenderBackend;
 }
+class GameObject;
 
 enum class RenderMode { Window, Offscreen, Headless };
 
@@ -107,6 +109,15 @@ private:
   std::vector<IWorldDrawable *> _world;
   std::vector<std::pair<uint64_t, std::filesystem::path>> _screenshots;
   DrawList _list;
+  // Per-frame scratch, kept to reuse its memory.
+  struct SortedDrawable {
+    IWorldDrawable *drawable;
+    int place; // depth-first position of its object in the hierarchy
+    size_t index;
+  };
+  std::vector<IDrawSource *> _drawingSources;
+  std::vector<std::pair<const GameObject *, int>> _objectOrder;
+  std::vector<SortedDrawable> _sortedWorld;
   Color _clearColor = Color::Black();
   RenderStats _stats;
 };

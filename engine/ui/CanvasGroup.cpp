@@ -12,8 +12,10 @@ template <class F>
 void ForEachGroupAbove(const GameObject* object, F&& visit) {
     for (const Transform* t = object ? object->GetTransform() : nullptr; t; t = t->Parent()) {
         bool stop = false;
-        for (CanvasGroup* group : t->GetGameObject()->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) continue;
+        // Components() rather than GetComponents: asked every frame, this must not allocate.
+        for (const auto& component : t->GetGameObject()->Components()) {
+            auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+            if (!group || !group->Enabled()) continue;
             visit(*group);
             stop = stop || group->ignoreParentGroups;
         }

@@ -27,8 +27,10 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 void Walk(const Canvas& canvas, const GameObject* object, WalkState state, std::vector<CanvasTreeItem>& out) {
     if (!object->ActiveInHierarchy()) return;
-    for (CanvasGroup* group : object->GetComponents<CanvasGroup>()) {
-        if (!group->Enabled()) continue;
+    // Components() rather than GetComponents: walked every frame, this must not allocate.
+    for (const auto& component : object->Components()) {
+        auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+        if (!group || !group->Enabled()) continue;
         if (group->ignoreParentGroups) {
             state.alpha = group->alpha;
             state.blocksRaycasts = group->blocksRaycasts;

@@ -51,7 +51,9 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
 void EventSystem::OnFramePhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
     // A resized screen re-lays the canvases out before any script of this frame reads a rectangle.
-    for (Canvas* canvas : CanvasesTopFirst()) canvas->RefreshLayout();
+    // Order does not matter here, and this runs every frame: no sorted copy.
+    for (size_t i = 0; i < _canvases.size(); ++i)
+        if (_canvases[i]->IsActiveAndEnabled() && _canvases[i]->IsRootCanvas()) _canvases[i]->RefreshLayout();
     if (!enabled) return;
     auto* platform = Engine::Current().FindExtension<PlatformEvents>();
     if (!platform) return;

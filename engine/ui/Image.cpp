@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -122,12 +123,17 @@ void Image::DrawRadial(CanvasDrawContext& context, engine::Rect r, Color c) {
         float t = 1 / std::max(std::fabs(d.x), std::fabs(d.y));
         return d * t;
     };
-    std::vector<std::pair<float, Vector2>> points{{0.f, boundary(start)}, {sweep, boundary(start + dir * sweep)}};
+    // The two ends of the sweep and the corners inside it: at most six points, on the stack.
+    std::array<std::pair<float, Vector2>, 6> points{};
+    size_t count = 0;
+    points[count++] = {0.f, boundary(start)};
+    points[count++] = {sweep, boundary(start + dir * sweep)};
     for (float corner : {45.f, 135.f, 225.f, 315.f}) {
         float progress = Mathf::Repeat(dir * (corner - start), 360);
-        if (progress > 0 && progress < sweep) points.emplace_back(progress, boundary(corner));
+        if (progress > 0 && progress < sweep) points[count++] = {progress, boundary(corner)};
     }
-    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < count; ++i)  // by progress along the sweep
+        for (size_t j = i; j > 0 && points[j].first < points[j - 1].first; --j) std::swap(points[j], points[j - 1]);
 
     engine::Rect uv = SpriteUV();
     auto toLocal = [&](Vector2 p) { return Vector2{r.x + (p.x + 1) / 2 * r.width, r.y + (p.y + 1) / 2 * r.height}; };
@@ -135,7 +141,7 @@ void Image::DrawRadial(CanvasDrawContext& context, engine::Rect r, Color c) {
     const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
     Vector2 centre{0, 0};
     // One fan triangle per quad (the fourth corner repeats the third).
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
+    for (size_t i = 0; i + 1 < count; ++i) {
         Vector2 a = points[i].second, b = points[i + 1].second;
         context.AddQuad(m, {toLocal(centre), toLocal(a), toLocal(b), toLocal(b)}, {toUV(centre), toUV(a), toUV(b), toUV(b)},
                         c, sprite ? sprite->texture : nullptr, Grayscale(), Blend());

@@ -7,12 +7,12 @@
 
 namespace engine::ui {
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() {
+    _children.clear();
     for (Transform* child : GetTransform()->Children())
         if (auto* rect = dynamic_cast<RectTransform*>(child); rect && rect->GetGameObject()->ActiveSelf())
-            out.push_back(rect);
-    return out;
+            _children.push_back(rect);
+    return _children;
 }
 
 void LayoutGroup::Place(RectTransform* child, float x, float y, float w, float h) {
@@ -27,7 +27,7 @@ void LayoutGroup::Place(RectTransform* child, float x, float y, float w, float h
 void HorizontalOrVerticalLayoutGroup::Rebuild() {
     RectTransform* rect = Rect();
     if (!rect) return;
-    std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     int n = static_cast<int>(children.size());
     Vector2 area = rect->GetRect().Size();
     float innerW = area.x - padding.left - padding.right;
@@ -38,7 +38,8 @@ void HorizontalOrVerticalLayoutGroup::Rebuild() {
     bool controlCross = _vertical ? childControlWidth : childControlHeight;
     bool expandMain = _vertical ? childForceExpandHeight : childForceExpandWidth;
 
-    std::vector<Vector2> sizes;  // main, cross
+    std::vector<Vector2>& sizes = _sizes;
+    sizes.clear();
     float used = 0;
     float shared = n > 0 ? (inner - spacing * static_cast<float>(n - 1)) / static_cast<float>(n) : 0;
     for (RectTransform* child : children) {
@@ -77,7 +78,7 @@ void HorizontalOrVerticalLayoutGroup::Rebuild() {
 void GridLayoutGroup::Rebuild() {
     RectTransform* rect = Rect();
     if (!rect) return;
-    std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     int n = static_cast<int>(children.size());
     if (n == 0) return;
     Vector2 area = rect->GetRect().Size();

@@ -5,6 +5,8 @@
 // cross axis fills the space; along the main axis children share it when
 // childForceExpand is set, else keep their own size). Layout runs in
 // LateUpdate and on Rebuild(). Children are anchored at the group's top-left.
+#include <vector>
+
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
@@ -31,9 +33,13 @@ protected:
     void LateUpdate() override { Rebuild(); }
     void OnEnable() override { Rebuild(); }
     RectTransform* Rect() const { return dynamic_cast<RectTransform*>(GetTransform()); }
-    std::vector<RectTransform*> LayoutChildren() const;
+    // The active child rectangles, in a vector reused from one layout to the next.
+    const std::vector<RectTransform*>& LayoutChildren();
     // Puts a child's rectangle at (x, y) from the group's top-left, size w x h.
     static void Place(RectTransform* child, float x, float y, float w, float h);
+
+private:
+    std::vector<RectTransform*> _children;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -51,6 +57,7 @@ protected:
 
 private:
     bool _vertical;
+    std::vector<Vector2> _sizes;  // per child: main, cross
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
