@@ -13,7 +13,9 @@
 //                   on the back-end, present included.
 // The headless run is the baseline: its render is the draw list alone, so
 // offscreen render minus headless render is the software rasteriser's share.
-// Figures are medians over the frames of a run (ms).
+// Figures are medians over the frames of a run (ms). The window case needs a
+// display (xvfb-run works); a window presents with vsync, so its render time
+// is the wait for the display unless SDL_RENDER_VSYNC=0 is set.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
