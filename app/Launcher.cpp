@@ -49,6 +49,10 @@ int RunGame(int argc, const char* const* argv) {
         std::fprintf(stderr, "fabula: %s\n%s\n", error.c_str(), engine::LaunchOptions::Usage());
         return 2;
     }
+    if (options->help) {
+        std::printf("usage: fabula [options]\n%s\n", engine::LaunchOptions::Usage());
+        return 0;
+    }
     if (!options->logFile.empty()) {
         auto sink = std::make_shared<engine::FileLogSink>(options->logFile);
         if (!sink->IsOpen()) {

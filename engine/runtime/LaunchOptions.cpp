@@ -36,7 +36,9 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             return true;
         };
         std::string v;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--offscreen") {
             options.offscreen = true;
@@ -77,7 +79,9 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             }
             options.screenshots.emplace_back(frame, v.substr(colon + 1));
         } else {
-            options.extra.push_back(arg);
+            // An option the program does not know may be a typo of one it does: never ignore it.
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
         }
     }
     if (options.headless && options.offscreen) {

@@ -28,9 +28,9 @@ struct LaunchOptions {
     int startScene = 0;
     std::vector<std::pair<int, std::string>> screenshots;
     std::string inputScript;
-    std::vector<std::string> extra;  // arguments this parser does not know
+    bool help = false;  // --help / -h: print the usage and stop
 
-    // Parses argv; on a malformed option returns nothing and sets `error`.
+    // Parses argv; on a malformed or unknown option returns nothing and sets `error`.
     static std::optional<LaunchOptions> Parse(int argc, const char* const* argv, std::string& error);
     static const char* Usage();
 };

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/LaunchOptions.h"
+
+namespace {
+
+std::optional<engine::LaunchOptions> Parse(std::vector<const char*> args, std::string& error) {
+    args.insert(args.begin(), "fabula");
+    return engine::LaunchOptions::Parse(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
+    std::string error;
+    auto o = Parse({"--content", "c", "--data", "d", "--headless", "--frames", "60", "--fixed-dt", "0.0333", "--log",
+                    "l.txt", "--scene", "1", "--screenshot-at", "5:a.png", "--screenshot-at", "9:b.png",
+                    "--input-script", "s.json"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->contentDir, "c");
+    EXPECT_EQ(o->dataDir, "d");
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 60);
+    EXPECT_DOUBLE_EQ(o->fixedDt, 0.0333);
+    EXPECT_EQ(o->logFile, "l.txt");
+    EXPECT_EQ(o->startScene, 1);
+    ASSERT_EQ(o->screenshots.size(), 2u);
+    EXPECT_EQ(o->screenshots[1], std::make_pair(9, std::string("b.png")));
+    EXPECT_EQ(o->inputScript, "s.json");
+}
+
+TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* reason;
+    } cases[] = {
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--fixed-dt", "0"}, "--fixed-dt needs seconds per frame"},
+        {{"--screenshot-at", "shot.png"}, "--screenshot-at needs FRAME:PATH.png"},
+        {{"--headless", "--offscreen"}, "exclude each other"},
+        {{"--headles"}, "unknown option '--headles'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    auto help = Parse({"--help"}, error);
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->help);
+}
+
+}  // namespace
