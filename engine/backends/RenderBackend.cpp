@@ -107,6 +107,9 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
     error = SDL_GetError();
     return nullptr;
   }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(backend->_renderer, &info) == 0)
+    Log::Info("Renderer: window drawn by SDL's '{0}' renderer", info.name);
   backend->_context = std::make_shared<Context>(Context{backend->_renderer});
   return backend;
 }
