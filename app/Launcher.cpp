@@ -89,12 +89,15 @@ int RunGame(int argc, const char* const* argv) {
         engine::Log::Error("Could not open the {0} back-end", options->offscreen ? "offscreen" : "window");
         return 1;
     }
-    for (const auto& [frame, path] : options->screenshots) renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
+    for (const auto& [frame, path] : options->screenshots)
+        renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
     bool withSound = renderMode == engine::RenderMode::Window;
     engine.Extension<engine::AudioSystem>().Open(withSound ? engine::AudioMode::Device : engine::AudioMode::Null);
 
     core::App::RegisterStartupHook();
-    engine::Log::Info("Fabula starting ({0})", options->headless ? "headless" : options->offscreen ? "offscreen" : "window");
+    engine::Log::Info("Fabula starting ({0})", options->headless    ? "headless"
+                                               : options->offscreen ? "offscreen"
+                                                                    : "window");
     engine.Boot(options->startScene);
     // Scripted input starts with the first frame, after the start scene exists.
     if (!options->inputScript.empty() && !engine::input::InputScriptPlayer::Current().PlayFile(options->inputScript)) {

@@ -9,9 +9,9 @@
 namespace core {
 
 enum class AlertDialogType : int32_t {
-    Ok = 0,      // one button
-    YesNo = 1,   // positive and negative buttons
-    None = 2,    // no buttons, a waiting wheel
+    Ok = 0,     // one button
+    YesNo = 1,  // positive and negative buttons
+    None = 2,   // no buttons, a waiting wheel
 };
 
 enum class AlertCloseResult : int32_t {

@@ -86,7 +86,8 @@ engine::Routine App::InitializeSystem() {
     SettingsContainer* container = settingsObject ? settingsObject->GetComponent<SettingsContainer>() : nullptr;
     if (!container) {
         if (settingsObject)
-            engine::Log::Warning("The 'Settings' object has no core::SettingsContainer; every settings record takes its defaults");
+            engine::Log::Warning(
+                "The 'Settings' object has no core::SettingsContainer; every settings record takes its defaults");
         container = GetGameObject()->AddComponent<SettingsContainer>();
     }
     _settingsContainer = container;

@@ -96,7 +96,8 @@ public:
         engine::Log::Error(format, a, args...);
     }
 
-    void Dispatch(NotificationType notificationType, const NotificationParamsPtr& notificationParams = nullptr) override;
+    void Dispatch(NotificationType notificationType,
+                  const NotificationParamsPtr& notificationParams = nullptr) override;
     void Subscribe(NotificationType notificationType, const NotificationHandler& handler) override;
     void Unsubscribe(NotificationType notificationType, const NotificationHandler& handler) override;
 

@@ -44,8 +44,8 @@ void DelayedCallService::Update() {
         DelayedCallbackItem item = std::move(delayedCalls[i]);
         delayedCalls.erase(delayedCalls.begin() + static_cast<std::ptrdiff_t>(i));
         // A member callback on a destroyed object cannot be called, whatever CheckNull says.
-        bool unavailable = !item.DelCallback || (item.CheckNull && !item.DelCallback.OwnerAlive()) ||
-                           !item.DelCallback.CanInvoke();
+        bool unavailable =
+            !item.DelCallback || (item.CheckNull && !item.DelCallback.OwnerAlive()) || !item.DelCallback.CanInvoke();
         if (unavailable) {
             engine::Log::Info("sorry delay call listener are unavailable at the moment");
             continue;

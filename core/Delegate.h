@@ -68,8 +68,7 @@ public:
 
     // A member function of an object; equal to every delegate of the same method on the same object.
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
-    Delegate(T* object, M method) {
+    requires std::is_member_function_pointer_v<M> Delegate(T* object, M method) {
         using C = typename detail::MemberClass<M>::Type;
         static_assert(std::is_convertible_v<T*, C*>, "the method must belong to the object's class");
         static_assert(sizeof(M) <= METHOD_BYTES, "member function pointer too large");
@@ -84,8 +83,7 @@ public:
 
     // A callable owned by `owner` (may be null), identified by `id` (a string that outlives the delegate).
     template <class T, class F>
-        requires std::is_invocable_r_v<R, F&, Args...>
-    Delegate(T* owner, std::string_view id, F&& function)
+    requires std::is_invocable_r_v<R, F&, Args...> Delegate(T* owner, std::string_view id, F&& function)
         : _target(const_cast<void*>(static_cast<const void*>(owner))),
           _id(id),
           _function(std::make_shared<const std::function<R(Args...)>>(std::forward<F>(function))),
@@ -96,8 +94,8 @@ public:
 
     // A callable without owner; it equals only its own copies.
     template <class F>
-        requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>)
-    Delegate(F&& function)  // NOLINT: implicit on purpose, so call sites can pass lambdas
+    requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>)
+        Delegate(F&& function)  // NOLINT: implicit on purpose, so call sites can pass lambdas
         : _anonymousId(detail::NextAnonymousDelegateId()),
           _function(std::make_shared<const std::function<R(Args...)>>(std::forward<F>(function))) {
         _invoke = &InvokeFunction;

@@ -6,7 +6,8 @@ namespace core {
 class INotificationDispatcher {
 public:
     virtual ~INotificationDispatcher() = default;
-    virtual void Dispatch(NotificationType notificationType, const NotificationParamsPtr& notificationParams = nullptr) = 0;
+    virtual void Dispatch(NotificationType notificationType,
+                          const NotificationParamsPtr& notificationParams = nullptr) = 0;
     virtual void Subscribe(NotificationType notificationType, const NotificationHandler& handler) = 0;
     virtual void Unsubscribe(NotificationType notificationType, const NotificationHandler& handler) = 0;
 };

@@ -39,11 +39,13 @@ struct SettingsAssetRegistrar {
 #define FABULA_SETTINGS_CONCAT2(a, b) a##b
 #define FABULA_SETTINGS_CONCAT(a, b) FABULA_SETTINGS_CONCAT2(a, b)
 // Next to a record's FABULA_RECORD: lets SettingsContainer.allSettings name files of this class.
+// clang-format off
 #define FABULA_SETTINGS_ASSET(Type)                                                                   \
     namespace {                                                                                       \
     const ::core::SettingsAssetRegistrar<Type> FABULA_SETTINGS_CONCAT(fabulaSettingsAsset_, __LINE__)( \
         ::engine::TypeName<Type>());                                                                  \
     }
+// clang-format on
 
 #include "engine/base/TypeName.h"
 #include "engine/resources/Resources.h"

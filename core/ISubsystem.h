@@ -6,7 +6,14 @@
 
 namespace core {
 
-enum class SubsystemStatus : int32_t { Offline = 0, NotReady = 1, Ready = 2, Started = 3, Running = 4, Controlling = 5 };
+enum class SubsystemStatus : int32_t {
+    Offline = 0,
+    NotReady = 1,
+    Ready = 2,
+    Started = 3,
+    Running = 4,
+    Controlling = 5
+};
 
 class ISubsystem {
 public:

@@ -191,6 +191,7 @@ struct InjectionRegistrar {
 #define FABULA_INJECTABLE(Type) friend struct ::core::InjectionDescriber<Type>
 
 // At namespace scope in the class's .cpp: the class's injection table.
+// clang-format off
 #define FABULA_INJECTION(Type, ...)                                                                   \
     template <>                                                                                       \
     struct core::InjectionDescriber<Type> {                                                           \
@@ -199,3 +200,4 @@ struct InjectionRegistrar {
     namespace {                                                                                       \
     const ::core::InjectionRegistrar<Type> FABULA_INJECTION_CONCAT(fabulaInjection_, __LINE__){};     \
     }
+// clang-format on

@@ -35,7 +35,7 @@ struct InjectableObject {
 
 struct InjectionBinding {
     void* pointer = nullptr;  // usable as the key type
-    std::string className;   // full name of the stored object's class
+    std::string className;    // full name of the stored object's class
 };
 
 using InjectionMap = std::unordered_map<std::type_index, InjectionBinding>;

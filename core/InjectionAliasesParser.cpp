@@ -27,8 +27,7 @@ void InjectionAliasesParser::AppendInjectionMap(const std::vector<InjectableObje
             auto existing = map.find(alias->type);
             if (existing != map.end())
                 throw std::runtime_error(engine::Format("Alias type '{0}' is duplicated in classes '{1}' and '{2}'",
-                                                        alias->typeName, existing->second.className,
-                                                        object.typeName));
+                                                        alias->typeName, existing->second.className, object.typeName));
             map.emplace(alias->type, InjectionBinding{asAlias, object.typeName});
             continue;
         }

@@ -4,7 +4,8 @@
 
 namespace core {
 
-void NotificationDispatcher::Dispatch(NotificationType notificationType, const NotificationParamsPtr& notificationParams) {
+void NotificationDispatcher::Dispatch(NotificationType notificationType,
+                                      const NotificationParamsPtr& notificationParams) {
     auto it = _subscriptions.find(notificationType);
     if (it == _subscriptions.end() || it->second.empty()) return;
     const HandlerSet snapshot = it->second;

@@ -12,7 +12,8 @@ namespace core {
 
 class NotificationDispatcher final : public INotificationDispatcher {
 public:
-    void Dispatch(NotificationType notificationType, const NotificationParamsPtr& notificationParams = nullptr) override;
+    void Dispatch(NotificationType notificationType,
+                  const NotificationParamsPtr& notificationParams = nullptr) override;
     void Subscribe(NotificationType notificationType, const NotificationHandler& handler) override;
     void Unsubscribe(NotificationType notificationType, const NotificationHandler& handler) override;
 

@@ -68,8 +68,8 @@ public:
     std::string Body;
     TextAlignmentValue BodyAlignment = 0;
     std::string PositiveButtonText;
-    std::string NegativeButtonText;  // empty: no negative button
-    std::any Payload;                // handed back to CloseDelegate
+    std::string NegativeButtonText;   // empty: no negative button
+    std::any Payload;                 // handed back to CloseDelegate
     AlertCloseHandler CloseDelegate;  // may be empty
 };
 

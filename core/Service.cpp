@@ -34,8 +34,9 @@ void Service::Subscribe(NotificationType notificationType, const NotificationHan
 
 void Service::WriteLine(int level, const std::string& text) const {
     std::string line = engine::Format("[{0}] {1}", engine::DynamicTypeName(*this), text);
-    engine::Log::Write(level == 0 ? engine::LogLevel::Info : level == 1 ? engine::LogLevel::Warning
-                                                                        : engine::LogLevel::Error,
+    engine::Log::Write(level == 0   ? engine::LogLevel::Info
+                       : level == 1 ? engine::LogLevel::Warning
+                                    : engine::LogLevel::Error,
                        line);
 }
 

@@ -16,8 +16,8 @@ std::vector<ServiceCatalogue::Entry>& Entries() {
 void ServiceCatalogue::Add(Entry entry) {
     for (const auto& e : Entries())
         if (e.subsystem == entry.subsystem && e.place == entry.place) {
-            engine::Log::Error("Services '{0}' and '{1}' both claim place {2} of {3}", e.serviceName,
-                               entry.serviceName, entry.place, entry.subsystemName);
+            engine::Log::Error("Services '{0}' and '{1}' both claim place {2} of {3}", e.serviceName, entry.serviceName,
+                               entry.place, entry.subsystemName);
             return;
         }
     Entries().push_back(std::move(entry));

@@ -37,8 +37,7 @@ template <class SubsystemType, class ServiceType>
 struct ServiceRegistrar {
     explicit ServiceRegistrar(int place) {
         ServiceCatalogue::Add({std::type_index(typeid(SubsystemType)), engine::TypeName<SubsystemType>(), place,
-                               engine::TypeName<ServiceType>(),
-                               [](engine::GameObject& owner) -> IService* {
+                               engine::TypeName<ServiceType>(), [](engine::GameObject& owner) -> IService* {
                                    return owner.AddComponent<ServiceType>();
                                }});
     }
@@ -48,8 +47,10 @@ struct ServiceRegistrar {
 
 #define FABULA_SERVICE_CONCAT2(a, b) a##b
 #define FABULA_SERVICE_CONCAT(a, b) FABULA_SERVICE_CONCAT2(a, b)
+// clang-format off
 #define FABULA_SERVICE(SubsystemType, place, ServiceType)                                               \
     namespace {                                                                                         \
     const ::core::ServiceRegistrar<SubsystemType, ServiceType> FABULA_SERVICE_CONCAT(fabulaService_,    \
                                                                                      __LINE__)(place);  \
     }
+// clang-format on

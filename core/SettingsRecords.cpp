@@ -219,9 +219,8 @@ FABULA_RECORD(core::LocalNotificationInfo, {
     field("message", &core::LocalNotificationInfo::message);
     field("color", &core::LocalNotificationInfo::color);
 });
-FABULA_RECORD(core::LocalNotificationSettings, {
-    field("localNotifications", &core::LocalNotificationSettings::localNotifications);
-});
+FABULA_RECORD(core::LocalNotificationSettings,
+              { field("localNotifications", &core::LocalNotificationSettings::localNotifications); });
 FABULA_SETTINGS_ASSET(core::LocalNotificationSettings);
 
 FABULA_RECORD(core::AnimationCurveSettings, {

@@ -19,7 +19,7 @@ public:
 
     std::shared_ptr<engine::Template> shroudPrefab;
     std::shared_ptr<engine::Template> uiLockerPrefab;
-    std::vector<ViewName> names;                           // parallel to prefabs
+    std::vector<ViewName> names;  // parallel to prefabs
     std::vector<std::shared_ptr<engine::Template>> prefabs;
 
 private:

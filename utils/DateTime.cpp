@@ -63,8 +63,8 @@ TimeSpan TimeSpan::FromSeconds(double seconds) {
 }
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
-    : _ticks(UNIX_EPOCH_TICKS + DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
-                                    TimeSpan::TICKS_PER_DAY +
+    : _ticks(UNIX_EPOCH_TICKS +
+             DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * TimeSpan::TICKS_PER_DAY +
              hour * TimeSpan::TICKS_PER_HOUR + minute * TimeSpan::TICKS_PER_MINUTE +
              second * TimeSpan::TICKS_PER_SECOND + millisecond * TimeSpan::TICKS_PER_MILLISECOND),
       _kind(kind) {}

@@ -20,7 +20,8 @@ public:
     constexpr TimeSpan(int hours, int minutes, int seconds)
         : _ticks(hours * TICKS_PER_HOUR + minutes * TICKS_PER_MINUTE + seconds * TICKS_PER_SECOND) {}
     constexpr TimeSpan(int days, int hours, int minutes, int seconds)
-        : _ticks(days * TICKS_PER_DAY + hours * TICKS_PER_HOUR + minutes * TICKS_PER_MINUTE + seconds * TICKS_PER_SECOND) {}
+        : _ticks(days * TICKS_PER_DAY + hours * TICKS_PER_HOUR + minutes * TICKS_PER_MINUTE +
+                 seconds * TICKS_PER_SECOND) {}
     static TimeSpan FromSeconds(double seconds);
     static constexpr TimeSpan Zero() { return TimeSpan(); }
 

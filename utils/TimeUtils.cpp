@@ -120,9 +120,12 @@ std::string TimeUtils::OrdinalNumber(int num) {
     int units = num % 10;
     const char* suffix = "th";
     if (tens != 1) {
-        if (units == 1) suffix = "st";
-        else if (units == 2) suffix = "nd";
-        else if (units == 3) suffix = "rd";
+        if (units == 1)
+            suffix = "st";
+        else if (units == 2)
+            suffix = "nd";
+        else if (units == 3)
+            suffix = "rd";
     }
     return std::to_string(num) + suffix;
 }

@@ -62,9 +62,15 @@ void MixerRender(benchmark::State& state, int channels, float pitch) {
     state.SetItemsProcessed(state.iterations() * voices * BUFFER_FRAMES);
 }
 
-void BM_RenderMonoPitch1(benchmark::State& state) { MixerRender(state, 1, 1.0f); }
-void BM_RenderMonoPitch1_07(benchmark::State& state) { MixerRender(state, 1, 1.07f); }
-void BM_RenderStereoPitch1_07(benchmark::State& state) { MixerRender(state, 2, 1.07f); }
+void BM_RenderMonoPitch1(benchmark::State& state) {
+    MixerRender(state, 1, 1.0f);
+}
+void BM_RenderMonoPitch1_07(benchmark::State& state) {
+    MixerRender(state, 1, 1.07f);
+}
+void BM_RenderStereoPitch1_07(benchmark::State& state) {
+    MixerRender(state, 2, 1.07f);
+}
 
 // The headless timekeeping path: a frame's worth (1/30 s) of Advance.
 void BM_AdvanceOneFrame(benchmark::State& state) {

@@ -23,14 +23,38 @@ struct Counter {
     void Handler(core::NotificationType, const core::NotificationParamsPtr&) { ++count; }
 };
 
-class I0 { public: virtual ~I0() = default; };
-class I1 { public: virtual ~I1() = default; };
-class I2 { public: virtual ~I2() = default; };
-class I3 { public: virtual ~I3() = default; };
-class I4 { public: virtual ~I4() = default; };
-class I5 { public: virtual ~I5() = default; };
-class I6 { public: virtual ~I6() = default; };
-class I7 { public: virtual ~I7() = default; };
+class I0 {
+public:
+    virtual ~I0() = default;
+};
+class I1 {
+public:
+    virtual ~I1() = default;
+};
+class I2 {
+public:
+    virtual ~I2() = default;
+};
+class I3 {
+public:
+    virtual ~I3() = default;
+};
+class I4 {
+public:
+    virtual ~I4() = default;
+};
+class I5 {
+public:
+    virtual ~I5() = default;
+};
+class I6 {
+public:
+    virtual ~I6() = default;
+};
+class I7 {
+public:
+    virtual ~I7() = default;
+};
 struct Provider : I0, I1, I2, I3, I4, I5, I6, I7 {};
 
 class EightFields : public engine::Component {
@@ -77,7 +101,8 @@ void BM_PlainCallbackLoop(benchmark::State& state) {
     std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
     std::vector<std::function<void(core::NotificationType, const core::NotificationParamsPtr&)>> callbacks;
     for (auto& c : counters)
-        callbacks.emplace_back([&c](core::NotificationType t, const core::NotificationParamsPtr& p) { c.Handler(t, p); });
+        callbacks.emplace_back(
+            [&c](core::NotificationType t, const core::NotificationParamsPtr& p) { c.Handler(t, p); });
     const core::NotificationParamsPtr none;
     for (auto _ : state)
         for (auto& cb : callbacks) cb(core::NotificationType::GameOnAnswer, none);

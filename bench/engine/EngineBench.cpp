@@ -50,8 +50,9 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
             v->Update();
             benchmark::ClobberMemory();
         }
-    state.counters["per_component"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_component"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000);
 
@@ -66,7 +67,8 @@ void BM_WaitingRoutines(benchmark::State& state) {
         engine.StepFrames(1, 1.0 / 30);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_WaitingRoutines)->Arg(1000);
 
@@ -76,8 +78,8 @@ void BM_Instantiate200(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) {
         nlohmann::json group = {{"name", "G" + std::to_string(i)}, {"children", nlohmann::json::array()}};
         for (int k = 0; k < 9; ++k)
-            group["children"].push_back({{"name", "N" + std::to_string(k)},
-                                         {"transform", {{"position", {k, i, 0}}, {"scale", {1, 1, 1}}}}});
+            group["children"].push_back(
+                {{"name", "N" + std::to_string(k)}, {"transform", {{"position", {k, i, 0}}, {"scale", {1, 1, 1}}}}});
         root["children"].push_back(group);
     }
     auto tmpl = engine::Template::FromJson(root, "bench.json");  // 1 + 20 + 180 = 201 objects

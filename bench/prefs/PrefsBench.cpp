@@ -55,8 +55,8 @@ public:
                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
                      " value NOT NULL) WITHOUT ROWID;",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 'int', ?2)", -1,
-                           &_insert, nullptr);
+        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 'int', ?2)", -1, &_insert,
+                           nullptr);
         sqlite3_prepare_v2(_db, "SELECT value FROM prefs WHERE key = ?1 AND kind = 'int'", -1, &_select, nullptr);
     }
     ~PlainSqlite() {

@@ -33,13 +33,16 @@ std::string GenerateSkeleton(int animations) {
         json += engine::Format("{0}\"s{1}\":{{\"r\":{{\"width\":20,\"height\":8}}}}", i ? "," : "", i);
     json += "}}],\"events\":{\"tick\":{}},\"animations\":{";
     for (int a = 0; a < animations; ++a) {
-        json += engine::Format("{0}\"anim{1}\":{{\"events\":[{{\"time\":1,\"name\":\"tick\"}}],\"bones\":{{", a ? "," : "", a);
+        json += engine::Format("{0}\"anim{1}\":{{\"events\":[{{\"time\":1,\"name\":\"tick\"}}],\"bones\":{{",
+                               a ? "," : "", a);
         for (int i = 0; i < BONES; ++i) {
             json += engine::Format(
                 "{0}\"b{1}\":{{"
-                "\"rotate\":[{{\"value\":0,\"curve\":[0.3,0,0.7,{2}]}},{{\"time\":1,\"value\":{2},\"curve\":[1.3,{2},1.7,0]}},{{\"time\":2,\"value\":0}}],"
+                "\"rotate\":[{{\"value\":0,\"curve\":[0.3,0,0.7,{2}]}},{{\"time\":1,\"value\":{2},\"curve\":[1.3,{2},1."
+                "7,0]}},{{\"time\":2,\"value\":0}}],"
                 "\"translate\":[{{\"x\":0,\"y\":0}},{{\"time\":1,\"x\":3,\"y\":-2}},{{\"time\":2,\"x\":0,\"y\":0}}],"
-                "\"scale\":[{{\"x\":1,\"y\":1,\"curve\":\"stepped\"}},{{\"time\":1,\"x\":1.1,\"y\":0.9}},{{\"time\":2,\"x\":1,\"y\":1}}]}}",
+                "\"scale\":[{{\"x\":1,\"y\":1,\"curve\":\"stepped\"}},{{\"time\":1,\"x\":1.1,\"y\":0.9}},{{\"time\":2,"
+                "\"x\":1,\"y\":1}}]}}",
                 i ? "," : "", i, 10 + (i + a) % 20);
         }
         json += "}}";
@@ -75,7 +78,8 @@ void BM_Frame(benchmark::State& st) {
     for (auto _ : st) {
         // Every 2 s switch animation; with mixing on, the first 0.2 s of each
         // span is a cross-fade (two poses per frame).
-        if (mixing && ++frame % 120 == 0) state.SetAnimation(0, frame / 120 % 2 ? "anim1" : "anim0", true)->SetMixDuration(0.2f);
+        if (mixing && ++frame % 120 == 0)
+            state.SetAnimation(0, frame / 120 % 2 ? "anim1" : "anim0", true)->SetMixDuration(0.2f);
         state.Update(1.0f / 60);
         state.Apply(skeleton);
         skeleton.UpdateWorldTransform();

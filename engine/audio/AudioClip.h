@@ -46,7 +46,6 @@ public:
     AudioClip(Checked, std::string name, std::vector<float> samples, int channels, int sampleRate);
 
 private:
-
     std::string _name;
     std::vector<float> _samples;
     int64_t _frames = 0;

@@ -117,7 +117,7 @@ void Mixer::Render(float* out, int frames) {
         else
             MixVoice<2>(v, gain, out, frames);
     }
-    for (float* s = out, *end = out + static_cast<size_t>(frames) * OUTPUT_CHANNELS; s != end; ++s)
+    for (float *s = out, *end = out + static_cast<size_t>(frames) * OUTPUT_CHANNELS; s != end; ++s)
         *s = std::clamp(*s, -1.0f, 1.0f);
 }
 

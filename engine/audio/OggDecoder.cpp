@@ -11,14 +11,22 @@ namespace {
 
 std::string VorbisErrorText(int code) {
     switch (code) {
-        case OV_EREAD: return "read error";
-        case OV_ENOTVORBIS: return "not an Ogg Vorbis stream";
-        case OV_EVERSION: return "unsupported Vorbis version";
-        case OV_EBADHEADER: return "bad Vorbis header";
-        case OV_EFAULT: return "decoder fault";
-        case OV_EBADLINK: return "corrupt stream link";
-        case OV_EINVAL: return "invalid stream";
-        default: return "decoder error " + std::to_string(code);
+        case OV_EREAD:
+            return "read error";
+        case OV_ENOTVORBIS:
+            return "not an Ogg Vorbis stream";
+        case OV_EVERSION:
+            return "unsupported Vorbis version";
+        case OV_EBADHEADER:
+            return "bad Vorbis header";
+        case OV_EFAULT:
+            return "decoder fault";
+        case OV_EBADLINK:
+            return "corrupt stream link";
+        case OV_EINVAL:
+            return "invalid stream";
+        default:
+            return "decoder error " + std::to_string(code);
     }
 }
 

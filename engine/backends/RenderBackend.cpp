@@ -11,377 +11,321 @@ namespace {
 
 class SdlTextureHandle : public ITextureHandle {
 public:
-  SdlTextureHandle(SDL_Texture *texture,
-                   std::shared_ptr<RenderBackend::Context> owner)
-      : texture(texture), owner(owner), renderer(owner->renderer) {}
-  ~SdlTextureHandle() override {
-    // A texture outliving its renderer was already freed with it.
-    if (auto alive = owner.lock(); alive && alive->renderer == renderer)
-      SDL_DestroyTexture(texture);
-  }
-  SDL_Texture *texture;
-  std::weak_ptr<RenderBackend::Context> owner;
-  SDL_Renderer *renderer;
+    SdlTextureHandle(SDL_Texture* texture, std::shared_ptr<RenderBackend::Context> owner)
+        : texture(texture), owner(owner), renderer(owner->renderer) {}
+    ~SdlTextureHandle() override {
+        // A texture outliving its renderer was already freed with it.
+        if (auto alive = owner.lock(); alive && alive->renderer == renderer) SDL_DestroyTexture(texture);
+    }
+    SDL_Texture* texture;
+    std::weak_ptr<RenderBackend::Context> owner;
+    SDL_Renderer* renderer;
 };
 
 SDL_BlendMode ToSdl(BlendMode blend) {
-  return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
-SDL_Color ToSdl(const Color &c) {
-  return SDL_Color{c.R8(), c.G8(), c.B8(), c.A8()};
+SDL_Color ToSdl(const Color& c) {
+    return SDL_Color{c.R8(), c.G8(), c.B8(), c.A8()};
 }
 
 Key ToKey(SDL_Keycode code) {
-  switch (code) {
-  case SDLK_ESCAPE:
-  case SDLK_AC_BACK:
-    return Key::Back;
-  case SDLK_RETURN:
-  case SDLK_KP_ENTER:
-    return Key::Enter;
-  case SDLK_SPACE:
-    return Key::Space;
-  case SDLK_TAB:
-    return Key::Tab;
-  case SDLK_BACKSPACE:
-    return Key::Backspace;
-  case SDLK_LEFT:
-    return Key::Left;
-  case SDLK_RIGHT:
-    return Key::Right;
-  case SDLK_UP:
-    return Key::Up;
-  case SDLK_DOWN:
-    return Key::Down;
-  case SDLK_F11:
-    return Key::F11;
-  default:
-    return Key::Unknown;
-  }
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return Key::Unknown;
+    }
 }
 
-} // namespace
+}  // namespace
 
 void RenderBackend::UseDummyDrivers() {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
-std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
-                                                     int height,
-                                                     const std::string &title,
-                                                     std::string &error) {
-  auto backend = std::make_unique<RenderBackend>();
-  backend->_mode = mode;
-  if (mode == RenderMode::Offscreen)
-    UseDummyDrivers();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  backend->_videoInitialised = true;
-  if (mode == RenderMode::Offscreen) {
-    if (!backend->CreateOffscreenRenderer(width, height, error))
-      return nullptr;
+std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width, int height, const std::string& title,
+                                                     std::string& error) {
+    auto backend = std::make_unique<RenderBackend>();
+    backend->_mode = mode;
+    if (mode == RenderMode::Offscreen) UseDummyDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    backend->_videoInitialised = true;
+    if (mode == RenderMode::Offscreen) {
+        if (!backend->CreateOffscreenRenderer(width, height, error)) return nullptr;
+        return backend;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    backend->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!backend->_window) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!backend->_renderer) {
+        Log::Warning("Renderer: no accelerated renderer ({0}); drawing in software", SDL_GetError());
+        backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!backend->_renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(backend->_renderer, &info) == 0)
+        Log::Info("Renderer: window drawn by SDL's '{0}' renderer", info.name);
+    backend->_context = std::make_shared<Context>(Context{backend->_renderer});
     return backend;
-  }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  backend->_window = SDL_CreateWindow(
-      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!backend->_window) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  backend->_renderer =
-      SDL_CreateRenderer(backend->_window, -1,
-                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!backend->_renderer) {
-    Log::Warning("Renderer: no accelerated renderer ({0}); drawing in software",
-                 SDL_GetError());
-    backend->_renderer =
-        SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!backend->_renderer) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(backend->_renderer, &info) == 0)
-    Log::Info("Renderer: window drawn by SDL's '{0}' renderer", info.name);
-  backend->_context = std::make_shared<Context>(Context{backend->_renderer});
-  return backend;
 }
 
-bool RenderBackend::CreateOffscreenRenderer(int width, int height,
-                                            std::string &error) {
-  _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                            SDL_PIXELFORMAT_RGBA32);
-  if (!_surface) {
-    error = SDL_GetError();
-    return false;
-  }
-  _renderer = SDL_CreateSoftwareRenderer(_surface);
-  if (!_renderer) {
-    error = SDL_GetError();
-    SDL_FreeSurface(_surface);
-    _surface = nullptr;
-    return false;
-  }
-  _context = std::make_shared<Context>(Context{_renderer});
-  return true;
+bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& error) {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!_surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) {
+        error = SDL_GetError();
+        SDL_FreeSurface(_surface);
+        _surface = nullptr;
+        return false;
+    }
+    _context = std::make_shared<Context>(Context{_renderer});
+    return true;
 }
 
 void RenderBackend::DestroyRenderer() {
-  // Textures uploaded to this renderer go with it; their handles notice.
-  _context.reset();
-  if (_renderer)
-    SDL_DestroyRenderer(_renderer);
-  _renderer = nullptr;
-  if (_surface)
-    SDL_FreeSurface(_surface);
-  _surface = nullptr;
-  _clipOn = false;
+    // Textures uploaded to this renderer go with it; their handles notice.
+    _context.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    _clipOn = false;
 }
 
 RenderBackend::~RenderBackend() {
-  DestroyRenderer();
-  if (_window)
-    SDL_DestroyWindow(_window);
-  if (_videoInitialised)
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    DestroyRenderer();
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool RenderBackend::Resize(int width, int height, std::string &error) {
-  if (_mode != RenderMode::Offscreen)
-    return false;
-  DestroyRenderer();
-  return CreateOffscreenRenderer(width, height, error);
+bool RenderBackend::Resize(int width, int height, std::string& error) {
+    if (_mode != RenderMode::Offscreen) return false;
+    DestroyRenderer();
+    return CreateOffscreenRenderer(width, height, error);
 }
 
-void RenderBackend::DrawableSize(int &width, int &height) const {
-  width = height = 0;
-  if (_renderer)
-    SDL_GetRendererOutputSize(_renderer, &width, &height);
+void RenderBackend::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &width, &height);
 }
 
-SDL_Texture *RenderBackend::TextureFor(const Texture &texture) {
-  if (auto *handle = dynamic_cast<SdlTextureHandle *>(texture.Handle());
-      handle && handle->renderer == _renderer && !handle->owner.expired())
-    return handle->texture;
-  if (texture.Width() <= 0 || texture.Height() <= 0)
-    return nullptr;
-  SDL_Texture *created = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC,
-                                           texture.Width(), texture.Height());
-  if (!created) {
-    Log::Error("Renderer: cannot upload texture '{0}' ({1}x{2}): {3}",
-               texture.Name(), texture.Width(), texture.Height(),
-               SDL_GetError());
-    return nullptr;
-  }
-  SDL_UpdateTexture(created, nullptr, texture.Pixels().data(),
-                    texture.Width() * 4);
-  ++_uploads;
-  texture.SetHandle(std::make_unique<SdlTextureHandle>(created, _context));
-  return created;
+SDL_Texture* RenderBackend::TextureFor(const Texture& texture) {
+    if (auto* handle = dynamic_cast<SdlTextureHandle*>(texture.Handle());
+        handle && handle->renderer == _renderer && !handle->owner.expired())
+        return handle->texture;
+    if (texture.Width() <= 0 || texture.Height() <= 0) return nullptr;
+    SDL_Texture* created = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             texture.Width(), texture.Height());
+    if (!created) {
+        Log::Error("Renderer: cannot upload texture '{0}' ({1}x{2}): {3}", texture.Name(), texture.Width(),
+                   texture.Height(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(created, nullptr, texture.Pixels().data(), texture.Width() * 4);
+    ++_uploads;
+    texture.SetHandle(std::make_unique<SdlTextureHandle>(created, _context));
+    return created;
 }
 
 void RenderBackend::Flush() {
-  if (_indices.empty())
-    return;
-  if (_batchTexture)
-    SDL_SetTextureBlendMode(_batchTexture, ToSdl(_batchBlend));
-  else
-    SDL_SetRenderDrawBlendMode(_renderer, ToSdl(_batchBlend));
-  if (SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(),
-                         static_cast<int>(_vertices.size()), _indices.data(),
-                         static_cast<int>(_indices.size())) != 0)
-    Log::Error("Renderer: drawing {0} quads failed: {1}", _indices.size() / 6,
-               SDL_GetError());
-  _vertices.clear();
-  _indices.clear();
+    if (_indices.empty()) return;
+    if (_batchTexture)
+        SDL_SetTextureBlendMode(_batchTexture, ToSdl(_batchBlend));
+    else
+        SDL_SetRenderDrawBlendMode(_renderer, ToSdl(_batchBlend));
+    if (SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
+                           _indices.data(), static_cast<int>(_indices.size())) != 0)
+        Log::Error("Renderer: drawing {0} quads failed: {1}", _indices.size() / 6, SDL_GetError());
+    _vertices.clear();
+    _indices.clear();
 }
 
-void RenderBackend::Execute(const DrawList &list, Color clear) {
-  if (!_renderer)
-    return;
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  _clipOn = false;
-  Color c = clear.Clamped();
-  SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
-  SDL_RenderClear(_renderer);
+void RenderBackend::Execute(const DrawList& list, Color clear) {
+    if (!_renderer) return;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipOn = false;
+    Color c = clear.Clamped();
+    SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
+    SDL_RenderClear(_renderer);
 
-  for (const DrawCommand &command : list.Commands()) {
-    SDL_Rect clip{};
-    if (command.clipped) {
-      int x0 = static_cast<int>(std::lround(command.clip.x)),
-          y0 = static_cast<int>(std::lround(command.clip.y));
-      int x1 =
-          static_cast<int>(std::lround(command.clip.x + command.clip.width));
-      int y1 =
-          static_cast<int>(std::lround(command.clip.y + command.clip.height));
-      if (x1 <= x0 || y1 <= y0)
-        continue; // clipped away entirely
-      clip = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    for (const DrawCommand& command : list.Commands()) {
+        SDL_Rect clip{};
+        if (command.clipped) {
+            int x0 = static_cast<int>(std::lround(command.clip.x)), y0 = static_cast<int>(std::lround(command.clip.y));
+            int x1 = static_cast<int>(std::lround(command.clip.x + command.clip.width));
+            int y1 = static_cast<int>(std::lround(command.clip.y + command.clip.height));
+            if (x1 <= x0 || y1 <= y0) continue;  // clipped away entirely
+            clip = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+        }
+        SDL_Texture* texture = nullptr;
+        if (command.texture) {
+            const Texture& source = command.grayscale ? *command.texture->GrayscaleCopy() : *command.texture;
+            texture = TextureFor(source);
+            if (!texture) continue;
+        }
+        bool clipChanged =
+            command.clipped != _clipOn || (command.clipped && (clip.x != _clipRect.x || clip.y != _clipRect.y ||
+                                                               clip.w != _clipRect.w || clip.h != _clipRect.h));
+        if (clipChanged || texture != _batchTexture || command.blend != _batchBlend) {
+            Flush();
+            _batchTexture = texture;
+            _batchBlend = command.blend;
+        }
+        if (clipChanged) {
+            _clipOn = command.clipped;
+            _clipRect = clip;
+            SDL_RenderSetClipRect(_renderer, _clipOn ? &_clipRect : nullptr);
+        }
+        int base = static_cast<int>(_vertices.size());
+        for (const DrawVertex& v : command.quad)
+            _vertices.push_back(
+                SDL_Vertex{SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}});
+        for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
     }
-    SDL_Texture *texture = nullptr;
-    if (command.texture) {
-      const Texture &source = command.grayscale
-                                  ? *command.texture->GrayscaleCopy()
-                                  : *command.texture;
-      texture = TextureFor(source);
-      if (!texture)
-        continue;
-    }
-    bool clipChanged =
-        command.clipped != _clipOn ||
-        (command.clipped && (clip.x != _clipRect.x || clip.y != _clipRect.y ||
-                             clip.w != _clipRect.w || clip.h != _clipRect.h));
-    if (clipChanged || texture != _batchTexture ||
-        command.blend != _batchBlend) {
-      Flush();
-      _batchTexture = texture;
-      _batchBlend = command.blend;
-    }
-    if (clipChanged) {
-      _clipOn = command.clipped;
-      _clipRect = clip;
-      SDL_RenderSetClipRect(_renderer, _clipOn ? &_clipRect : nullptr);
-    }
-    int base = static_cast<int>(_vertices.size());
-    for (const DrawVertex &v : command.quad)
-      _vertices.push_back(SDL_Vertex{SDL_FPoint{v.position.x, v.position.y},
-                                     ToSdl(v.color),
-                                     SDL_FPoint{v.uv.x, v.uv.y}});
-    for (int i : {0, 1, 2, 0, 2, 3})
-      _indices.push_back(base + i);
-  }
-  Flush();
-  _batchTexture = nullptr;
+    Flush();
+    _batchTexture = nullptr;
 }
 
 void RenderBackend::Present() {
-  if (_renderer)
-    SDL_RenderPresent(_renderer);
+    if (_renderer) SDL_RenderPresent(_renderer);
 }
 
-bool RenderBackend::ReadPixels(std::vector<uint8_t> &out, int &width,
-                               int &height) {
-  DrawableSize(width, height);
-  if (!_renderer || width <= 0 || height <= 0)
-    return false;
-  out.resize(static_cast<size_t>(width) * height * 4);
-  if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                           out.data(), width * 4) != 0) {
-    Log::Error("Renderer: reading the frame back failed: {0}", SDL_GetError());
-    return false;
-  }
-  return true;
+bool RenderBackend::ReadPixels(std::vector<uint8_t>& out, int& width, int& height) {
+    DrawableSize(width, height);
+    if (!_renderer || width <= 0 || height <= 0) return false;
+    out.resize(static_cast<size_t>(width) * height * 4);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) != 0) {
+        Log::Error("Renderer: reading the frame back failed: {0}", SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 void RenderBackend::ToggleFullscreen() {
-  if (!_window)
-    return;
-  bool full = Fullscreen();
-  if (SDL_SetWindowFullscreen(_window,
-                              full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    Log::Warning("Renderer: cannot switch fullscreen: {0}", SDL_GetError());
+    if (!_window) return;
+    bool full = Fullscreen();
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning("Renderer: cannot switch fullscreen: {0}", SDL_GetError());
 }
 
 bool RenderBackend::Fullscreen() const {
-  return _window &&
-         (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 Vector2 RenderBackend::WindowToScreen(float x, float y) const {
-  int dw = 0, dh = 0;
-  DrawableSize(dw, dh);
-  int ww = dw, wh = dh;
-  if (_window)
-    SDL_GetWindowSize(_window, &ww, &wh);
-  // Window coordinates are in points; the drawable may have more pixels per
-  // point.
-  float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.f,
-        sy = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
-  return {x * sx, static_cast<float>(dh) - y * sy};
+    int dw = 0, dh = 0;
+    DrawableSize(dw, dh);
+    int ww = dw, wh = dh;
+    if (_window) SDL_GetWindowSize(_window, &ww, &wh);
+    // Window coordinates are in points; the drawable may have more pixels per
+    // point.
+    float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.f, sy = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
+    return {x * sx, static_cast<float>(dh) - y * sy};
 }
 
-void RenderBackend::PumpEvents(std::vector<PlatformEvent> &out) {
-  if (!_videoInitialised)
-    return;
-  SDL_Event e;
-  int dw = 0, dh = 0;
-  DrawableSize(dw, dh);
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-    case SDL_QUIT:
-      out.push_back(PlatformEvent::Of(PlatformEventType::Quit));
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      out.push_back(PlatformEvent::Of(PlatformEventType::Pause));
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      out.push_back(PlatformEvent::Of(PlatformEventType::Resume));
-      break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        DrawableSize(dw, dh);
-        out.push_back(PlatformEvent::Resized(dw, dh));
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        out.push_back(PlatformEvent::Of(PlatformEventType::FocusGained));
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost));
-      }
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // Touches arrive as finger events; their synthesized mouse copies would
-      // double them.
-      if (e.button.which == SDL_TOUCH_MOUSEID ||
-          e.button.button != SDL_BUTTON_LEFT)
-        break;
-      out.push_back(e.type == SDL_MOUSEBUTTONDOWN
-                        ? PlatformEvent::PointerDown(
-                              WindowToScreen(static_cast<float>(e.button.x),
-                                             static_cast<float>(e.button.y)))
-                        : PlatformEvent::PointerUp(
-                              WindowToScreen(static_cast<float>(e.button.x),
-                                             static_cast<float>(e.button.y))));
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID)
-        break;
-      out.push_back(PlatformEvent::PointerMove(WindowToScreen(
-          static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-      // Finger positions are 0..1 of the window.
-      Vector2 p{e.tfinger.x * dw, dh - e.tfinger.y * dh};
-      int id = static_cast<int>(e.tfinger.fingerId);
-      out.push_back(e.type == SDL_FINGERDOWN ? PlatformEvent::PointerDown(p, id)
-                    : e.type == SDL_FINGERUP
-                        ? PlatformEvent::PointerUp(p, id)
-                        : PlatformEvent::PointerMove(p, id));
-      break;
+void RenderBackend::PumpEvents(std::vector<PlatformEvent>& out) {
+    if (!_videoInitialised) return;
+    SDL_Event e;
+    int dw = 0, dh = 0;
+    DrawableSize(dw, dh);
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.push_back(PlatformEvent::Of(PlatformEventType::Quit));
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.push_back(PlatformEvent::Of(PlatformEventType::Pause));
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.push_back(PlatformEvent::Of(PlatformEventType::Resume));
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    DrawableSize(dw, dh);
+                    out.push_back(PlatformEvent::Resized(dw, dh));
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    out.push_back(PlatformEvent::Of(PlatformEventType::FocusGained));
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events; their synthesized mouse copies would
+                // double them.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                out.push_back(e.type == SDL_MOUSEBUTTONDOWN
+                                  ? PlatformEvent::PointerDown(
+                                        WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)))
+                                  : PlatformEvent::PointerUp(WindowToScreen(static_cast<float>(e.button.x),
+                                                                            static_cast<float>(e.button.y))));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                out.push_back(PlatformEvent::PointerMove(
+                    WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Finger positions are 0..1 of the window.
+                Vector2 p{e.tfinger.x * dw, dh - e.tfinger.y * dh};
+                int id = static_cast<int>(e.tfinger.fingerId);
+                out.push_back(e.type == SDL_FINGERDOWN ? PlatformEvent::PointerDown(p, id)
+                              : e.type == SDL_FINGERUP ? PlatformEvent::PointerUp(p, id)
+                                                       : PlatformEvent::PointerMove(p, id));
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                Key key = ToKey(e.key.keysym.sym);
+                if (key == Key::Unknown) break;
+                out.push_back(e.type == SDL_KEYDOWN ? PlatformEvent::KeyDown(key, e.key.repeat != 0)
+                                                    : PlatformEvent::KeyUp(key));
+                break;
+            }
+            default:
+                break;
+        }
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      Key key = ToKey(e.key.keysym.sym);
-      if (key == Key::Unknown)
-        break;
-      out.push_back(e.type == SDL_KEYDOWN
-                        ? PlatformEvent::KeyDown(key, e.key.repeat != 0)
-                        : PlatformEvent::KeyUp(key));
-      break;
-    }
-    default:
-      break;
-    }
-  }
 }
 
-} // namespace engine::backends
+}  // namespace engine::backends

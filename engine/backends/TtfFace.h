@@ -18,26 +18,24 @@ namespace engine::backends {
 
 class TtfFace {
 public:
-  static constexpr int MIN_SIZE = 1;
-  static constexpr int MAX_SIZE = 512;
+    static constexpr int MIN_SIZE = 1;
+    static constexpr int MAX_SIZE = 512;
 
-  // Null with `error` set when the file is unreadable or not a font.
-  static std::unique_ptr<TtfFace> Open(const std::filesystem::path &file,
-                                       std::string &error);
-  ~TtfFace();
+    // Null with `error` set when the file is unreadable or not a font.
+    static std::unique_ptr<TtfFace> Open(const std::filesystem::path& file, std::string& error);
+    ~TtfFace();
 
-  Vector2 Measure(std::string_view text, int pixelSize);
-  float LineSkip(int pixelSize);
-  float Ascent(int pixelSize);
-  // White glyphs with coverage in alpha.
-  std::optional<DecodedImage> Rasterize(std::string_view text, int pixelSize,
-                                        std::string &error);
+    Vector2 Measure(std::string_view text, int pixelSize);
+    float LineSkip(int pixelSize);
+    float Ascent(int pixelSize);
+    // White glyphs with coverage in alpha.
+    std::optional<DecodedImage> Rasterize(std::string_view text, int pixelSize, std::string& error);
 
 private:
-  TTF_Font *At(int pixelSize);
+    TTF_Font* At(int pixelSize);
 
-  std::vector<unsigned char> _bytes;
-  std::map<int, TTF_Font *> _sizes;
+    std::vector<unsigned char> _bytes;
+    std::map<int, TTF_Font*> _sizes;
 };
 
-} // namespace engine::backends
+}  // namespace engine::backends

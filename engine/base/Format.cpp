@@ -39,43 +39,43 @@ void FormatArg::AppendTo(std::string& out, std::string_view spec) const {
     const bool zeros = !spec.empty() && spec.find_first_not_of('0') == std::string_view::npos;
     const char letter = spec.empty() ? '\0' : spec[0];
     switch (_kind) {
-    case Kind::Text:
-        out += _text;
-        return;
-    case Kind::Boolean:
-        out += _int ? "True" : "False";
-        return;
-    case Kind::Integer:
-    case Kind::Unsigned: {
-        std::string digits = _kind == Kind::Integer ? std::to_string(_int) : std::to_string(_uint);
-        if (zeros) {
-            AppendPadded(out, digits, spec.size());
-        } else if (letter == 'D' || letter == 'd') {
-            AppendPadded(out, digits, ParseCount(spec.substr(1)));
-        } else if (letter == 'F' || letter == 'f') {
-            AppendTo(out, {});
-            size_t decimals = spec.size() > 1 ? ParseCount(spec.substr(1)) : 2;
-            if (decimals > 0) out += '.' + std::string(decimals, '0');
-        } else {
-            out += digits;
+        case Kind::Text:
+            out += _text;
+            return;
+        case Kind::Boolean:
+            out += _int ? "True" : "False";
+            return;
+        case Kind::Integer:
+        case Kind::Unsigned: {
+            std::string digits = _kind == Kind::Integer ? std::to_string(_int) : std::to_string(_uint);
+            if (zeros) {
+                AppendPadded(out, digits, spec.size());
+            } else if (letter == 'D' || letter == 'd') {
+                AppendPadded(out, digits, ParseCount(spec.substr(1)));
+            } else if (letter == 'F' || letter == 'f') {
+                AppendTo(out, {});
+                size_t decimals = spec.size() > 1 ? ParseCount(spec.substr(1)) : 2;
+                if (decimals > 0) out += '.' + std::string(decimals, '0');
+            } else {
+                out += digits;
+            }
+            return;
         }
-        return;
-    }
-    case Kind::Floating: {
-        if (letter == 'F' || letter == 'f') {
-            size_t decimals = spec.size() > 1 ? ParseCount(spec.substr(1)) : 2;
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(decimals), _float);
-            out += buf;
-        } else if (zeros) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.0f", _float);
-            AppendPadded(out, buf, spec.size());
-        } else {
-            out += FloatToString(_float);
+        case Kind::Floating: {
+            if (letter == 'F' || letter == 'f') {
+                size_t decimals = spec.size() > 1 ? ParseCount(spec.substr(1)) : 2;
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(decimals), _float);
+                out += buf;
+            } else if (zeros) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.0f", _float);
+                AppendPadded(out, buf, spec.size());
+            } else {
+                out += FloatToString(_float);
+            }
+            return;
         }
-        return;
-    }
     }
 }
 

@@ -23,21 +23,19 @@ public:
     enum class Kind { Integer, Unsigned, Floating, Text, Boolean };
 
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>)
-    FormatArg(T v) : _kind(Kind::Integer), _int(v) {}
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>) FormatArg(T v)
+        : _kind(Kind::Integer), _int(v) {}
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>)
-    FormatArg(T v) : _kind(Kind::Unsigned), _uint(v) {}
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>) FormatArg(T v)
+        : _kind(Kind::Unsigned), _uint(v) {}
     template <class T>
-        requires std::is_floating_point_v<T>
-    FormatArg(T v) : _kind(Kind::Floating), _float(static_cast<double>(v)) {}
+    requires std::is_floating_point_v<T> FormatArg(T v) : _kind(Kind::Floating), _float(static_cast<double>(v)) {}
     FormatArg(bool v) : _kind(Kind::Boolean), _int(v ? 1 : 0) {}
     FormatArg(const char* v) : _kind(Kind::Text), _text(v ? v : "") {}
     FormatArg(std::string_view v) : _kind(Kind::Text), _text(v) {}
     FormatArg(const std::string& v) : _kind(Kind::Text), _text(v) {}
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
+    requires std::is_enum_v<E> FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
 
     void AppendTo(std::string& out, std::string_view spec) const;
 

@@ -20,9 +20,12 @@ LogState& State() {
 
 char LevelLetter(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return 'I';
-    case LogLevel::Warning: return 'W';
-    case LogLevel::Error: return 'E';
+        case LogLevel::Info:
+            return 'I';
+        case LogLevel::Warning:
+            return 'W';
+        case LogLevel::Error:
+            return 'E';
     }
     return '?';
 }
@@ -31,9 +34,12 @@ char LevelLetter(LogLevel level) {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "unknown";
 }
@@ -63,9 +69,8 @@ bool MemoryLogSink::Contains(std::string_view text) const {
 }
 
 bool MemoryLogSink::Contains(LogLevel level, std::string_view text) const {
-    return std::any_of(_entries.begin(), _entries.end(), [&](const Entry& e) {
-        return e.level == level && e.message.find(text) != std::string::npos;
-    });
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [&](const Entry& e) { return e.level == level && e.message.find(text) != std::string::npos; });
 }
 
 size_t MemoryLogSink::Count(LogLevel level) const {
@@ -74,9 +79,8 @@ size_t MemoryLogSink::Count(LogLevel level) const {
 }
 
 size_t MemoryLogSink::CountContaining(std::string_view text) const {
-    return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(), [&](const Entry& e) {
-        return e.message.find(text) != std::string::npos;
-    }));
+    return static_cast<size_t>(std::count_if(
+        _entries.begin(), _entries.end(), [&](const Entry& e) { return e.message.find(text) != std::string::npos; }));
 }
 
 std::vector<std::string> MemoryLogSink::Messages() const {

@@ -7,7 +7,9 @@
 
 namespace engine::input {
 
-Gestures::Gestures() { Engine::Current().Extension<PlatformEvents>(); }
+Gestures::Gestures() {
+    Engine::Current().Extension<PlatformEvents>();
+}
 
 Vector2 Gestures::ScreenDelta(const std::vector<Finger>& fingers) {
     if (fingers.empty()) return {};

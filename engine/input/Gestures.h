@@ -12,14 +12,14 @@
 namespace engine::input {
 
 struct Finger {
-    int index = 0;               // the pointer id (-1 for the mouse)
-    Vector2 screenPosition;      // pixels, origin bottom-left, y up
+    int index = 0;           // the pointer id (-1 for the mouse)
+    Vector2 screenPosition;  // pixels, origin bottom-left, y up
     Vector2 startScreenPosition;
-    Vector2 lastScreenPosition;  // at the start of this frame
-    bool down = false;           // went down this frame
-    bool up = false;             // lifted this frame
-    bool startedOverGui = false; // pressed over a canvas raycast target
-    float age = 0;               // seconds since it went down (unscaled)
+    Vector2 lastScreenPosition;   // at the start of this frame
+    bool down = false;            // went down this frame
+    bool up = false;              // lifted this frame
+    bool startedOverGui = false;  // pressed over a canvas raycast target
+    float age = 0;                // seconds since it went down (unscaled)
 
     Vector2 ScreenDelta() const { return screenPosition - lastScreenPosition; }
     Vector2 SwipeDelta() const { return screenPosition - startScreenPosition; }

@@ -124,21 +124,23 @@ std::shared_ptr<InputScript> InputScript::FromJson(const json& root, std::string
         if (auto p = s.find("pointer"); p != s.end() && p->is_number_integer()) step.pointer = p->get<int>();
         if (reader.ok) {
             switch (step.action) {
-            case ScriptStep::Action::Key: {
-                std::string name = s.value("key", "");
-                if (auto key = KeyFromName(name))
-                    step.key = *key;
-                else
-                    reader.Error("key", "unknown key \"" + name + "\"");
-                break;
-            }
-            case ScriptStep::Action::Drag:
-                reader.ReadPosition(s, step.from, "from", "fromScreen", "fromTarget") &&
-                    reader.ReadPosition(s, step.to, "to", "toScreen", "toTarget");
-                step.frames = s.value("frames", 10);
-                if (step.frames < 1) reader.Error("frames", "a drag needs at least 1 frame");
-                break;
-            default: reader.ReadPosition(s, step.from, "point", "screen", "target"); break;
+                case ScriptStep::Action::Key: {
+                    std::string name = s.value("key", "");
+                    if (auto key = KeyFromName(name))
+                        step.key = *key;
+                    else
+                        reader.Error("key", "unknown key \"" + name + "\"");
+                    break;
+                }
+                case ScriptStep::Action::Drag:
+                    reader.ReadPosition(s, step.from, "from", "fromScreen", "fromTarget") &&
+                        reader.ReadPosition(s, step.to, "to", "toScreen", "toTarget");
+                    step.frames = s.value("frames", 10);
+                    if (step.frames < 1) reader.Error("frames", "a drag needs at least 1 frame");
+                    break;
+                default:
+                    reader.ReadPosition(s, step.from, "point", "screen", "target");
+                    break;
             }
         }
         if (!reader.ok) return nullptr;
@@ -180,59 +182,66 @@ void InputScriptPlayer::Trigger(const ScriptStep& step, int index) {
         _queue.push_back({_frame + offset, type, step.from, step.to, t, step.pointer, step.key, index});
     };
     switch (step.action) {
-    case ScriptStep::Action::Press: add(0, PlatformEventType::PointerDown); break;
-    case ScriptStep::Action::Release: add(0, PlatformEventType::PointerUp); break;
-    case ScriptStep::Action::Move: add(0, PlatformEventType::PointerMove); break;
-    case ScriptStep::Action::Tap:
-        add(0, PlatformEventType::PointerDown);
-        add(1, PlatformEventType::PointerUp);
-        break;
-    case ScriptStep::Action::Drag:
-        add(0, PlatformEventType::PointerDown);
-        for (int i = 1; i <= step.frames; ++i)
-            add(i, PlatformEventType::PointerMove, static_cast<float>(i) / static_cast<float>(step.frames));
-        add(step.frames, PlatformEventType::PointerUp, 1);
-        break;
-    case ScriptStep::Action::Key:
-        add(0, PlatformEventType::KeyDown);
-        add(1, PlatformEventType::KeyUp);
-        break;
+        case ScriptStep::Action::Press:
+            add(0, PlatformEventType::PointerDown);
+            break;
+        case ScriptStep::Action::Release:
+            add(0, PlatformEventType::PointerUp);
+            break;
+        case ScriptStep::Action::Move:
+            add(0, PlatformEventType::PointerMove);
+            break;
+        case ScriptStep::Action::Tap:
+            add(0, PlatformEventType::PointerDown);
+            add(1, PlatformEventType::PointerUp);
+            break;
+        case ScriptStep::Action::Drag:
+            add(0, PlatformEventType::PointerDown);
+            for (int i = 1; i <= step.frames; ++i)
+                add(i, PlatformEventType::PointerMove, static_cast<float>(i) / static_cast<float>(step.frames));
+            add(step.frames, PlatformEventType::PointerUp, 1);
+            break;
+        case ScriptStep::Action::Key:
+            add(0, PlatformEventType::KeyDown);
+            add(1, PlatformEventType::KeyUp);
+            break;
     }
 }
 
 std::optional<Vector2> InputScriptPlayer::Resolve(const ScriptPosition& p, int step) const {
     const std::string& source = _script ? _script->SourceName() : std::string();
     switch (p.kind) {
-    case ScriptPosition::Kind::Screen: return p.point;
-    case ScriptPosition::Kind::Canvas: {
-        ui::Canvas* canvas = nullptr;
-        if (!p.path.empty()) {
-            if (GameObject* o = GameObject::Find(p.path)) canvas = o->GetComponent<ui::Canvas>();
-        } else if (auto canvases = ui::EventSystem::Current().CanvasesTopFirst(); !canvases.empty()) {
-            canvas = canvases.front();
+        case ScriptPosition::Kind::Screen:
+            return p.point;
+        case ScriptPosition::Kind::Canvas: {
+            ui::Canvas* canvas = nullptr;
+            if (!p.path.empty()) {
+                if (GameObject* o = GameObject::Find(p.path)) canvas = o->GetComponent<ui::Canvas>();
+            } else if (auto canvases = ui::EventSystem::Current().CanvasesTopFirst(); !canvases.empty()) {
+                canvas = canvases.front();
+            }
+            if (!canvas) {
+                Log::Error("Input script {0}: step {1}: no canvas{2}", source, step,
+                           p.path.empty() ? std::string() : " '" + p.path + "'");
+                return std::nullopt;
+            }
+            canvas->RefreshLayout();
+            return canvas->CanvasPointToScreen(p.point);
         }
-        if (!canvas) {
-            Log::Error("Input script {0}: step {1}: no canvas{2}", source, step,
-                       p.path.empty() ? std::string() : " '" + p.path + "'");
-            return std::nullopt;
+        case ScriptPosition::Kind::Target: {
+            GameObject* o = GameObject::Find(p.path);
+            if (!o) {
+                Log::Error("Input script {0}: step {1}: no active object '{2}'", source, step, p.path);
+                return std::nullopt;
+            }
+            if (auto* rect = dynamic_cast<ui::RectTransform*>(o->GetTransform())) {
+                if (ui::Canvas* canvas = ui::FindCanvas(rect)) canvas->RootCanvas()->RefreshLayout();
+                return ui::RectCenterOnScreen(rect);
+            }
+            Vector3 world = o->GetTransform()->Position();
+            if (const Camera* camera = Camera::Main()) return camera->WorldToScreenPoint(world).xy();
+            return world.xy();
         }
-        canvas->RefreshLayout();
-        return canvas->CanvasPointToScreen(p.point);
-    }
-    case ScriptPosition::Kind::Target: {
-        GameObject* o = GameObject::Find(p.path);
-        if (!o) {
-            Log::Error("Input script {0}: step {1}: no active object '{2}'", source, step, p.path);
-            return std::nullopt;
-        }
-        if (auto* rect = dynamic_cast<ui::RectTransform*>(o->GetTransform())) {
-            if (ui::Canvas* canvas = ui::FindCanvas(rect)) canvas->RootCanvas()->RefreshLayout();
-            return ui::RectCenterOnScreen(rect);
-        }
-        Vector3 world = o->GetTransform()->Position();
-        if (const Camera* camera = Camera::Main()) return camera->WorldToScreenPoint(world).xy();
-        return world.xy();
-    }
     }
     return std::nullopt;
 }
@@ -252,7 +261,8 @@ void InputScriptPlayer::InjectFrame() {
     for (const Scheduled& e : _queue) {
         if (e.frame != _frame) continue;
         if (e.type == PlatformEventType::KeyDown || e.type == PlatformEventType::KeyUp) {
-            platform.Inject(e.type == PlatformEventType::KeyDown ? PlatformEvent::KeyDown(e.key) : PlatformEvent::KeyUp(e.key));
+            platform.Inject(e.type == PlatformEventType::KeyDown ? PlatformEvent::KeyDown(e.key)
+                                                                 : PlatformEvent::KeyUp(e.key));
             continue;
         }
         std::optional<Vector2> from = Resolve(e.from, e.step);
@@ -264,8 +274,9 @@ void InputScriptPlayer::InjectFrame() {
             position = Vector2::Lerp(*from, *to, e.t);
         }
         PlatformEvent event = e.type == PlatformEventType::PointerDown ? PlatformEvent::PointerDown(position, e.pointer)
-                              : e.type == PlatformEventType::PointerUp ? PlatformEvent::PointerUp(position, e.pointer)
-                                                                       : PlatformEvent::PointerMove(position, e.pointer);
+                              : e.type == PlatformEventType::PointerUp
+                                  ? PlatformEvent::PointerUp(position, e.pointer)
+                                  : PlatformEvent::PointerMove(position, e.pointer);
         platform.Inject(event);
     }
     std::erase_if(_queue, [this](const Scheduled& e) { return e.frame <= _frame; });

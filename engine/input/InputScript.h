@@ -35,20 +35,20 @@ struct ScriptPosition {
     enum class Kind { Canvas, Screen, Target };
     Kind kind = Kind::Screen;
     Vector2 point;
-    std::string path;    // Target: object path; Canvas: optional canvas object name
+    std::string path;  // Target: object path; Canvas: optional canvas object name
 };
 
 struct ScriptStep {
     enum class Action { Press, Release, Tap, Move, Drag, Key };
     Action action = Action::Tap;
-    int frame = -1;      // one of frame / time is set
+    int frame = -1;  // one of frame / time is set
     double time = -1;
     ScriptPosition from;  // the position (or a drag's start)
     ScriptPosition to;    // a drag's end
     int frames = 10;      // a drag's length
     int pointer = PlatformEvent::MOUSE_POINTER;
     Key key = Key::Unknown;
-    int line = 0;         // index in the file, for messages
+    int line = 0;  // index in the file, for messages
 };
 
 class InputScript {

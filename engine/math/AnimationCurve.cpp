@@ -7,9 +7,13 @@ namespace engine {
 
 namespace {
 
-bool ByTime(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+bool ByTime(const Keyframe& a, const Keyframe& b) {
+    return a.time < b.time;
+}
 
-bool SameTangent(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameTangent(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 }  // namespace
 
@@ -46,8 +50,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time >= _keys.back().time) return _keys.back().value;
 
     // First key strictly after `time`; it exists and is not the first key.
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     float m0 = k0.outTangent;

@@ -54,9 +54,7 @@ public:
     // Returns the key's index.
     int AddKey(Keyframe key);
     // A key without tangents: straight lines to its neighbours.
-    int AddKey(float time, float value) {
-        return AddKey(Keyframe(time, value, Keyframe::LINEAR, Keyframe::LINEAR));
-    }
+    int AddKey(float time, float value) { return AddKey(Keyframe(time, value, Keyframe::LINEAR, Keyframe::LINEAR)); }
     void RemoveKey(int index);
     void Clear() { _keys.clear(); }
 

@@ -57,14 +57,14 @@ struct Color {
     std::string ToHex(bool withAlpha = true) const;
 
 private:
-    static constexpr uint8_t ToByte(float v) {
-        return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.0f + 0.5f);
-    }
+    static constexpr uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.0f + 0.5f); }
 };
 
 // Blend modes on the colour channels; alpha is multiplied in every mode so a
 // transparent layer stays transparent.
-constexpr Color Multiply(const Color& base, const Color& layer) { return base * layer; }
+constexpr Color Multiply(const Color& base, const Color& layer) {
+    return base * layer;
+}
 constexpr Color Screen(const Color& base, const Color& layer) {
     return {1 - (1 - base.r) * (1 - layer.r), 1 - (1 - base.g) * (1 - layer.g), 1 - (1 - base.b) * (1 - layer.b),
             base.a * layer.a};
@@ -91,6 +91,8 @@ struct ColorHSV {
 ColorHSV RGBToHSV(const Color& rgb);
 // Hue wraps (1.25 is 0.25); saturation and value are clamped to 0..1.
 Color HSVToRGB(float h, float s, float v, float alpha = 1);
-inline Color HSVToRGB(const ColorHSV& hsv, float alpha = 1) { return HSVToRGB(hsv.h, hsv.s, hsv.v, alpha); }
+inline Color HSVToRGB(const ColorHSV& hsv, float alpha = 1) {
+    return HSVToRGB(hsv.h, hsv.s, hsv.v, alpha);
+}
 
 }  // namespace engine

@@ -47,8 +47,9 @@ bool PlayerPrefs::IsOpen() {
 PrefsStore& PlayerPrefs::Store() {
     PlayerPrefsState& state = State();
     if (!state.store) {
-        Log::Warning("PlayerPrefs used before PlayerPrefs::Open; using a temporary in-memory store whose values "
-                     "will not be saved");
+        Log::Warning(
+            "PlayerPrefs used before PlayerPrefs::Open; using a temporary in-memory store whose values "
+            "will not be saved");
         state.store = PrefsStore::OpenInMemory();
     }
     return *state.store;

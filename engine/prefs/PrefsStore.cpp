@@ -51,8 +51,7 @@ private:
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     // SQLITE_STATIC is safe: every use resets and clears bindings before the
     // text goes away.
-    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
-                      SQLITE_STATIC);
+    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 bool IsLockFailure(int code) {
@@ -100,8 +99,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
     const std::string base = ".corrupt-" + Timestamp();
     std::filesystem::path target = WithSuffix(file, base);
     std::error_code ec;
-    for (int attempt = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(WithSuffix(target, "-wal"), ec);
-         ++attempt) {
+    for (int attempt = 2;
+         std::filesystem::exists(target, ec) || std::filesystem::exists(WithSuffix(target, "-wal"), ec); ++attempt) {
         target = WithSuffix(file, base + "-" + std::to_string(attempt));
     }
     std::filesystem::rename(file, target, ec);
@@ -171,9 +170,12 @@ std::string CheckOrCreateSchema(sqlite3* db, int& code) {
 
 std::string_view PrefKindName(PrefKind kind) {
     switch (kind) {
-    case PrefKind::Int: return "int";
-    case PrefKind::Float: return "float";
-    case PrefKind::String: return "string";
+        case PrefKind::Int:
+            return "int";
+        case PrefKind::Float:
+            return "float";
+        case PrefKind::String:
+            return "string";
     }
     return "unknown";
 }
@@ -209,9 +211,10 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& direct
     std::filesystem::create_directories(directory, ec);
     const std::filesystem::path file = directory / FILE_NAME;
     if (ec) {
-        Log::Error("Preference store: cannot create the directory '{0}' ({1}); preferences are kept in memory "
-                   "for this run and will not be saved",
-                   directory.string(), ec.message());
+        Log::Error(
+            "Preference store: cannot create the directory '{0}' ({1}); preferences are kept in memory "
+            "for this run and will not be saved",
+            directory.string(), ec.message());
         return OpenInMemory();
     }
 
@@ -241,9 +244,10 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& direct
         Log::Error("Preference store '{0}' is unreadable ({1}); moved it aside to '{2}', starting a fresh store",
                    file.string(), reason, aside.string());
     }
-    Log::Error("Preference store '{0}' cannot be opened ({1}); preferences are kept in memory for this run and "
-               "will not be saved",
-               file.string(), reason);
+    Log::Error(
+        "Preference store '{0}' cannot be opened ({1}); preferences are kept in memory for this run and "
+        "will not be saved",
+        file.string(), reason);
     return OpenInMemory();
 }
 
@@ -362,9 +366,15 @@ bool PrefsStore::Write(std::string_view key, PrefKind kind, const Value& value) 
     BindText(*use, 1, key);
     BindText(*use, 2, PrefKindName(kind));
     switch (kind) {
-    case PrefKind::Int: sqlite3_bind_int64(*use, 3, std::get<int32_t>(value)); break;
-    case PrefKind::Float: sqlite3_bind_int64(*use, 3, std::bit_cast<uint32_t>(std::get<float>(value))); break;
-    case PrefKind::String: BindText(*use, 3, std::get<std::string>(value)); break;
+        case PrefKind::Int:
+            sqlite3_bind_int64(*use, 3, std::get<int32_t>(value));
+            break;
+        case PrefKind::Float:
+            sqlite3_bind_int64(*use, 3, std::bit_cast<uint32_t>(std::get<float>(value)));
+            break;
+        case PrefKind::String:
+            BindText(*use, 3, std::get<std::string>(value));
+            break;
     }
     const int code = sqlite3_step(*use);
     if (code != SQLITE_DONE) {
@@ -387,7 +397,7 @@ bool PrefsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 std::optional<PrefsStore::Stored> PrefsStore::ReadRow(sqlite3_stmt* statement, int kindColumn,
-                                                     std::string_view key) const {
+                                                      std::string_view key) const {
     const int valueColumn = kindColumn + 1;
     const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(statement, kindColumn));
     const std::optional<PrefKind> kind = ParsePrefKind(kindText ? kindText : "");
@@ -493,8 +503,7 @@ bool PrefsStore::Save() {
         return false;
     }
     if (busy != 0) {
-        Log::Warning("Preference store '{0}': save could not finish while another process reads the store",
-                     Describe());
+        Log::Warning("Preference store '{0}': save could not finish while another process reads the store", Describe());
         return false;
     }
     return true;

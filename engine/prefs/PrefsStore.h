@@ -107,7 +107,7 @@ private:
     struct OpenResult {
         // Set even on failure while SQLite holds the file: see Open.
         std::unique_ptr<PrefsStore> store;
-        std::string failure;  // empty when the store is ready
+        std::string failure;       // empty when the store is ready
         bool keepInPlace = false;  // failed on a lock or permissions, not on the content
     };
 

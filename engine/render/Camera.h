@@ -18,31 +18,31 @@ namespace engine {
 
 class Camera : public Component {
 public:
-  float orthographicSize = 5;
-  Color backgroundColor = Color::FromBytes(49, 77, 121);
+    float orthographicSize = 5;
+    Color backgroundColor = Color::FromBytes(49, 77, 121);
 
-  static Camera *Main();
+    static Camera* Main();
 
-  // The current screen (the renderer's output) in pixels.
-  Vector2 PixelSize() const;
-  float Aspect() const; // width / height
-  // Half the visible width and height in world units.
-  Vector2 HalfExtents() const;
+    // The current screen (the renderer's output) in pixels.
+    Vector2 PixelSize() const;
+    float Aspect() const;  // width / height
+    // Half the visible width and height in world units.
+    Vector2 HalfExtents() const;
 
-  Vector3 WorldToViewportPoint(Vector3 world) const;
-  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
-  Vector3 WorldToScreenPoint(Vector3 world) const;
-  Vector3 ScreenToWorldPoint(Vector3 screen) const;
-  Vector3 ScreenToViewportPoint(Vector3 screen) const;
-  Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
 
-  // World units -> draw-list pixels (origin top-left, y down) of a target.
-  Matrix4x4 WorldToDrawMatrix(const RenderTarget &target) const;
+    // World units -> draw-list pixels (origin top-left, y down) of a target.
+    Matrix4x4 WorldToDrawMatrix(const RenderTarget& target) const;
 
 protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  bool WantsFrameUpdates() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+    bool WantsFrameUpdates() const override { return false; }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -19,55 +19,52 @@ class Texture;
 enum class BlendMode : uint8_t { Normal, Additive };
 
 struct DrawVertex {
-  Vector2 position; // screen pixels
-  Vector2 uv;       // 0..1 over the texture
-  Color color;      // multiplied with the texel (alpha included)
+    Vector2 position;  // screen pixels
+    Vector2 uv;        // 0..1 over the texture
+    Color color;       // multiplied with the texel (alpha included)
 };
 
 struct DrawCommand {
-  std::shared_ptr<Texture> texture; // null draws the colour alone
-  std::array<DrawVertex, 4>
-      quad; // top-left, top-right, bottom-right, bottom-left
-  BlendMode blend = BlendMode::Normal;
-  bool grayscale = false; // draw the texture's grey copy
-  bool clipped = false;
-  Rect clip; // screen pixels, when clipped
+    std::shared_ptr<Texture> texture;  // null draws the colour alone
+    std::array<DrawVertex, 4> quad;    // top-left, top-right, bottom-right, bottom-left
+    BlendMode blend = BlendMode::Normal;
+    bool grayscale = false;  // draw the texture's grey copy
+    bool clipped = false;
+    Rect clip;  // screen pixels, when clipped
 };
 
 class DrawList {
 public:
-  void Clear() {
-    _commands.clear();
-    _clips.clear();
-  }
-  void Add(DrawCommand command) {
-    if (!_clips.empty()) {
-      command.clipped = true;
-      command.clip = _clips.back();
+    void Clear() {
+        _commands.clear();
+        _clips.clear();
     }
-    _commands.push_back(std::move(command));
-  }
-  // Clips nest: a new clip is the intersection with the current one.
-  void PushClip(Rect r) {
-    if (!_clips.empty()) {
-      const Rect &c = _clips.back();
-      float x0 = r.x > c.x ? r.x : c.x, y0 = r.y > c.y ? r.y : c.y;
-      float x1 = r.x + r.width < c.x + c.width ? r.x + r.width : c.x + c.width;
-      float y1 =
-          r.y + r.height < c.y + c.height ? r.y + r.height : c.y + c.height;
-      r = Rect(x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0);
+    void Add(DrawCommand command) {
+        if (!_clips.empty()) {
+            command.clipped = true;
+            command.clip = _clips.back();
+        }
+        _commands.push_back(std::move(command));
     }
-    _clips.push_back(r);
-  }
-  void PopClip() {
-    if (!_clips.empty())
-      _clips.pop_back();
-  }
-  const std::vector<DrawCommand> &Commands() const { return _commands; }
+    // Clips nest: a new clip is the intersection with the current one.
+    void PushClip(Rect r) {
+        if (!_clips.empty()) {
+            const Rect& c = _clips.back();
+            float x0 = r.x > c.x ? r.x : c.x, y0 = r.y > c.y ? r.y : c.y;
+            float x1 = r.x + r.width < c.x + c.width ? r.x + r.width : c.x + c.width;
+            float y1 = r.y + r.height < c.y + c.height ? r.y + r.height : c.y + c.height;
+            r = Rect(x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0);
+        }
+        _clips.push_back(r);
+    }
+    void PopClip() {
+        if (!_clips.empty()) _clips.pop_back();
+    }
+    const std::vector<DrawCommand>& Commands() const { return _commands; }
 
 private:
-  std::vector<DrawCommand> _commands;
-  std::vector<Rect> _clips;
+    std::vector<DrawCommand> _commands;
+    std::vector<Rect> _clips;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -28,49 +28,46 @@ class TtfFace;
 
 class Font {
 public:
-  static constexpr const char *DEFAULT_FONT_FILE =
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  // Cached line textures kept even when nobody holds them.
-  static constexpr size_t CACHE_LIMIT = 256;
+    static constexpr const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Cached line textures kept even when nobody holds them.
+    static constexpr size_t CACHE_LIMIT = 256;
 
-  struct PrivateTag {};
-  Font(PrivateTag, std::unique_ptr<backends::TtfFace> face, std::string name);
-  ~Font();
-  Font(const Font &) = delete;
-  Font &operator=(const Font &) = delete;
+    struct PrivateTag {};
+    Font(PrivateTag, std::unique_ptr<backends::TtfFace> face, std::string name);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
 
-  // Null, with the file and reason logged, when the file is not a readable
-  // font.
-  static std::shared_ptr<Font> LoadFile(const std::filesystem::path &file);
-  // The shared default face (DejaVu Sans).
-  static std::shared_ptr<Font> Default();
+    // Null, with the file and reason logged, when the file is not a readable
+    // font.
+    static std::shared_ptr<Font> LoadFile(const std::filesystem::path& file);
+    // The shared default face (DejaVu Sans).
+    static std::shared_ptr<Font> Default();
 
-  const std::string &Name() const { return _name; }
+    const std::string& Name() const { return _name; }
 
-  // Width and height in pixels of one line (newlines are not interpreted).
-  Vector2 Measure(std::string_view text, int pixelSize) const;
-  // Distance between baselines of consecutive lines.
-  float LineHeight(int pixelSize) const;
-  float Ascent(int pixelSize) const;
-  // Splits at newlines, then between words so that every line fits maxWidth
-  // (a single word wider than that gets a line of its own). maxWidth <= 0:
-  // only the newlines split.
-  std::vector<std::string> WrapLines(std::string_view text, int pixelSize,
-                                     float maxWidth) const;
+    // Width and height in pixels of one line (newlines are not interpreted).
+    Vector2 Measure(std::string_view text, int pixelSize) const;
+    // Distance between baselines of consecutive lines.
+    float LineHeight(int pixelSize) const;
+    float Ascent(int pixelSize) const;
+    // Splits at newlines, then between words so that every line fits maxWidth
+    // (a single word wider than that gets a line of its own). maxWidth <= 0:
+    // only the newlines split.
+    std::vector<std::string> WrapLines(std::string_view text, int pixelSize, float maxWidth) const;
 
-  // One line of white text; the same (text, size) returns the same texture.
-  // Empty text (or a failure, logged) gives null.
-  std::shared_ptr<Texture> RenderText(std::string_view text, int pixelSize);
+    // One line of white text; the same (text, size) returns the same texture.
+    // Empty text (or a failure, logged) gives null.
+    std::shared_ptr<Texture> RenderText(std::string_view text, int pixelSize);
 
-  size_t CacheSize() const { return _cache.size(); }
-  // Lines rasterised since start-up, over every font (cache misses).
-  static uint64_t RasterizedCount();
+    size_t CacheSize() const { return _cache.size(); }
+    // Lines rasterised since start-up, over every font (cache misses).
+    static uint64_t RasterizedCount();
 
 private:
-  std::unique_ptr<backends::TtfFace> _face;
-  std::string _name;
-  std::map<std::pair<int, std::string>, std::shared_ptr<Texture>, std::less<>>
-      _cache;
+    std::unique_ptr<backends::TtfFace> _face;
+    std::string _name;
+    std::map<std::pair<int, std::string>, std::shared_ptr<Texture>, std::less<>> _cache;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -12,20 +12,19 @@
 namespace engine {
 
 struct Material {
-  std::string name;
-  bool grayscale = false;
-  BlendMode blend = BlendMode::Normal;
+    std::string name;
+    bool grayscale = false;
+    BlendMode blend = BlendMode::Normal;
 
-  static std::shared_ptr<Material> Default();
-  static std::shared_ptr<Material> Grayscale();
+    static std::shared_ptr<Material> Default();
+    static std::shared_ptr<Material> Grayscale();
 
-  // Applies this look to a command (a null material leaves it as it is).
-  static void Apply(const Material *material, DrawCommand &command) {
-    if (!material)
-      return;
-    command.grayscale = material->grayscale;
-    command.blend = material->blend;
-  }
+    // Applies this look to a command (a null material leaves it as it is).
+    static void Apply(const Material* material, DrawCommand& command) {
+        if (!material) return;
+        command.grayscale = material->grayscale;
+        command.blend = material->blend;
+    }
 };
 
-} // namespace engine
+}  // namespace engine

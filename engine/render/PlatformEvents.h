@@ -21,121 +21,116 @@
 namespace engine {
 
 enum class Key : uint8_t {
-  Unknown,
-  Back, // Escape on a keyboard: the phone's back key
-  Enter,
-  Space,
-  Tab,
-  Backspace,
-  Left,
-  Right,
-  Up,
-  Down,
-  F11,
-  Count
+    Unknown,
+    Back,  // Escape on a keyboard: the phone's back key
+    Enter,
+    Space,
+    Tab,
+    Backspace,
+    Left,
+    Right,
+    Up,
+    Down,
+    F11,
+    Count
 };
 
 enum class PlatformEventType : uint8_t {
-  PointerDown,
-  PointerMove,
-  PointerUp,
-  KeyDown,
-  KeyUp,
-  Resized,
-  Quit,
-  Pause,
-  Resume,
-  FocusGained,
-  FocusLost
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    KeyDown,
+    KeyUp,
+    Resized,
+    Quit,
+    Pause,
+    Resume,
+    FocusGained,
+    FocusLost
 };
 
 struct PlatformEvent {
-  static constexpr int MOUSE_POINTER =
-      -1; // touches use their finger index 0, 1, ...
+    static constexpr int MOUSE_POINTER = -1;  // touches use their finger index 0, 1, ...
 
-  PlatformEventType type = PlatformEventType::PointerMove;
-  Vector2 position;              // pointer events
-  int pointerId = MOUSE_POINTER; // pointer events
-  Key key = Key::Unknown;        // key events
-  bool repeat = false;           // key down held
-  int width = 0, height = 0;     // Resized: the new drawable size in pixels
+    PlatformEventType type = PlatformEventType::PointerMove;
+    Vector2 position;               // pointer events
+    int pointerId = MOUSE_POINTER;  // pointer events
+    Key key = Key::Unknown;         // key events
+    bool repeat = false;            // key down held
+    int width = 0, height = 0;      // Resized: the new drawable size in pixels
 
-  static PlatformEvent PointerDown(Vector2 p, int pointer = MOUSE_POINTER) {
-    return Pointer(PlatformEventType::PointerDown, p, pointer);
-  }
-  static PlatformEvent PointerMove(Vector2 p, int pointer = MOUSE_POINTER) {
-    return Pointer(PlatformEventType::PointerMove, p, pointer);
-  }
-  static PlatformEvent PointerUp(Vector2 p, int pointer = MOUSE_POINTER) {
-    return Pointer(PlatformEventType::PointerUp, p, pointer);
-  }
-  static PlatformEvent KeyDown(Key k, bool repeat = false) {
-    return KeyEvent(PlatformEventType::KeyDown, k, repeat);
-  }
-  static PlatformEvent KeyUp(Key k) {
-    return KeyEvent(PlatformEventType::KeyUp, k, false);
-  }
-  static PlatformEvent Resized(int w, int h) {
-    PlatformEvent e;
-    e.type = PlatformEventType::Resized;
-    e.width = w;
-    e.height = h;
-    return e;
-  }
-  static PlatformEvent Of(PlatformEventType type) {
-    PlatformEvent e;
-    e.type = type;
-    return e;
-  }
+    static PlatformEvent PointerDown(Vector2 p, int pointer = MOUSE_POINTER) {
+        return Pointer(PlatformEventType::PointerDown, p, pointer);
+    }
+    static PlatformEvent PointerMove(Vector2 p, int pointer = MOUSE_POINTER) {
+        return Pointer(PlatformEventType::PointerMove, p, pointer);
+    }
+    static PlatformEvent PointerUp(Vector2 p, int pointer = MOUSE_POINTER) {
+        return Pointer(PlatformEventType::PointerUp, p, pointer);
+    }
+    static PlatformEvent KeyDown(Key k, bool repeat = false) { return KeyEvent(PlatformEventType::KeyDown, k, repeat); }
+    static PlatformEvent KeyUp(Key k) { return KeyEvent(PlatformEventType::KeyUp, k, false); }
+    static PlatformEvent Resized(int w, int h) {
+        PlatformEvent e;
+        e.type = PlatformEventType::Resized;
+        e.width = w;
+        e.height = h;
+        return e;
+    }
+    static PlatformEvent Of(PlatformEventType type) {
+        PlatformEvent e;
+        e.type = type;
+        return e;
+    }
 
 private:
-  static PlatformEvent Pointer(PlatformEventType t, Vector2 p, int pointer) {
-    PlatformEvent e;
-    e.type = t;
-    e.position = p;
-    e.pointerId = pointer;
-    return e;
-  }
-  static PlatformEvent KeyEvent(PlatformEventType t, Key k, bool repeat) {
-    PlatformEvent e;
-    e.type = t;
-    e.key = k;
-    e.repeat = repeat;
-    return e;
-  }
+    static PlatformEvent Pointer(PlatformEventType t, Vector2 p, int pointer) {
+        PlatformEvent e;
+        e.type = t;
+        e.position = p;
+        e.pointerId = pointer;
+        return e;
+    }
+    static PlatformEvent KeyEvent(PlatformEventType t, Key k, bool repeat) {
+        PlatformEvent e;
+        e.type = t;
+        e.key = k;
+        e.repeat = repeat;
+        return e;
+    }
 };
 
-const char *KeyName(Key key);
+const char* KeyName(Key key);
 
 class PlatformEvents : public EngineExtension {
 public:
-  // Shorthand for Engine::Current().Extension<PlatformEvents>().
-  static PlatformEvents &Current();
+    // Shorthand for Engine::Current().Extension<PlatformEvents>().
+    static PlatformEvents& Current();
 
-  // This frame's events, in arrival order.
-  const std::vector<PlatformEvent> &Events() const { return _events; }
-  // Queued for the next Input phase, after the platform's own events.
-  void Inject(PlatformEvent event);
+    // This frame's events, in arrival order.
+    const std::vector<PlatformEvent>& Events() const { return _events; }
+    // Queued for the next Input phase, after the platform's own events.
+    void Inject(PlatformEvent event);
 
-  // State after this frame's events.
-  bool KeyHeld(Key key) const { return _held[static_cast<size_t>(key)]; }
-  bool KeyPressedThisFrame(Key key) const;
-  Vector2 PointerPosition() const { return _pointer; }
-  bool PointerHeld() const { return _pointerHeld; }
+    // State after this frame's events.
+    bool KeyHeld(Key key) const { return _held[static_cast<size_t>(key)]; }
+    bool KeyPressedThisFrame(Key key) const;
+    Vector2 PointerPosition() const { return _pointer; }
+    bool PointerHeld() const { return _pointerHeld; }
 
-  // Runs the Input phase by hand (tests without a frame loop).
-  void Collect();
-  void OnFramePhase(FramePhase phase) override;
+    // Runs the Input phase by hand (tests without a frame loop).
+    void Collect();
+    void OnFramePhase(FramePhase phase) override;
 
 private:
-  void Apply(const PlatformEvent &event);
+    void Apply(const PlatformEvent& event);
 
-  std::vector<PlatformEvent> _events;
-  std::vector<PlatformEvent> _injected;
-  std::vector<PlatformEvent> _incoming;
-  std::array<bool, static_cast<size_t>(Key::Count)> _held{};
-  Vector2 _pointer;
-  bool _pointerHeld = false;
+    std::vector<PlatformEvent> _events;
+    std::vector<PlatformEvent> _injected;
+    std::vector<PlatformEvent> _incoming;
+    std::array<bool, static_cast<size_t>(Key::Count)> _held{};
+    Vector2 _pointer;
+    bool _pointerHeld = false;
 };
 
-} // namespace engine
+}  // namespace engine

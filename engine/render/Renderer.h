@@ -32,94 +32,93 @@ class GameObject;
 enum class RenderMode { Window, Offscreen, Headless };
 
 struct RenderStats {
-  uint64_t frames = 0;         // frames rendered since Open
-  size_t commands = 0;         // draw commands last frame
-  uint64_t textureUploads = 0; // back-end textures created since Open
+    uint64_t frames = 0;          // frames rendered since Open
+    size_t commands = 0;          // draw commands last frame
+    uint64_t textureUploads = 0;  // back-end textures created since Open
 };
 
 class Renderer : public EngineExtension {
 public:
-  static constexpr int DEFAULT_WIDTH =
-      1280; // the game's 20:9 landscape reference
-  static constexpr int DEFAULT_HEIGHT = 576;
+    static constexpr int DEFAULT_WIDTH = 1280;  // the game's 20:9 landscape reference
+    static constexpr int DEFAULT_HEIGHT = 576;
 
-  Renderer();
-  ~Renderer() override;
+    Renderer();
+    ~Renderer() override;
 
-  // Shorthand for Engine::Current().Extension<Renderer>().
-  static Renderer &Current();
+    // Shorthand for Engine::Current().Extension<Renderer>().
+    static Renderer& Current();
 
-  // Opens (or re-opens) the output. False, with the reason logged, when the
-  // back-end cannot start; the renderer then stays headless.
-  bool Open(RenderMode mode, int width = DEFAULT_WIDTH,
-            int height = DEFAULT_HEIGHT, const std::string &title = "Fabula");
-  void Close();
-  RenderMode Mode() const { return _mode; }
+    // Opens (or re-opens) the output. False, with the reason logged, when the
+    // back-end cannot start; the renderer then stays headless.
+    bool Open(RenderMode mode, int width = DEFAULT_WIDTH, int height = DEFAULT_HEIGHT,
+              const std::string& title = "Fabula");
+    void Close();
+    RenderMode Mode() const { return _mode; }
 
-  // Output size in pixels (the drawable size of a high-DPI window).
-  Vector2 ScreenSize() const;
-  int ScreenWidth() const { return _target.width; }
-  int ScreenHeight() const { return _target.height; }
-  const RenderTarget &Target() const { return _target; }
-  // Changes the output size (offscreen and headless; a window is resized by its
-  // user).
-  void Resize(int width, int height);
+    // Output size in pixels (the drawable size of a high-DPI window).
+    Vector2 ScreenSize() const;
+    int ScreenWidth() const { return _target.width; }
+    int ScreenHeight() const { return _target.height; }
+    const RenderTarget& Target() const { return _target; }
+    // Changes the output size (offscreen and headless; a window is resized by its
+    // user).
+    void Resize(int width, int height);
 
-  void Register(IDrawSource *source);
-  void Unregister(IDrawSource *source);
-  void RegisterWorld(IWorldDrawable *drawable);
-  void UnregisterWorld(IWorldDrawable *drawable);
+    void Register(IDrawSource* source);
+    void Unregister(IDrawSource* source);
+    void RegisterWorld(IWorldDrawable* drawable);
+    void UnregisterWorld(IWorldDrawable* drawable);
 
-  // Saves the frame with that frame count as a PNG (offscreen and window).
-  void RequestScreenshot(uint64_t frame, std::filesystem::path path);
-  // RGBA8 of the last rendered frame, top row first (offscreen; empty
-  // otherwise).
-  std::vector<uint8_t> ReadPixels() const;
-  // One pixel of the last frame, (0,0) top-left; transparent black outside or
-  // when not offscreen.
-  Color ReadPixel(int x, int y) const;
+    // Saves the frame with that frame count as a PNG (offscreen and window).
+    void RequestScreenshot(uint64_t frame, std::filesystem::path path);
+    // RGBA8 of the last rendered frame, top row first (offscreen; empty
+    // otherwise).
+    std::vector<uint8_t> ReadPixels() const;
+    // One pixel of the last frame, (0,0) top-left; transparent black outside or
+    // when not offscreen.
+    Color ReadPixel(int x, int y) const;
 
-  // Used when no main camera exists.
-  void SetClearColor(Color color) { _clearColor = color; }
-  Color ClearColor() const { return _clearColor; }
+    // Used when no main camera exists.
+    void SetClearColor(Color color) { _clearColor = color; }
+    Color ClearColor() const { return _clearColor; }
 
-  void ToggleFullscreen();
-  bool Fullscreen() const;
+    void ToggleFullscreen();
+    bool Fullscreen() const;
 
-  // Builds and executes one frame now (the Render phase calls this).
-  void RenderFrame();
-  // The commands of the last frame, in execution order.
-  const DrawList &LastDrawList() const { return _list; }
-  const RenderStats &Stats() const { return _stats; }
+    // Builds and executes one frame now (the Render phase calls this).
+    void RenderFrame();
+    // The commands of the last frame, in execution order.
+    const DrawList& LastDrawList() const { return _list; }
+    const RenderStats& Stats() const { return _stats; }
 
-  void OnFramePhase(FramePhase phase) override;
+    void OnFramePhase(FramePhase phase) override;
 
-  // Back-end side.
-  backends::RenderBackend *Backend() const { return _backend.get(); }
-  void SetTargetSize(int width, int height);
+    // Back-end side.
+    backends::RenderBackend* Backend() const { return _backend.get(); }
+    void SetTargetSize(int width, int height);
 
 private:
-  void DrawWorldPass(DrawList &list);
-  void TakeDueScreenshots(uint64_t frame);
+    void DrawWorldPass(DrawList& list);
+    void TakeDueScreenshots(uint64_t frame);
 
-  RenderMode _mode = RenderMode::Headless;
-  RenderTarget _target{DEFAULT_WIDTH, DEFAULT_HEIGHT};
-  std::unique_ptr<backends::RenderBackend> _backend;
-  std::vector<IDrawSource *> _sources;
-  std::vector<IWorldDrawable *> _world;
-  std::vector<std::pair<uint64_t, std::filesystem::path>> _screenshots;
-  DrawList _list;
-  // Per-frame scratch, kept to reuse its memory.
-  struct SortedDrawable {
-    IWorldDrawable *drawable;
-    int place; // depth-first position of its object in the hierarchy
-    size_t index;
-  };
-  std::vector<IDrawSource *> _drawingSources;
-  std::vector<std::pair<const GameObject *, int>> _objectOrder;
-  std::vector<SortedDrawable> _sortedWorld;
-  Color _clearColor = Color::Black();
-  RenderStats _stats;
+    RenderMode _mode = RenderMode::Headless;
+    RenderTarget _target{DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    std::unique_ptr<backends::RenderBackend> _backend;
+    std::vector<IDrawSource*> _sources;
+    std::vector<IWorldDrawable*> _world;
+    std::vector<std::pair<uint64_t, std::filesystem::path>> _screenshots;
+    DrawList _list;
+    // Per-frame scratch, kept to reuse its memory.
+    struct SortedDrawable {
+        IWorldDrawable* drawable;
+        int place;  // depth-first position of its object in the hierarchy
+        size_t index;
+    };
+    std::vector<IDrawSource*> _drawingSources;
+    std::vector<std::pair<const GameObject*, int>> _objectOrder;
+    std::vector<SortedDrawable> _sortedWorld;
+    Color _clearColor = Color::Black();
+    RenderStats _stats;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -15,24 +15,24 @@ namespace engine {
 
 class SpriteRenderer : public Component, public IWorldDrawable {
 public:
-  std::shared_ptr<Sprite> sprite;
-  Color color = Color::White();
-  int sortingOrder = 0;
-  bool flipX = false;
-  bool flipY = false;
-  std::shared_ptr<Material> material; // null: the normal look
+    std::shared_ptr<Sprite> sprite;
+    Color color = Color::White();
+    int sortingOrder = 0;
+    bool flipX = false;
+    bool flipY = false;
+    std::shared_ptr<Material> material;  // null: the normal look
 
-  int SortingOrder() const override { return sortingOrder; }
-  const Component *HierarchyOwner() const override { return this; }
-  void DrawWorld(DrawList &list, const WorldView &view) override;
+    int SortingOrder() const override { return sortingOrder; }
+    const Component* HierarchyOwner() const override { return this; }
+    void DrawWorld(DrawList& list, const WorldView& view) override;
 
-  // Corners in world space: bottom-left, bottom-right, top-right, top-left.
-  std::array<Vector3, 4> WorldCorners() const;
+    // Corners in world space: bottom-left, bottom-right, top-right, top-left.
+    std::array<Vector3, 4> WorldCorners() const;
 
 protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  bool WantsFrameUpdates() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+    bool WantsFrameUpdates() const override { return false; }
 };
 
-} // namespace engine
+}  // namespace engine

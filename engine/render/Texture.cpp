@@ -12,82 +12,66 @@ namespace {
 
 std::atomic<uint64_t> g_created{0};
 
-std::shared_ptr<void> LoadTextureResource(const std::filesystem::path &base,
-                                          std::string_view) {
-  auto file = Resources::FindFile(base, {".png", ".jpg", ".jpeg"});
-  if (!file)
-    return nullptr;
-  return Texture::LoadFile(*file);
+std::shared_ptr<void> LoadTextureResource(const std::filesystem::path& base, std::string_view) {
+    auto file = Resources::FindFile(base, {".png", ".jpg", ".jpeg"});
+    if (!file) return nullptr;
+    return Texture::LoadFile(*file);
 }
 
-const bool g_loaderRegistered =
-    (Resources::RegisterLoader<Texture>(LoadTextureResource), true);
+const bool g_loaderRegistered = (Resources::RegisterLoader<Texture>(LoadTextureResource), true);
 
-} // namespace
+}  // namespace
 
-Texture::Texture(PrivateTag, int width, int height, std::vector<uint8_t> rgba,
-                 std::string name)
-    : _width(width), _height(height), _pixels(std::move(rgba)),
-      _name(std::move(name)) {
-  (void)g_loaderRegistered;
-  ++g_created;
+Texture::Texture(PrivateTag, int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : _width(width), _height(height), _pixels(std::move(rgba)), _name(std::move(name)) {
+    (void)g_loaderRegistered;
+    ++g_created;
 }
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
-                                             std::vector<uint8_t> rgba,
-                                             std::string name) {
-  if (width <= 0 || height <= 0 ||
-      rgba.size() != static_cast<size_t>(width) * height * 4) {
-    Log::Error("Texture '{0}': {1} bytes do not make a {2}x{3} RGBA image",
-               name, rgba.size(), width, height);
-    return nullptr;
-  }
-  return std::make_shared<Texture>(PrivateTag{}, width, height, std::move(rgba),
-                                   std::move(name));
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+        Log::Error("Texture '{0}': {1} bytes do not make a {2}x{3} RGBA image", name, rgba.size(), width, height);
+        return nullptr;
+    }
+    return std::make_shared<Texture>(PrivateTag{}, width, height, std::move(rgba), std::move(name));
 }
 
-std::shared_ptr<Texture> Texture::Solid(int width, int height, uint8_t r,
-                                        uint8_t g, uint8_t b, uint8_t a) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(width > 0 ? width : 0) *
-                              (height > 0 ? height : 0) * 4);
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    pixels[i] = r;
-    pixels[i + 1] = g;
-    pixels[i + 2] = b;
-    pixels[i + 3] = a;
-  }
-  return FromPixels(width, height, std::move(pixels), "solid");
+std::shared_ptr<Texture> Texture::Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = r;
+        pixels[i + 1] = g;
+        pixels[i + 2] = b;
+        pixels[i + 3] = a;
+    }
+    return FromPixels(width, height, std::move(pixels), "solid");
 }
 
-std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path &file) {
-  std::string error;
-  auto image = backends::DecodeImageFile(file, error);
-  if (!image) {
-    Log::Error("Texture: cannot read image '{0}': {1}", file.string(), error);
-    return nullptr;
-  }
-  return FromPixels(image->width, image->height, std::move(image->rgba),
-                    file.stem().string());
+std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+    std::string error;
+    auto image = backends::DecodeImageFile(file, error);
+    if (!image) {
+        Log::Error("Texture: cannot read image '{0}': {1}", file.string(), error);
+        return nullptr;
+    }
+    return FromPixels(image->width, image->height, std::move(image->rgba), file.stem().string());
 }
 
 std::shared_ptr<Texture> Texture::GrayscaleCopy() const {
-  if (_gray)
+    if (_gray) return _gray;
+    std::vector<uint8_t> gray(_pixels.size());
+    for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+        // Rec. 601 weights, the same as Color::Grayscale.
+        int y = (299 * _pixels[i] + 587 * _pixels[i + 1] + 114 * _pixels[i + 2] + 500) / 1000;
+        gray[i] = gray[i + 1] = gray[i + 2] = static_cast<uint8_t>(y > 255 ? 255 : y);
+        gray[i + 3] = _pixels[i + 3];
+    }
+    _gray = std::make_shared<Texture>(PrivateTag{}, _width, _height, std::move(gray), _name + " (grey)");
     return _gray;
-  std::vector<uint8_t> gray(_pixels.size());
-  for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
-    // Rec. 601 weights, the same as Color::Grayscale.
-    int y =
-        (299 * _pixels[i] + 587 * _pixels[i + 1] + 114 * _pixels[i + 2] + 500) /
-        1000;
-    gray[i] = gray[i + 1] = gray[i + 2] =
-        static_cast<uint8_t>(y > 255 ? 255 : y);
-    gray[i + 3] = _pixels[i + 3];
-  }
-  _gray = std::make_shared<Texture>(PrivateTag{}, _width, _height,
-                                    std::move(gray), _name + " (grey)");
-  return _gray;
 }
 
-uint64_t Texture::CreatedCount() { return g_created.load(); }
+uint64_t Texture::CreatedCount() {
+    return g_created.load();
+}
 
-} // namespace engine
+}  // namespace engine

@@ -18,58 +18,51 @@ namespace engine {
 // Back-end state attached to a texture (a GPU texture, for instance).
 class ITextureHandle {
 public:
-  virtual ~ITextureHandle() = default;
+    virtual ~ITextureHandle() = default;
 };
 
 class Texture {
 public:
-  struct PrivateTag {};
-  Texture(PrivateTag, int width, int height, std::vector<uint8_t> rgba,
-          std::string name);
-  Texture(const Texture &) = delete;
-  Texture &operator=(const Texture &) = delete;
+    struct PrivateTag {};
+    Texture(PrivateTag, int width, int height, std::vector<uint8_t> rgba, std::string name);
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
-  // A texture from tightly packed RGBA8 rows, top row first (w * h * 4 bytes).
-  // Null, with an error logged, when the sizes do not match.
-  static std::shared_ptr<Texture> FromPixels(int width, int height,
-                                             std::vector<uint8_t> rgba,
-                                             std::string name = "pixels");
-  // A one-colour texture, handy for tests and plain panels.
-  static std::shared_ptr<Texture> Solid(int width, int height, uint8_t r,
-                                        uint8_t g, uint8_t b, uint8_t a = 255);
-  // Decodes a PNG (or any format the image library reads). Null, with the
-  // file and the reason logged, when it cannot be read.
-  static std::shared_ptr<Texture> LoadFile(const std::filesystem::path &file);
+    // A texture from tightly packed RGBA8 rows, top row first (w * h * 4 bytes).
+    // Null, with an error logged, when the sizes do not match.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                               std::string name = "pixels");
+    // A one-colour texture, handy for tests and plain panels.
+    static std::shared_ptr<Texture> Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    // Decodes a PNG (or any format the image library reads). Null, with the
+    // file and the reason logged, when it cannot be read.
+    static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
 
-  int Width() const { return _width; }
-  int Height() const { return _height; }
-  Vector2 Size() const {
-    return {static_cast<float>(_width), static_cast<float>(_height)};
-  }
-  const std::string &Name() const { return _name; }
-  // RGBA8, top row first.
-  const std::vector<uint8_t> &Pixels() const { return _pixels; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    Vector2 Size() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+    const std::string& Name() const { return _name; }
+    // RGBA8, top row first.
+    const std::vector<uint8_t>& Pixels() const { return _pixels; }
 
-  // The grey version used by grayscale materials: made once, then shared.
-  // Alpha is kept; colour becomes its perceived brightness.
-  std::shared_ptr<Texture> GrayscaleCopy() const;
+    // The grey version used by grayscale materials: made once, then shared.
+    // Alpha is kept; colour becomes its perceived brightness.
+    std::shared_ptr<Texture> GrayscaleCopy() const;
 
-  // Textures made since start-up (any mode); the benchmark watches this.
-  static uint64_t CreatedCount();
+    // Textures made since start-up (any mode); the benchmark watches this.
+    static uint64_t CreatedCount();
 
-  // Back-end side.
-  ITextureHandle *Handle() const { return _handle.get(); }
-  void SetHandle(std::unique_ptr<ITextureHandle> handle) const {
-    _handle = std::move(handle);
-  }
+    // Back-end side.
+    ITextureHandle* Handle() const { return _handle.get(); }
+    void SetHandle(std::unique_ptr<ITextureHandle> handle) const { _handle = std::move(handle); }
 
 private:
-  int _width = 0;
-  int _height = 0;
-  std::vector<uint8_t> _pixels;
-  std::string _name;
-  mutable std::unique_ptr<ITextureHandle> _handle;
-  mutable std::shared_ptr<Texture> _gray;
+    int _width = 0;
+    int _height = 0;
+    std::vector<uint8_t> _pixels;
+    std::string _name;
+    mutable std::unique_ptr<ITextureHandle> _handle;
+    mutable std::shared_ptr<Texture> _gray;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -15,23 +15,20 @@ class Camera;
 class Component;
 
 struct WorldView {
-  const Camera *camera = nullptr;
-  RenderTarget target;
-  Matrix4x4 worldToDraw =
-      Matrix4x4::Identity(); // world units -> draw-list pixels (y down)
+    const Camera* camera = nullptr;
+    RenderTarget target;
+    Matrix4x4 worldToDraw = Matrix4x4::Identity();  // world units -> draw-list pixels (y down)
 
-  Vector2 ToDraw(Vector3 world) const {
-    return worldToDraw.MultiplyPoint3x4(world).xy();
-  }
+    Vector2 ToDraw(Vector3 world) const { return worldToDraw.MultiplyPoint3x4(world).xy(); }
 };
 
 class IWorldDrawable {
 public:
-  virtual ~IWorldDrawable() = default;
-  virtual int SortingOrder() const { return 0; }
-  // The component whose object places this drawable in the hierarchy order.
-  virtual const Component *HierarchyOwner() const = 0;
-  virtual void DrawWorld(DrawList &list, const WorldView &view) = 0;
+    virtual ~IWorldDrawable() = default;
+    virtual int SortingOrder() const { return 0; }
+    // The component whose object places this drawable in the hierarchy order.
+    virtual const Component* HierarchyOwner() const = 0;
+    virtual void DrawWorld(DrawList& list, const WorldView& view) = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -18,15 +18,22 @@ std::string DescribeJson(const nlohmann::json& value) {
     std::string text = value.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "boolean " + text;
-    case nlohmann::json::value_t::string: return "string " + text;
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return "number " + text;
-    case nlohmann::json::value_t::array: return "array " + text;
-    case nlohmann::json::value_t::object: return "object " + text;
-    default: return text;
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "boolean " + text;
+        case nlohmann::json::value_t::string:
+            return "string " + text;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            return "number " + text;
+        case nlohmann::json::value_t::array:
+            return "array " + text;
+        case nlohmann::json::value_t::object:
+            return "object " + text;
+        default:
+            return text;
     }
 }
 

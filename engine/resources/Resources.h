@@ -25,7 +25,8 @@ struct TextAsset {
 class Resources {
 public:
     // Given the full path without extension and the resource path; returns null when absent.
-    using Loader = std::function<std::shared_ptr<void>(const std::filesystem::path& base, std::string_view resourcePath)>;
+    using Loader =
+        std::function<std::shared_ptr<void>(const std::filesystem::path& base, std::string_view resourcePath)>;
 
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();

@@ -145,7 +145,8 @@ std::optional<Color> ParseHexColor(std::string_view text) {
 
 bool ReadValue(const json& j, Vector2& out, ReadContext& ctx) {
     float v[2] = {0, 0};
-    if (j.is_object() && j.contains("x")) return ReadValue(j.value("x", json(0)), out.x, ctx) && ReadValue(j.value("y", json(0)), out.y, ctx);
+    if (j.is_object() && j.contains("x"))
+        return ReadValue(j.value("x", json(0)), out.x, ctx) && ReadValue(j.value("y", json(0)), out.y, ctx);
     if (!ReadFloats(j, v, 2, 2, "an array of 2 numbers", ctx)) return false;
     out = {v[0], v[1]};
     return true;
@@ -240,8 +241,8 @@ bool ReadRecord(const json& j, void* object, const TypeInfo& info, ReadContext& 
     return ReadRecordFields(info, object, j, ctx);
 }
 
-GameObject* ResolveObjectPath(const json& j, ReadContext& ctx, const std::function<GameObject*(std::string_view)>& resolve,
-                              std::string& pathOut) {
+GameObject* ResolveObjectPath(const json& j, ReadContext& ctx,
+                              const std::function<GameObject*(std::string_view)>& resolve, std::string& pathOut) {
     pathOut = j.is_string() ? j.get<std::string>() : j.value("path", std::string());
     GameObject* target = resolve ? resolve(pathOut) : nullptr;
     if (!target) ctx.Error("unresolved reference: no object at path '" + pathOut + "' in this template");

@@ -47,14 +47,13 @@ bool ReadEnum(const json& j, int64_t& out, TypeId enumType, ReadContext& ctx);
 const TypeInfo* FindRecordType(TypeId id);
 bool ReadRecord(const json& j, void* object, const TypeInfo& info, ReadContext& ctx);
 // Object references inside the same template.
-GameObject* ResolveObjectPath(const json& j, ReadContext& ctx, const std::function<GameObject*(std::string_view)>& resolve,
-                              std::string& pathOut);
+GameObject* ResolveObjectPath(const json& j, ReadContext& ctx,
+                              const std::function<GameObject*(std::string_view)>& resolve, std::string& pathOut);
 // Assets by resource path (templates, settings, images ...).
 std::shared_ptr<void> LoadAssetForField(TypeId type, const std::string& typeName, const std::string& path);
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-bool ReadValue(const json& j, T& out, ReadContext& ctx) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool ReadValue(const json& j, T& out, ReadContext& ctx) {
     int64_t v = 0;
     constexpr int64_t lo = static_cast<int64_t>(std::numeric_limits<T>::min());
     constexpr int64_t hi = std::numeric_limits<T>::max() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
@@ -66,7 +65,7 @@ bool ReadValue(const json& j, T& out, ReadContext& ctx) {
 }
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool ReadValue(const json& j, E& out, ReadContext& ctx) {
     int64_t v = 0;
     if (!ReadEnum(j, v, TypeId::Of<E>(), ctx)) return false;
@@ -157,8 +156,8 @@ bool ReadValue(const json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
 
 // Plain records registered with FABULA_RECORD (and anything else with a table).
 template <class T>
-    requires(std::is_class_v<T> && !std::is_same_v<T, std::string>)
-bool ReadValue(const json& j, T& out, ReadContext& ctx) {
+requires(std::is_class_v<T> && !std::is_same_v<T, std::string>) bool ReadValue(const json& j, T& out,
+                                                                               ReadContext& ctx) {
     const TypeInfo* info = FindRecordType(TypeId::Of<T>());
     if (!info) {
         ctx.Error("no reader for values of type " + TypeName<T>());

@@ -31,7 +31,8 @@ class Transform;
 class Template {
 public:
     // Parses a template file; null (with the error logged) when the JSON is malformed.
-    static std::shared_ptr<Template> FromFile(const std::filesystem::path& file, std::vector<ContentError>* errors = nullptr);
+    static std::shared_ptr<Template> FromFile(const std::filesystem::path& file,
+                                              std::vector<ContentError>* errors = nullptr);
     static std::shared_ptr<Template> FromJson(nlohmann::json root, std::string sourceName);
 
     const nlohmann::json& Json() const { return _json; }

@@ -41,8 +41,8 @@ struct TypeInfo {
     bool isComponent = false;
     bool isTransform = false;
     std::vector<FieldInfo> fields;
-    TypeId baseId;                            // registered base whose fields are inherited
-    void* (*toBase)(void*) = nullptr;         // pointer to this type -> pointer to the base
+    TypeId baseId;                     // registered base whose fields are inherited
+    void* (*toBase)(void*) = nullptr;  // pointer to this type -> pointer to the base
     // Components: a new instance and the pointer to it as this exact type.
     std::function<std::pair<std::unique_ptr<Component>, void*>()> createComponent;
     // Records: a new default instance.
@@ -181,20 +181,26 @@ struct EnumRegistrar {
 #define FABULA_REG_CONCAT2(a, b) a##b
 #define FABULA_REG_CONCAT(a, b) FABULA_REG_CONCAT2(a, b)
 
+// clang-format off
 #define FABULA_COMPONENT(Type, ...)                                                                  \
     namespace {                                                                                      \
     const ::engine::ComponentRegistrar<Type> FABULA_REG_CONCAT(fabulaComponent_, __LINE__)(          \
         []([[maybe_unused]] ::engine::FieldTable<Type>& field) __VA_ARGS__);                         \
     }
+// clang-format on
 
+// clang-format off
 #define FABULA_RECORD(Type, ...)                                                                     \
     namespace {                                                                                      \
     const ::engine::RecordRegistrar<Type> FABULA_REG_CONCAT(fabulaRecord_, __LINE__)(                \
         []([[maybe_unused]] ::engine::FieldTable<Type>& field) __VA_ARGS__);                         \
     }
+// clang-format on
 
+// clang-format off
 #define FABULA_ENUM(Type, ...)                                                                       \
     namespace {                                                                                      \
     const ::engine::EnumRegistrar<Type> FABULA_REG_CONCAT(fabulaEnum_, __LINE__)(                    \
         std::vector<std::pair<std::string, Type>> __VA_ARGS__);                                      \
     }
+// clang-format on

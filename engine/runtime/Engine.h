@@ -134,10 +134,12 @@ private:
 //   FABULA_BEFORE_SCENE_LOAD(MyStartupHook);
 #define FABULA_BEFORE_SCENE_LOAD_CONCAT2(a, b) a##b
 #define FABULA_BEFORE_SCENE_LOAD_CONCAT(a, b) FABULA_BEFORE_SCENE_LOAD_CONCAT2(a, b)
+// clang-format off
 #define FABULA_BEFORE_SCENE_LOAD(fn)                                                                  \
     namespace {                                                                                       \
     const bool FABULA_BEFORE_SCENE_LOAD_CONCAT(fabulaStartupHook_, __LINE__) =                       \
         (::engine::Engine::RegisterBeforeSceneLoad(fn), true);                                        \
     }
+// clang-format on
 
 }  // namespace engine

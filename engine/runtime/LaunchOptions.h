@@ -22,8 +22,8 @@ struct LaunchOptions {
     std::string dataDir;  // empty: the default data directory
     bool headless = false;
     bool offscreen = false;
-    int frames = 0;        // 0: run until quit
-    double fixedDt = 0;    // 0: real time
+    int frames = 0;      // 0: run until quit
+    double fixedDt = 0;  // 0: real time
     std::string logFile;
     int startScene = 0;
     std::vector<std::pair<int, std::string>> screenshots;

@@ -125,13 +125,19 @@ double CurrentRealTime();
 
 // Resumes next frame.
 inline auto NextFrame() {
-    auto fill = [](WaitState& w) { w = {}; w.kind = WaitState::Kind::NextFrame; };
+    auto fill = [](WaitState& w) {
+        w = {};
+        w.kind = WaitState::Kind::NextFrame;
+    };
     return detail::WaitAwaiter<decltype(fill)>{fill};
 }
 
 // Resumes at the end of this frame, after LateUpdate.
 inline auto WaitForEndOfFrame() {
-    auto fill = [](WaitState& w) { w = {}; w.kind = WaitState::Kind::EndOfFrame; };
+    auto fill = [](WaitState& w) {
+        w = {};
+        w.kind = WaitState::Kind::EndOfFrame;
+    };
     return detail::WaitAwaiter<decltype(fill)>{fill};
 }
 
@@ -244,8 +250,8 @@ struct OwnedWait {
     void await_resume() const noexcept {}
 };
 template <class T>
-    requires(std::is_base_of_v<CustomYieldInstruction, T> && !std::is_lvalue_reference_v<T>)
-OwnedWait<T> operator co_await(T&& instruction) {
+requires(std::is_base_of_v<CustomYieldInstruction, T> && !std::is_lvalue_reference_v<T>) OwnedWait<T>
+operator co_await(T&& instruction) {
     return OwnedWait<T>{std::move(instruction)};
 }
 

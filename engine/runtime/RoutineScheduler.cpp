@@ -113,14 +113,21 @@ bool RoutineScheduler::IsWaitOver(const WaitState& wait, bool endOfFrame) const 
     using Kind = WaitState::Kind;
     if (endOfFrame) return wait.kind == Kind::EndOfFrame;
     switch (wait.kind) {
-    case Kind::None:
-    case Kind::NextFrame: return true;
-    case Kind::EndOfFrame: return false;
-    case Kind::GameTime: return _time.GameTime() >= wait.until;
-    case Kind::RealTime: return _time.RealtimeSinceStartup() >= wait.until;
-    case Kind::Predicate: return (*wait.predicate)() != wait.whileTrue;
-    case Kind::Instruction: return !wait.instruction->KeepWaiting();
-    case Kind::Routine: return !IsRunning(wait.routine);
+        case Kind::None:
+        case Kind::NextFrame:
+            return true;
+        case Kind::EndOfFrame:
+            return false;
+        case Kind::GameTime:
+            return _time.GameTime() >= wait.until;
+        case Kind::RealTime:
+            return _time.RealtimeSinceStartup() >= wait.until;
+        case Kind::Predicate:
+            return (*wait.predicate)() != wait.whileTrue;
+        case Kind::Instruction:
+            return !wait.instruction->KeepWaiting();
+        case Kind::Routine:
+            return !IsRunning(wait.routine);
     }
     return true;
 }

@@ -77,7 +77,7 @@ private:
     Transform* _transform = nullptr;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
-    bool _dormant = false;  // being built from a template: no hooks yet
+    bool _dormant = false;    // being built from a template: no hooks yet
     Scene* _scene = nullptr;  // for root objects; children follow their root
     int _worldIndex = -1;
 };

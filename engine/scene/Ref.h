@@ -18,8 +18,7 @@ public:
         if (object) _control = ControlOf(object);
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _ptr(other.Get()) {
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : _ptr(other.Get()) {
         if (_ptr) _control = ControlOf(_ptr);
     }
 

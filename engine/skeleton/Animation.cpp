@@ -4,9 +4,13 @@
 
 namespace engine::skeleton {
 
-void Animation::AddTimeline(std::unique_ptr<Timeline> timeline) { _timelines.push_back(std::move(timeline)); }
+void Animation::AddTimeline(std::unique_ptr<Timeline> timeline) {
+    _timelines.push_back(std::move(timeline));
+}
 
-void Animation::AddEvent(Event event) { _events.push_back(std::move(event)); }
+void Animation::AddEvent(Event event) {
+    _events.push_back(std::move(event));
+}
 
 void Animation::Finish() {
     std::stable_sort(_events.begin(), _events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });

@@ -140,8 +140,7 @@ void AnimationState::MakeCurrent(int track, TrackEntry* entry) {
 
 void AnimationState::Update(float deltaSeconds) {
     if (_updating || _draining) {
-        Log::Error("Skeleton '{0}': AnimationState.Update called from one of its own handlers; ignored",
-                   _data->Name());
+        Log::Error("Skeleton '{0}': AnimationState.Update called from one of its own handlers; ignored", _data->Name());
         return;
     }
     double delta = std::max(0.0, static_cast<double>(deltaSeconds) * _timeScale);

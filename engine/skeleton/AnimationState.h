@@ -82,9 +82,13 @@ public:
 
     // Listeners for every entry of every track.
     ListenerId AddStartListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::Start, std::move(h)); }
-    ListenerId AddInterruptListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::Interrupt, std::move(h)); }
+    ListenerId AddInterruptListener(TrackEntryHandler h) {
+        return _listeners.Add(AnimationEventType::Interrupt, std::move(h));
+    }
     ListenerId AddEndListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::End, std::move(h)); }
-    ListenerId AddCompleteListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::Complete, std::move(h)); }
+    ListenerId AddCompleteListener(TrackEntryHandler h) {
+        return _listeners.Add(AnimationEventType::Complete, std::move(h));
+    }
     ListenerId AddEventListener(AnimationEventHandler h) { return _listeners.AddEvent(std::move(h)); }
     bool RemoveListener(ListenerId id) { return _listeners.Remove(id); }
 

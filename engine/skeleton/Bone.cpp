@@ -19,7 +19,9 @@ struct Linear2 {
     float Determinant() const { return a * d - b * c; }
 };
 
-float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+float Sign(float v) {
+    return v < 0 ? -1.0f : 1.0f;
+}
 
 }  // namespace
 
@@ -50,36 +52,45 @@ void Bone::UpdateWorldTransform(float rootX, float rootY, float rootScaleX, floa
     // flip are kept in every mode so a flipped skeleton stays flipped.
     Linear2 inherited = parent;
     switch (_data->inherit) {
-    case Inherit::Normal: break;
-    case Inherit::OnlyTranslation: inherited = root; break;
-    case Inherit::NoRotationOrReflection: {
-        float sx = std::sqrt(parent.a * parent.a + parent.c * parent.c);
-        float sy = std::sqrt(parent.b * parent.b + parent.d * parent.d);
-        inherited = {sx * Sign(rootScaleX), 0, 0, sy * Sign(rootScaleY)};
-        break;
-    }
-    case Inherit::NoScale:
-    case Inherit::NoScaleOrReflection: {
-        float sx = std::sqrt(parent.a * parent.a + parent.c * parent.c);
-        float sy = std::sqrt(parent.b * parent.b + parent.d * parent.d);
-        float ax = std::fabs(rootScaleX), ay = std::fabs(rootScaleY);
-        inherited = {sx > 1e-6f ? parent.a / sx * ax : ax, sy > 1e-6f ? parent.b / sy * ay : 0,
-                     sx > 1e-6f ? parent.c / sx * ax : 0, sy > 1e-6f ? parent.d / sy * ay : ay};
-        if (_data->inherit == Inherit::NoScaleOrReflection &&
-            inherited.Determinant() * Sign(rootScaleX * rootScaleY) < 0) {
-            inherited.b = -inherited.b;
-            inherited.d = -inherited.d;
+        case Inherit::Normal:
+            break;
+        case Inherit::OnlyTranslation:
+            inherited = root;
+            break;
+        case Inherit::NoRotationOrReflection: {
+            float sx = std::sqrt(parent.a * parent.a + parent.c * parent.c);
+            float sy = std::sqrt(parent.b * parent.b + parent.d * parent.d);
+            inherited = {sx * Sign(rootScaleX), 0, 0, sy * Sign(rootScaleY)};
+            break;
         }
-        break;
-    }
+        case Inherit::NoScale:
+        case Inherit::NoScaleOrReflection: {
+            float sx = std::sqrt(parent.a * parent.a + parent.c * parent.c);
+            float sy = std::sqrt(parent.b * parent.b + parent.d * parent.d);
+            float ax = std::fabs(rootScaleX), ay = std::fabs(rootScaleY);
+            inherited = {sx > 1e-6f ? parent.a / sx * ax : ax, sy > 1e-6f ? parent.b / sy * ay : 0,
+                         sx > 1e-6f ? parent.c / sx * ax : 0, sy > 1e-6f ? parent.d / sy * ay : ay};
+            if (_data->inherit == Inherit::NoScaleOrReflection &&
+                inherited.Determinant() * Sign(rootScaleX * rootScaleY) < 0) {
+                inherited.b = -inherited.b;
+                inherited.d = -inherited.d;
+            }
+            break;
+        }
     }
     Linear2 world = inherited * local;
     _a = world.a, _b = world.b, _c = world.c, _d = world.d;
 }
 
-float Bone::WorldRotation() const { return std::atan2(_c, _a) * RAD_TO_DEG; }
-float Bone::WorldScaleX() const { return std::sqrt(_a * _a + _c * _c); }
-float Bone::WorldScaleY() const { return std::sqrt(_b * _b + _d * _d); }
+float Bone::WorldRotation() const {
+    return std::atan2(_c, _a) * RAD_TO_DEG;
+}
+float Bone::WorldScaleX() const {
+    return std::sqrt(_a * _a + _c * _c);
+}
+float Bone::WorldScaleY() const {
+    return std::sqrt(_b * _b + _d * _d);
+}
 
 Vector2 Bone::WorldToLocal(Vector2 world) const {
     float det = _a * _d - _b * _c;

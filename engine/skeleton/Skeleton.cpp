@@ -22,14 +22,18 @@ Bone* Skeleton::FindBone(std::string_view name) {
     return i < 0 ? nullptr : &_bones[static_cast<size_t>(i)];
 }
 
-const Bone* Skeleton::FindBone(std::string_view name) const { return const_cast<Skeleton*>(this)->FindBone(name); }
+const Bone* Skeleton::FindBone(std::string_view name) const {
+    return const_cast<Skeleton*>(this)->FindBone(name);
+}
 
 Slot* Skeleton::FindSlot(std::string_view name) {
     int i = _data->FindSlotIndex(name);
     return i < 0 ? nullptr : &_slots[static_cast<size_t>(i)];
 }
 
-const Slot* Skeleton::FindSlot(std::string_view name) const { return const_cast<Skeleton*>(this)->FindSlot(name); }
+const Slot* Skeleton::FindSlot(std::string_view name) const {
+    return const_cast<Skeleton*>(this)->FindSlot(name);
+}
 
 void Skeleton::SetDrawOrder(std::span<const int> slotIndexes) {
     if (slotIndexes.size() != _slots.size()) return;

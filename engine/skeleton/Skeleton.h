@@ -76,7 +76,9 @@ public:
     void SetBonesToSetupPose();
     void SetSlotsToSetupPose();
     // The setup value of one slot only (colour, attachment), for cross-fades.
-    const RegionAttachment* SetupAttachment(int slotIndex) const { return _slots[static_cast<size_t>(slotIndex)]._setupAttachment; }
+    const RegionAttachment* SetupAttachment(int slotIndex) const {
+        return _slots[static_cast<size_t>(slotIndex)]._setupAttachment;
+    }
 
     void UpdateWorldTransform();
 

@@ -92,8 +92,9 @@ void SkeletonAnimation::DrawWorld(DrawList& list, const WorldView& view) {
         const int order[4] = {3, 2, 1, 0};
         for (int i = 0; i < 4; ++i) {
             int k = order[i];
-            command.quad[static_cast<size_t>(i)] = DrawVertex{view.ToDraw(SkeletonToWorld(q.corners[static_cast<size_t>(k)])),
-                                                             q.uvs[static_cast<size_t>(k)], q.color};
+            command.quad[static_cast<size_t>(i)] =
+                DrawVertex{view.ToDraw(SkeletonToWorld(q.corners[static_cast<size_t>(k)])),
+                           q.uvs[static_cast<size_t>(k)], q.color};
         }
         list.Add(std::move(command));
     }

@@ -34,11 +34,15 @@ std::optional<BlendMode> ParseBlendMode(std::string_view text) {
 
 std::string_view BlendModeName(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Additive: return "additive";
-    case BlendMode::Multiply: return "multiply";
-    case BlendMode::Screen: return "screen";
-    case BlendMode::Normal:
-    default: return "normal";
+        case BlendMode::Additive:
+            return "additive";
+        case BlendMode::Multiply:
+            return "multiply";
+        case BlendMode::Screen:
+            return "screen";
+        case BlendMode::Normal:
+        default:
+            return "normal";
     }
 }
 

@@ -137,8 +137,7 @@ SkeletonLoadResult Reader::Read(const Json& root) {
     }
     if (auto slots = root.find("slots"); slots != root.end() && ExpectArray(*slots, "slots")) ReadSlots(*slots);
     if (auto skins = root.find("skins"); skins != root.end()) ReadSkins(*skins);
-    if (auto events = root.find("events"); events != root.end() && ExpectObject(*events, "events"))
-        ReadEvents(*events);
+    if (auto events = root.find("events"); events != root.end() && ExpectObject(*events, "events")) ReadEvents(*events);
     if (auto animations = root.find("animations");
         animations != root.end() && ExpectObject(*animations, "animations")) {
         for (auto it = animations->begin(); it != animations->end(); ++it) ReadAnimation(it.key(), it.value());
@@ -150,8 +149,7 @@ SkeletonLoadResult Reader::Read(const Json& root) {
             if (!list.empty()) list += ", ";
             list += Format("{0} ({1})", what, count);
         }
-        _result.warnings.push_back(
-            Format("Skeleton '{0}': unsupported features skipped: {1}", _data->name, list));
+        _result.warnings.push_back(Format("Skeleton '{0}': unsupported features skipped: {1}", _data->name, list));
     }
     for (auto& [what, count] : _unsupported) _data->unsupported.push_back(what);
     if (_result.errors.empty()) _result.data = std::move(_data);
@@ -253,8 +251,7 @@ void Reader::ReadSkins(const Json& skins) {
             for (const char* key : {"bones", "ik", "transform", "path", "physics"})
                 if (skins[i].contains(key)) Unsupported("skin constraints and bones");
             auto attachments = skins[i].find("attachments");
-            ReadSkin(name, attachments == skins[i].end() ? Json::object() : *attachments,
-                     element + " '" + name + "'");
+            ReadSkin(name, attachments == skins[i].end() ? Json::object() : *attachments, element + " '" + name + "'");
         }
     } else if (ExpectObject(skins, "skins")) {
         // Older exports key skins by name.
@@ -427,9 +424,8 @@ void Reader::ReadBoneTimelines(Animation& animation, const Json& bones, const st
                                             v[1] = Number(key, "y", fallback, at);
                                         } else {
                                             // "angle" is how older exports keyed rotation.
-                                            const char* field = key.contains("value") || !key.contains("angle")
-                                                                    ? "value"
-                                                                    : "angle";
+                                            const char* field =
+                                                key.contains("value") || !key.contains("angle") ? "value" : "angle";
                                             v[0] = Number(key, field, fallback, at);
                                         }
                                     });
@@ -581,7 +577,8 @@ SkeletonLoadResult SkeletonLoader::Parse(std::string_view json, const std::files
         // The library's message carries its own position; keep the explanation.
         if (auto pos = what.find(": syntax error"); pos != std::string::npos) what = what.substr(pos + 2);
         SkeletonLoadResult result;
-        result.errors.push_back({fileName, "", "", Format("malformed JSON at line {0}, column {1}: {2}", line, column, what)});
+        result.errors.push_back(
+            {fileName, "", "", Format("malformed JSON at line {0}, column {1}: {2}", line, column, what)});
         return result;
     }
     try {

@@ -15,7 +15,9 @@ float BlendAngle(float current, float target, float alpha) {
     return current + delta * alpha;
 }
 
-float Blend(float current, float target, float alpha) { return current + (target - current) * alpha; }
+float Blend(float current, float target, float alpha) {
+    return current + (target - current) * alpha;
+}
 
 }  // namespace
 
@@ -58,16 +60,36 @@ BoneTimeline::BoneTimeline(BoneProperty property, int boneIndex)
       _boneIndex(boneIndex) {
     auto add = [&](PropertyKind kind) { _properties.push_back(MakePropertyId(kind, boneIndex)); };
     switch (property) {
-    case BoneProperty::Rotate: add(PropertyKind::BoneRotate); break;
-    case BoneProperty::Translate: add(PropertyKind::BoneX), add(PropertyKind::BoneY); break;
-    case BoneProperty::TranslateX: add(PropertyKind::BoneX); break;
-    case BoneProperty::TranslateY: add(PropertyKind::BoneY); break;
-    case BoneProperty::Scale: add(PropertyKind::BoneScaleX), add(PropertyKind::BoneScaleY); break;
-    case BoneProperty::ScaleX: add(PropertyKind::BoneScaleX); break;
-    case BoneProperty::ScaleY: add(PropertyKind::BoneScaleY); break;
-    case BoneProperty::Shear: add(PropertyKind::BoneShearX), add(PropertyKind::BoneShearY); break;
-    case BoneProperty::ShearX: add(PropertyKind::BoneShearX); break;
-    case BoneProperty::ShearY: add(PropertyKind::BoneShearY); break;
+        case BoneProperty::Rotate:
+            add(PropertyKind::BoneRotate);
+            break;
+        case BoneProperty::Translate:
+            add(PropertyKind::BoneX), add(PropertyKind::BoneY);
+            break;
+        case BoneProperty::TranslateX:
+            add(PropertyKind::BoneX);
+            break;
+        case BoneProperty::TranslateY:
+            add(PropertyKind::BoneY);
+            break;
+        case BoneProperty::Scale:
+            add(PropertyKind::BoneScaleX), add(PropertyKind::BoneScaleY);
+            break;
+        case BoneProperty::ScaleX:
+            add(PropertyKind::BoneScaleX);
+            break;
+        case BoneProperty::ScaleY:
+            add(PropertyKind::BoneScaleY);
+            break;
+        case BoneProperty::Shear:
+            add(PropertyKind::BoneShearX), add(PropertyKind::BoneShearY);
+            break;
+        case BoneProperty::ShearX:
+            add(PropertyKind::BoneShearX);
+            break;
+        case BoneProperty::ShearY:
+            add(PropertyKind::BoneShearY);
+            break;
     }
 }
 
@@ -81,30 +103,46 @@ void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
     auto offset = [&](int c) { return keyed ? v[c] : 0.0f; };
     auto factor = [&](int c) { return keyed ? v[c] : 1.0f; };
     switch (_property) {
-    case BoneProperty::Rotate: pose.rotation = BlendAngle(pose.rotation, setup.rotation + offset(0), alpha); break;
-    case BoneProperty::Translate:
-        pose.x = Blend(pose.x, setup.x + offset(0), alpha);
-        pose.y = Blend(pose.y, setup.y + offset(1), alpha);
-        break;
-    case BoneProperty::TranslateX: pose.x = Blend(pose.x, setup.x + offset(0), alpha); break;
-    case BoneProperty::TranslateY: pose.y = Blend(pose.y, setup.y + offset(0), alpha); break;
-    case BoneProperty::Scale:
-        pose.scaleX = Blend(pose.scaleX, setup.scaleX * factor(0), alpha);
-        pose.scaleY = Blend(pose.scaleY, setup.scaleY * factor(1), alpha);
-        break;
-    case BoneProperty::ScaleX: pose.scaleX = Blend(pose.scaleX, setup.scaleX * factor(0), alpha); break;
-    case BoneProperty::ScaleY: pose.scaleY = Blend(pose.scaleY, setup.scaleY * factor(0), alpha); break;
-    case BoneProperty::Shear:
-        pose.shearX = Blend(pose.shearX, setup.shearX + offset(0), alpha);
-        pose.shearY = Blend(pose.shearY, setup.shearY + offset(1), alpha);
-        break;
-    case BoneProperty::ShearX: pose.shearX = Blend(pose.shearX, setup.shearX + offset(0), alpha); break;
-    case BoneProperty::ShearY: pose.shearY = Blend(pose.shearY, setup.shearY + offset(0), alpha); break;
+        case BoneProperty::Rotate:
+            pose.rotation = BlendAngle(pose.rotation, setup.rotation + offset(0), alpha);
+            break;
+        case BoneProperty::Translate:
+            pose.x = Blend(pose.x, setup.x + offset(0), alpha);
+            pose.y = Blend(pose.y, setup.y + offset(1), alpha);
+            break;
+        case BoneProperty::TranslateX:
+            pose.x = Blend(pose.x, setup.x + offset(0), alpha);
+            break;
+        case BoneProperty::TranslateY:
+            pose.y = Blend(pose.y, setup.y + offset(0), alpha);
+            break;
+        case BoneProperty::Scale:
+            pose.scaleX = Blend(pose.scaleX, setup.scaleX * factor(0), alpha);
+            pose.scaleY = Blend(pose.scaleY, setup.scaleY * factor(1), alpha);
+            break;
+        case BoneProperty::ScaleX:
+            pose.scaleX = Blend(pose.scaleX, setup.scaleX * factor(0), alpha);
+            break;
+        case BoneProperty::ScaleY:
+            pose.scaleY = Blend(pose.scaleY, setup.scaleY * factor(0), alpha);
+            break;
+        case BoneProperty::Shear:
+            pose.shearX = Blend(pose.shearX, setup.shearX + offset(0), alpha);
+            pose.shearY = Blend(pose.shearY, setup.shearY + offset(1), alpha);
+            break;
+        case BoneProperty::ShearX:
+            pose.shearX = Blend(pose.shearX, setup.shearX + offset(0), alpha);
+            break;
+        case BoneProperty::ShearY:
+            pose.shearY = Blend(pose.shearY, setup.shearY + offset(0), alpha);
+            break;
     }
 }
 
 SlotColorTimeline::SlotColorTimeline(SlotColorProperty property, int slotIndex)
-    : CurveTimeline(property == SlotColorProperty::Rgba ? 4 : property == SlotColorProperty::Rgb ? 3 : 1),
+    : CurveTimeline(property == SlotColorProperty::Rgba  ? 4
+                    : property == SlotColorProperty::Rgb ? 3
+                                                         : 1),
       _property(property),
       _slotIndex(slotIndex) {
     if (property != SlotColorProperty::Alpha) _properties.push_back(MakePropertyId(PropertyKind::SlotRgb, slotIndex));
@@ -118,9 +156,15 @@ void SlotColorTimeline::Apply(Skeleton& skeleton, float time, float alpha) const
     Color target = setup;
     if (Sample(time, v)) {
         switch (_property) {
-        case SlotColorProperty::Rgba: target = {v[0], v[1], v[2], v[3]}; break;
-        case SlotColorProperty::Rgb: target = {v[0], v[1], v[2], setup.a}; break;
-        case SlotColorProperty::Alpha: target = setup.WithAlpha(v[0]); break;
+            case SlotColorProperty::Rgba:
+                target = {v[0], v[1], v[2], v[3]};
+                break;
+            case SlotColorProperty::Rgb:
+                target = {v[0], v[1], v[2], setup.a};
+                break;
+            case SlotColorProperty::Alpha:
+                target = setup.WithAlpha(v[0]);
+                break;
         }
     }
     Color c = slot.GetColor();
@@ -156,7 +200,9 @@ void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float alpha) cons
     slot.SetAttachment(skeleton.GetAttachment(_slotIndex, name));
 }
 
-DrawOrderTimeline::DrawOrderTimeline() { _properties.push_back(MakePropertyId(PropertyKind::DrawOrder, 0)); }
+DrawOrderTimeline::DrawOrderTimeline() {
+    _properties.push_back(MakePropertyId(PropertyKind::DrawOrder, 0));
+}
 
 void DrawOrderTimeline::AddKey(float time, std::vector<int> order) {
     _times.push_back(time);
@@ -182,37 +228,53 @@ void BlendPropertyToSetup(Skeleton& skeleton, PropertyId property, float alpha) 
         BonePose& pose = bone.Local();
         const BonePose& setup = bone.Data().setup;
         switch (kind) {
-        case PropertyKind::BoneRotate: pose.rotation = BlendAngle(pose.rotation, setup.rotation, alpha); break;
-        case PropertyKind::BoneX: pose.x = Blend(pose.x, setup.x, alpha); break;
-        case PropertyKind::BoneY: pose.y = Blend(pose.y, setup.y, alpha); break;
-        case PropertyKind::BoneScaleX: pose.scaleX = Blend(pose.scaleX, setup.scaleX, alpha); break;
-        case PropertyKind::BoneScaleY: pose.scaleY = Blend(pose.scaleY, setup.scaleY, alpha); break;
-        case PropertyKind::BoneShearX: pose.shearX = Blend(pose.shearX, setup.shearX, alpha); break;
-        case PropertyKind::BoneShearY: pose.shearY = Blend(pose.shearY, setup.shearY, alpha); break;
-        default: break;
+            case PropertyKind::BoneRotate:
+                pose.rotation = BlendAngle(pose.rotation, setup.rotation, alpha);
+                break;
+            case PropertyKind::BoneX:
+                pose.x = Blend(pose.x, setup.x, alpha);
+                break;
+            case PropertyKind::BoneY:
+                pose.y = Blend(pose.y, setup.y, alpha);
+                break;
+            case PropertyKind::BoneScaleX:
+                pose.scaleX = Blend(pose.scaleX, setup.scaleX, alpha);
+                break;
+            case PropertyKind::BoneScaleY:
+                pose.scaleY = Blend(pose.scaleY, setup.scaleY, alpha);
+                break;
+            case PropertyKind::BoneShearX:
+                pose.shearX = Blend(pose.shearX, setup.shearX, alpha);
+                break;
+            case PropertyKind::BoneShearY:
+                pose.shearY = Blend(pose.shearY, setup.shearY, alpha);
+                break;
+            default:
+                break;
         }
         return;
     }
     switch (kind) {
-    case PropertyKind::SlotRgb: {
-        Slot& slot = skeleton.GetSlot(index);
-        Color c = slot.GetColor();
-        const Color& s = slot.Data().color;
-        slot.SetColor({Blend(c.r, s.r, alpha), Blend(c.g, s.g, alpha), Blend(c.b, s.b, alpha), c.a});
-        break;
-    }
-    case PropertyKind::SlotAlpha: {
-        Slot& slot = skeleton.GetSlot(index);
-        slot.SetColor(slot.GetColor().WithAlpha(Blend(slot.GetColor().a, slot.Data().color.a, alpha)));
-        break;
-    }
-    case PropertyKind::SlotAttachment:
-        if (alpha >= DISCRETE_SWITCH_ALPHA) skeleton.GetSlot(index).SetAttachment(skeleton.SetupAttachment(index));
-        break;
-    case PropertyKind::DrawOrder:
-        if (alpha >= DISCRETE_SWITCH_ALPHA) skeleton.ResetDrawOrder();
-        break;
-    default: break;
+        case PropertyKind::SlotRgb: {
+            Slot& slot = skeleton.GetSlot(index);
+            Color c = slot.GetColor();
+            const Color& s = slot.Data().color;
+            slot.SetColor({Blend(c.r, s.r, alpha), Blend(c.g, s.g, alpha), Blend(c.b, s.b, alpha), c.a});
+            break;
+        }
+        case PropertyKind::SlotAlpha: {
+            Slot& slot = skeleton.GetSlot(index);
+            slot.SetColor(slot.GetColor().WithAlpha(Blend(slot.GetColor().a, slot.Data().color.a, alpha)));
+            break;
+        }
+        case PropertyKind::SlotAttachment:
+            if (alpha >= DISCRETE_SWITCH_ALPHA) skeleton.GetSlot(index).SetAttachment(skeleton.SetupAttachment(index));
+            break;
+        case PropertyKind::DrawOrder:
+            if (alpha >= DISCRETE_SWITCH_ALPHA) skeleton.ResetDrawOrder();
+            break;
+        default:
+            break;
     }
 }
 

@@ -35,8 +35,12 @@ using PropertyId = uint32_t;
 constexpr PropertyId MakePropertyId(PropertyKind kind, int index) {
     return (static_cast<PropertyId>(kind) << 24) | (static_cast<PropertyId>(index) & 0xFFFFFF);
 }
-constexpr PropertyKind KindOf(PropertyId id) { return static_cast<PropertyKind>(id >> 24); }
-constexpr int IndexOf(PropertyId id) { return static_cast<int>(id & 0xFFFFFF); }
+constexpr PropertyKind KindOf(PropertyId id) {
+    return static_cast<PropertyKind>(id >> 24);
+}
+constexpr int IndexOf(PropertyId id) {
+    return static_cast<int>(id & 0xFFFFFF);
+}
 
 // Discrete properties (attachments, draw order) cannot be blended; during a
 // cross-fade they switch half way through.

@@ -52,9 +52,13 @@ public:
     // Listeners for this entry alone; they hear before the state's listeners
     // and are dropped with the entry.
     ListenerId AddStartListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::Start, std::move(h)); }
-    ListenerId AddInterruptListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::Interrupt, std::move(h)); }
+    ListenerId AddInterruptListener(TrackEntryHandler h) {
+        return _listeners.Add(AnimationEventType::Interrupt, std::move(h));
+    }
     ListenerId AddEndListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::End, std::move(h)); }
-    ListenerId AddCompleteListener(TrackEntryHandler h) { return _listeners.Add(AnimationEventType::Complete, std::move(h)); }
+    ListenerId AddCompleteListener(TrackEntryHandler h) {
+        return _listeners.Add(AnimationEventType::Complete, std::move(h));
+    }
     ListenerId AddEventListener(AnimationEventHandler h) { return _listeners.AddEvent(std::move(h)); }
     bool RemoveListener(ListenerId id) { return _listeners.Remove(id); }
 

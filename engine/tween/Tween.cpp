@@ -43,8 +43,12 @@ void Tween::Kill(bool complete) {
     if (_state) _state->Kill(complete);
 }
 
-bool Tween::IsActive() const { return _state && _state->IsActive(); }
+bool Tween::IsActive() const {
+    return _state && _state->IsActive();
+}
 
-bool Tween::IsComplete() const { return _state && _state->IsComplete(); }
+bool Tween::IsComplete() const {
+    return _state && _state->IsComplete();
+}
 
 }  // namespace engine

@@ -25,7 +25,9 @@ void TweenState::SetEase(Ease ease, float overshoot) {
     _customEase = nullptr;
 }
 
-void TweenState::SetEase(EaseFunction ease) { _customEase = std::move(ease); }
+void TweenState::SetEase(EaseFunction ease) {
+    _customEase = std::move(ease);
+}
 
 float TweenState::Eased(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);

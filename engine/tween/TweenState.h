@@ -91,10 +91,18 @@ private:
 
 // Blends of the values a tween can drive. Unclamped, because the Back and
 // Elastic eases overshoot their ends on purpose.
-inline float TweenLerp(float a, float b, float t) { return Mathf::LerpUnclamped(a, b, t); }
-inline Vector2 TweenLerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-inline Vector3 TweenLerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-inline Color TweenLerp(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); }
+inline float TweenLerp(float a, float b, float t) {
+    return Mathf::LerpUnclamped(a, b, t);
+}
+inline Vector2 TweenLerp(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * t;
+}
+inline Vector3 TweenLerp(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
+inline Color TweenLerp(const Color& a, const Color& b, float t) {
+    return Color::LerpUnclamped(a, b, t);
+}
 
 template <class T>
 concept Tweenable = requires(T a, T b, float t) {

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-TweenManager& Tweens::Manager() { return Engine::Current().Extension<TweenManager>(); }
+TweenManager& Tweens::Manager() {
+    return Engine::Current().Extension<TweenManager>();
+}
 
 namespace {
 Tween NoTransform(const char* helper) {
@@ -14,7 +16,9 @@ Tween NoTransform(const char* helper) {
 }
 }  // namespace
 
-uint64_t Tweens::CurrentFrame() { return Engine::Current().GetTime().FrameCount(); }
+uint64_t Tweens::CurrentFrame() {
+    return Engine::Current().GetTime().FrameCount();
+}
 
 Tween Tweens::Timer(float duration, const Object* target) {
     return Manager().Add(std::make_shared<TweenState>(ControlOf(target), duration, CurrentFrame()));
@@ -30,8 +34,8 @@ Tween Tweens::MoveLocal(Transform* transform, Vector3 endPosition, float duratio
 Tween Tweens::Move(Transform* transform, Vector3 endPosition, float duration) {
     if (!transform) return NoTransform("Move");
     return To(
-        transform, [transform] { return transform->Position(); },
-        [transform](Vector3 p) { transform->SetPosition(p); }, endPosition, duration);
+        transform, [transform] { return transform->Position(); }, [transform](Vector3 p) { transform->SetPosition(p); },
+        endPosition, duration);
 }
 
 Tween Tweens::Scale(Transform* transform, Vector3 endScale, float duration) {

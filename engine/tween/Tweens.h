@@ -33,7 +33,7 @@ public:
     // Tweens a float, Vector2, Vector3 or Color from getter() to `endValue`
     // over `duration` seconds; the value type is the getter's return type.
     template <class Getter, class Setter, class T = std::remove_cvref_t<std::invoke_result_t<Getter&>>>
-        requires Tweenable<T> && std::is_invocable_v<Setter&, T>
+    requires Tweenable<T> && std::is_invocable_v<Setter&, T>
     static Tween To(const Object* target, Getter getter, Setter setter, std::type_identity_t<T> endValue,
                     float duration) {
         TweenManager& manager = Manager();

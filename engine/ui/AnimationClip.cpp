@@ -12,14 +12,22 @@ namespace engine::ui {
 namespace {
 
 constexpr std::pair<std::string_view, AnimatedProperty> PROPERTY_NAMES[] = {
-    {"position.x", AnimatedProperty::PositionX},   {"position.y", AnimatedProperty::PositionY},
-    {"position.z", AnimatedProperty::PositionZ},   {"scale.x", AnimatedProperty::ScaleX},
-    {"scale.y", AnimatedProperty::ScaleY},         {"scale.z", AnimatedProperty::ScaleZ},
-    {"rotation", AnimatedProperty::Rotation},      {"anchoredPosition.x", AnimatedProperty::AnchoredPositionX},
-    {"anchoredPosition.y", AnimatedProperty::AnchoredPositionY}, {"sizeDelta.x", AnimatedProperty::SizeDeltaX},
-    {"sizeDelta.y", AnimatedProperty::SizeDeltaY}, {"alpha", AnimatedProperty::Alpha},
-    {"color.r", AnimatedProperty::ColorR},         {"color.g", AnimatedProperty::ColorG},
-    {"color.b", AnimatedProperty::ColorB},         {"color.a", AnimatedProperty::ColorA},
+    {"position.x", AnimatedProperty::PositionX},
+    {"position.y", AnimatedProperty::PositionY},
+    {"position.z", AnimatedProperty::PositionZ},
+    {"scale.x", AnimatedProperty::ScaleX},
+    {"scale.y", AnimatedProperty::ScaleY},
+    {"scale.z", AnimatedProperty::ScaleZ},
+    {"rotation", AnimatedProperty::Rotation},
+    {"anchoredPosition.x", AnimatedProperty::AnchoredPositionX},
+    {"anchoredPosition.y", AnimatedProperty::AnchoredPositionY},
+    {"sizeDelta.x", AnimatedProperty::SizeDeltaX},
+    {"sizeDelta.y", AnimatedProperty::SizeDeltaY},
+    {"alpha", AnimatedProperty::Alpha},
+    {"color.r", AnimatedProperty::ColorR},
+    {"color.g", AnimatedProperty::ColorG},
+    {"color.b", AnimatedProperty::ColorB},
+    {"color.a", AnimatedProperty::ColorA},
 };
 
 std::shared_ptr<void> LoadClipResource(const std::filesystem::path& base, std::string_view resourcePath) {

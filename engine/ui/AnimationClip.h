@@ -22,9 +22,22 @@
 namespace engine::ui {
 
 enum class AnimatedProperty {
-    PositionX, PositionY, PositionZ, ScaleX, ScaleY, ScaleZ, Rotation,
-    AnchoredPositionX, AnchoredPositionY, SizeDeltaX, SizeDeltaY,
-    Alpha, ColorR, ColorG, ColorB, ColorA
+    PositionX,
+    PositionY,
+    PositionZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    Rotation,
+    AnchoredPositionX,
+    AnchoredPositionY,
+    SizeDeltaX,
+    SizeDeltaY,
+    Alpha,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA
 };
 
 struct CurveBinding {

@@ -21,11 +21,21 @@ void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
 }
 
-void Button::OnPointerDown(PointerEventData&) { _pressed = true; }
-void Button::OnPointerUp(PointerEventData&) { _pressed = false; }
-void Button::OnPointerClick(PointerEventData&) { Press(); }
-void Button::OnPointerEnter(PointerEventData&) { _hovered = true; }
-void Button::OnPointerExit(PointerEventData&) { _hovered = false; }
+void Button::OnPointerDown(PointerEventData&) {
+    _pressed = true;
+}
+void Button::OnPointerUp(PointerEventData&) {
+    _pressed = false;
+}
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
+void Button::OnPointerEnter(PointerEventData&) {
+    _hovered = true;
+}
+void Button::OnPointerExit(PointerEventData&) {
+    _hovered = false;
+}
 
 void Button::Awake() {
     if (!targetGraphic.WasAssigned()) targetGraphic = GetComponent<Graphic>();
@@ -45,10 +55,18 @@ void Button::OnDisable() {
 Color Button::StateColor(SelectionState state) const {
     Color c = colors.normalColor;
     switch (state) {
-    case SelectionState::Normal: c = colors.normalColor; break;
-    case SelectionState::Highlighted: c = colors.highlightedColor; break;
-    case SelectionState::Pressed: c = colors.pressedColor; break;
-    case SelectionState::Disabled: c = colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors.disabledColor;
+            break;
     }
     return c * colors.colorMultiplier;
 }
@@ -89,8 +107,8 @@ FABULA_RECORD(engine::ui::ColorBlock, {
     field("colorMultiplier", &engine::ui::ColorBlock::colorMultiplier);
     field("fadeDuration", &engine::ui::ColorBlock::fadeDuration);
 });
-FABULA_ENUM(engine::ui::ButtonTransition, {{"None", engine::ui::ButtonTransition::None},
-                                           {"ColorTint", engine::ui::ButtonTransition::ColorTint}});
+FABULA_ENUM(engine::ui::ButtonTransition,
+            {{"None", engine::ui::ButtonTransition::None}, {"ColorTint", engine::ui::ButtonTransition::ColorTint}});
 
 FABULA_COMPONENT(engine::ui::Button, {
     field("interactable", &engine::ui::Button::interactable);

@@ -17,7 +17,9 @@ namespace {
 uint64_t g_canvasSequence = 0;
 }
 
-RectTransform* Canvas::Rect() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* Canvas::Rect() const {
+    return dynamic_cast<RectTransform*>(GetTransform());
+}
 
 bool Canvas::IsRootCanvas() const {
     for (const Transform* t = GetTransform()->Parent(); t; t = t->Parent())
@@ -91,7 +93,8 @@ void Canvas::RefreshLayout() {
 }
 
 Vector3 Canvas::ScreenToWorld(Vector2 screen) const {
-    if (const Camera* camera = ConversionCamera()) return camera->ScreenToWorldPoint({screen.x, screen.y, planeDistance});
+    if (const Camera* camera = ConversionCamera())
+        return camera->ScreenToWorldPoint({screen.x, screen.y, planeDistance});
     return {screen.x, screen.y, 0};
 }
 
@@ -122,18 +125,20 @@ void Canvas::Draw(DrawList& list, const RenderTarget& target) {
     FlattenCanvas(*this, _items);
     for (const CanvasTreeItem& item : _items) {
         switch (item.kind) {
-        case CanvasTreeItem::Kind::PushClip: {
-            Vector2 topLeft = target.ScreenToDraw({item.clip.x, item.clip.y + item.clip.height});
-            list.PushClip(engine::Rect(topLeft.x, topLeft.y, item.clip.width, item.clip.height));
-            break;
-        }
-        case CanvasTreeItem::Kind::PopClip: list.PopClip(); break;
-        case CanvasTreeItem::Kind::Element: {
-            if (item.clipped && IsClippedAway(item)) break;  // a list row scrolled out of view
-            CanvasDrawContext context{list, target, *this, item.alpha};
-            item.element->PopulateCanvas(context);
-            break;
-        }
+            case CanvasTreeItem::Kind::PushClip: {
+                Vector2 topLeft = target.ScreenToDraw({item.clip.x, item.clip.y + item.clip.height});
+                list.PushClip(engine::Rect(topLeft.x, topLeft.y, item.clip.width, item.clip.height));
+                break;
+            }
+            case CanvasTreeItem::Kind::PopClip:
+                list.PopClip();
+                break;
+            case CanvasTreeItem::Kind::Element: {
+                if (item.clipped && IsClippedAway(item)) break;  // a list row scrolled out of view
+                CanvasDrawContext context{list, target, *this, item.alpha};
+                item.element->PopulateCanvas(context);
+                break;
+            }
         }
     }
 }
@@ -156,8 +161,7 @@ bool Canvas::IsClippedAway(const CanvasTreeItem& item) const {
 
 void Canvas::OnEnable() {
     if (!Rect()) {
-        Log::Error("Canvas on '{0}' needs an engine::ui::RectTransform; it will not draw",
-                   GetTransform()->Path());
+        Log::Error("Canvas on '{0}' needs an engine::ui::RectTransform; it will not draw", GetTransform()->Path());
         return;
     }
     _sequence = ++g_canvasSequence;
@@ -174,7 +178,9 @@ void Canvas::OnDisable() {
     if (auto* events = Engine::Current().FindExtension<EventSystem>()) events->UnregisterCanvas(this);
 }
 
-Vector2 CanvasDrawContext::ToDraw(Vector3 world) const { return target.ScreenToDraw(canvas.WorldToScreen(world)); }
+Vector2 CanvasDrawContext::ToDraw(Vector3 world) const {
+    return target.ScreenToDraw(canvas.WorldToScreen(world));
+}
 
 void CanvasDrawContext::AddQuad(const Matrix4x4& localToWorld, const std::array<Vector2, 4>& local,
                                 const std::array<Vector2, 4>& uv, Color color, std::shared_ptr<Texture> texture,

@@ -43,7 +43,9 @@ bool ClipAnimation::Play() {
     return first && Play(first->name);
 }
 
-void ClipAnimation::Stop() { _playing.reset(); }
+void ClipAnimation::Stop() {
+    _playing.reset();
+}
 
 float ClipAnimation::ClipLength(std::string_view name) const {
     AnimationClip* c = GetClip(name);
@@ -82,37 +84,51 @@ void ClipAnimation::SampleClip(const AnimationClip& c, float time) {
         auto* rect = dynamic_cast<RectTransform*>(target);
         Vector3 p = target->LocalPosition(), s = target->LocalScale();
         switch (b.property) {
-        case AnimatedProperty::PositionX: target->SetLocalPosition({v, p.y, p.z}); break;
-        case AnimatedProperty::PositionY: target->SetLocalPosition({p.x, v, p.z}); break;
-        case AnimatedProperty::PositionZ: target->SetLocalPosition({p.x, p.y, v}); break;
-        case AnimatedProperty::ScaleX: target->SetLocalScale({v, s.y, s.z}); break;
-        case AnimatedProperty::ScaleY: target->SetLocalScale({s.x, v, s.z}); break;
-        case AnimatedProperty::ScaleZ: target->SetLocalScale({s.x, s.y, v}); break;
-        case AnimatedProperty::Rotation: target->SetLocalRotation(v); break;
-        case AnimatedProperty::AnchoredPositionX:
-            if (rect) rect->SetAnchoredPosition({v, rect->AnchoredPosition().y});
-            break;
-        case AnimatedProperty::AnchoredPositionY:
-            if (rect) rect->SetAnchoredPosition({rect->AnchoredPosition().x, v});
-            break;
-        case AnimatedProperty::SizeDeltaX:
-            if (rect) rect->SetSizeDelta({v, rect->SizeDelta().y});
-            break;
-        case AnimatedProperty::SizeDeltaY:
-            if (rect) rect->SetSizeDelta({rect->SizeDelta().x, v});
-            break;
-        case AnimatedProperty::Alpha:
-            if (auto* g = target->GetGameObject()->GetComponent<CanvasGroup>()) g->alpha = v;
-            break;
-        case AnimatedProperty::ColorR:
-        case AnimatedProperty::ColorG:
-        case AnimatedProperty::ColorB:
-        case AnimatedProperty::ColorA:
-            if (auto* g = target->GetGameObject()->GetComponent<Graphic>()) {
-                float* channel[] = {&g->color.r, &g->color.g, &g->color.b, &g->color.a};
-                *channel[static_cast<int>(b.property) - static_cast<int>(AnimatedProperty::ColorR)] = v;
-            }
-            break;
+            case AnimatedProperty::PositionX:
+                target->SetLocalPosition({v, p.y, p.z});
+                break;
+            case AnimatedProperty::PositionY:
+                target->SetLocalPosition({p.x, v, p.z});
+                break;
+            case AnimatedProperty::PositionZ:
+                target->SetLocalPosition({p.x, p.y, v});
+                break;
+            case AnimatedProperty::ScaleX:
+                target->SetLocalScale({v, s.y, s.z});
+                break;
+            case AnimatedProperty::ScaleY:
+                target->SetLocalScale({s.x, v, s.z});
+                break;
+            case AnimatedProperty::ScaleZ:
+                target->SetLocalScale({s.x, s.y, v});
+                break;
+            case AnimatedProperty::Rotation:
+                target->SetLocalRotation(v);
+                break;
+            case AnimatedProperty::AnchoredPositionX:
+                if (rect) rect->SetAnchoredPosition({v, rect->AnchoredPosition().y});
+                break;
+            case AnimatedProperty::AnchoredPositionY:
+                if (rect) rect->SetAnchoredPosition({rect->AnchoredPosition().x, v});
+                break;
+            case AnimatedProperty::SizeDeltaX:
+                if (rect) rect->SetSizeDelta({v, rect->SizeDelta().y});
+                break;
+            case AnimatedProperty::SizeDeltaY:
+                if (rect) rect->SetSizeDelta({rect->SizeDelta().x, v});
+                break;
+            case AnimatedProperty::Alpha:
+                if (auto* g = target->GetGameObject()->GetComponent<CanvasGroup>()) g->alpha = v;
+                break;
+            case AnimatedProperty::ColorR:
+            case AnimatedProperty::ColorG:
+            case AnimatedProperty::ColorB:
+            case AnimatedProperty::ColorA:
+                if (auto* g = target->GetGameObject()->GetComponent<Graphic>()) {
+                    float* channel[] = {&g->color.r, &g->color.g, &g->color.b, &g->color.a};
+                    *channel[static_cast<int>(b.property) - static_cast<int>(AnimatedProperty::ColorR)] = v;
+                }
+                break;
         }
     }
 }

@@ -14,14 +14,14 @@ namespace engine::ui {
 
 struct PointerEventData {
     int pointerId = 0;
-    Vector2 position;        // screen pixels, origin top-left, y down
-    Vector2 delta;           // movement since the previous event of this pointer
-    Vector2 pressPosition;   // where the press started
-    Ref<GameObject> hit;              // top-most raycast target under the pointer
-    Ref<GameObject> pressHit;         // what was hit at the press
-    Ref<GameObject> pointerPress;     // the object that received the down event
-    Ref<GameObject> clickTarget;      // the object that will receive the click
-    Ref<GameObject> pointerDrag;      // the object that receives drag events
+    Vector2 position;              // screen pixels, origin top-left, y down
+    Vector2 delta;                 // movement since the previous event of this pointer
+    Vector2 pressPosition;         // where the press started
+    Ref<GameObject> hit;           // top-most raycast target under the pointer
+    Ref<GameObject> pressHit;      // what was hit at the press
+    Ref<GameObject> pointerPress;  // the object that received the down event
+    Ref<GameObject> clickTarget;   // the object that will receive the click
+    Ref<GameObject> pointerDrag;   // the object that receives drag events
     bool pressed = false;
     bool dragging = false;
     bool eligibleForClick = false;  // cleared when a drag starts

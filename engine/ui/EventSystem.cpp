@@ -17,7 +17,9 @@ void EventSystem::RegisterCanvas(Canvas* canvas) {
     if (std::find(_canvases.begin(), _canvases.end(), canvas) == _canvases.end()) _canvases.push_back(canvas);
 }
 
-void EventSystem::UnregisterCanvas(Canvas* canvas) { std::erase(_canvases, canvas); }
+void EventSystem::UnregisterCanvas(Canvas* canvas) {
+    std::erase(_canvases, canvas);
+}
 
 std::vector<Canvas*> EventSystem::CanvasesTopFirst() {
     std::vector<Canvas*> roots;
@@ -80,15 +82,27 @@ void EventSystem::ProcessPointer(const PlatformEvent& event) {
     data.delta = event.position - data.position;
     data.position = event.position;
     switch (event.type) {
-    case PlatformEventType::PointerDown: Down(data); break;
-    case PlatformEventType::PointerMove: Move(data); break;
-    default: Up(data); break;
+        case PlatformEventType::PointerDown:
+            Down(data);
+            break;
+        case PlatformEventType::PointerMove:
+            Move(data);
+            break;
+        default:
+            Up(data);
+            break;
     }
 }
 
-void EventSystem::PointerDown(Vector2 screen, int pointerId) { ProcessPointer(PlatformEvent::PointerDown(screen, pointerId)); }
-void EventSystem::PointerMove(Vector2 screen, int pointerId) { ProcessPointer(PlatformEvent::PointerMove(screen, pointerId)); }
-void EventSystem::PointerUp(Vector2 screen, int pointerId) { ProcessPointer(PlatformEvent::PointerUp(screen, pointerId)); }
+void EventSystem::PointerDown(Vector2 screen, int pointerId) {
+    ProcessPointer(PlatformEvent::PointerDown(screen, pointerId));
+}
+void EventSystem::PointerMove(Vector2 screen, int pointerId) {
+    ProcessPointer(PlatformEvent::PointerMove(screen, pointerId));
+}
+void EventSystem::PointerUp(Vector2 screen, int pointerId) {
+    ProcessPointer(PlatformEvent::PointerUp(screen, pointerId));
+}
 
 void EventSystem::Down(PointerEventData& data) {
     if (data.pressed) Up(data);  // a lost release: finish the old press first
@@ -103,10 +117,10 @@ void EventSystem::Down(PointerEventData& data) {
     data.eligibleForClick = true;
     data.clickTarget = FindHandlerObject<IPointerClickHandler>(hit);
     data.pointerDrag = FindHandlerObject<IDragHandler>(hit);
-    ExecuteEvent<IInitializePotentialDragHandler>(data.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) {
-        h.OnInitializePotentialDrag(data);
-    });
-    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    ExecuteEvent<IInitializePotentialDragHandler>(
+        data.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+    GameObject* pressed =
+        ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     data.pointerPress = pressed ? pressed : data.clickTarget.Get();
 }
 
@@ -115,19 +129,18 @@ void EventSystem::Move(PointerEventData& data) {
         if (!data.touch) UpdateHover(data, Raycast(data.position));
         return;
     }
-    if (!data.dragging && data.pointerDrag &&
-        Vector2::Distance(data.position, data.pressPosition) >= dragThreshold) {
+    if (!data.dragging && data.pointerDrag && Vector2::Distance(data.position, data.pressPosition) >= dragThreshold) {
         data.dragging = true;
         if (data.pointerPress != data.pointerDrag) {
             // Dragging something else (a list under a button): the press is over.
-            ExecuteEvent<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            ExecuteEvent<IPointerUpHandler>(data.pointerPress.Get(),
+                                            [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
             data.eligibleForClick = false;
             data.pointerPress = nullptr;
         }
         ExecuteEvent<IBeginDragHandler>(data.pointerDrag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     }
-    if (data.dragging)
-        ExecuteEvent<IDragHandler>(data.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
+    if (data.dragging) ExecuteEvent<IDragHandler>(data.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
 void EventSystem::Up(PointerEventData& data) {

@@ -15,9 +15,13 @@ void Image::SetNativeSize() {
     Rect()->SetSizeDelta(sprite->Size());
 }
 
-void Image::SetGrayscale(bool gray) { material = gray ? Material::Grayscale() : nullptr; }
+void Image::SetGrayscale(bool gray) {
+    material = gray ? Material::Grayscale() : nullptr;
+}
 
-engine::Rect Image::SpriteUV() const { return sprite ? sprite->UVRect() : engine::Rect(0, 0, 1, 1); }
+engine::Rect Image::SpriteUV() const {
+    return sprite ? sprite->UVRect() : engine::Rect(0, 0, 1, 1);
+}
 
 engine::Rect Image::AspectRect(engine::Rect r) const {
     if (!preserveAspect || !sprite || sprite->rect.width <= 0 || sprite->rect.height <= 0) return r;
@@ -38,7 +42,8 @@ engine::Rect Image::AspectRect(engine::Rect r) const {
 // `uv` is a 0..1 rectangle with its origin at the top-left; `local` is y-up.
 void Image::Quad(CanvasDrawContext& context, engine::Rect local, engine::Rect uv, Color c) {
     if (local.width <= 0 || local.height <= 0) return;
-    std::array<Vector2, 4> corners{Vector2{local.x, local.y + local.height}, Vector2{local.x + local.width, local.y + local.height},
+    std::array<Vector2, 4> corners{Vector2{local.x, local.y + local.height},
+                                   Vector2{local.x + local.width, local.y + local.height},
                                    Vector2{local.x + local.width, local.y}, Vector2{local.x, local.y}};
     std::array<Vector2, 4> uvs{Vector2{uv.x, uv.y}, Vector2{uv.x + uv.width, uv.y},
                                Vector2{uv.x + uv.width, uv.y + uv.height}, Vector2{uv.x, uv.y + uv.height}};
@@ -53,18 +58,24 @@ void Image::PopulateCanvas(CanvasDrawContext& context) {
     if (c.a * context.alpha <= 0) return;
     engine::Rect r = rect->GetRect();
     switch (type) {
-    case ImageType::Simple: DrawSimple(context, AspectRect(r), c); break;
-    case ImageType::Sliced:
-        if (sprite && !sprite->border.IsZero())
-            DrawSliced(context, r, c);
-        else
-            DrawSimple(context, r, c);
-        break;
-    case ImageType::Filled: DrawFilled(context, AspectRect(r), c); break;
+        case ImageType::Simple:
+            DrawSimple(context, AspectRect(r), c);
+            break;
+        case ImageType::Sliced:
+            if (sprite && !sprite->border.IsZero())
+                DrawSliced(context, r, c);
+            else
+                DrawSimple(context, r, c);
+            break;
+        case ImageType::Filled:
+            DrawFilled(context, AspectRect(r), c);
+            break;
     }
 }
 
-void Image::DrawSimple(CanvasDrawContext& context, engine::Rect r, Color c) { Quad(context, r, SpriteUV(), c); }
+void Image::DrawSimple(CanvasDrawContext& context, engine::Rect r, Color c) {
+    Quad(context, r, SpriteUV(), c);
+}
 
 void Image::DrawSliced(CanvasDrawContext& context, engine::Rect r, Color c) {
     const SpriteBorder& b = sprite->border;
@@ -101,7 +112,8 @@ void Image::DrawFilled(CanvasDrawContext& context, engine::Rect r, Color c) {
         if (fillOrigin == 1)  // from the top
             Quad(context, engine::Rect(r.x, r.y + r.height - h, r.width, h), engine::Rect(uv.x, uv.y, uv.width, vh), c);
         else
-            Quad(context, engine::Rect(r.x, r.y, r.width, h), engine::Rect(uv.x, uv.y + uv.height - vh, uv.width, vh), c);
+            Quad(context, engine::Rect(r.x, r.y, r.width, h), engine::Rect(uv.x, uv.y + uv.height - vh, uv.width, vh),
+                 c);
     } else {
         if (amount >= 1)
             Quad(context, r, uv, c);
@@ -143,8 +155,9 @@ void Image::DrawRadial(CanvasDrawContext& context, engine::Rect r, Color c) {
     // One fan triangle per quad (the fourth corner repeats the third).
     for (size_t i = 0; i + 1 < count; ++i) {
         Vector2 a = points[i].second, b = points[i + 1].second;
-        context.AddQuad(m, {toLocal(centre), toLocal(a), toLocal(b), toLocal(b)}, {toUV(centre), toUV(a), toUV(b), toUV(b)},
-                        c, sprite ? sprite->texture : nullptr, Grayscale(), Blend());
+        context.AddQuad(m, {toLocal(centre), toLocal(a), toLocal(b), toLocal(b)},
+                        {toUV(centre), toUV(a), toUV(b), toUV(b)}, c, sprite ? sprite->texture : nullptr, Grayscale(),
+                        Blend());
     }
 }
 

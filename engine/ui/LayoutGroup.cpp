@@ -85,15 +85,18 @@ void GridLayoutGroup::Rebuild() {
     float innerW = area.x - padding.left - padding.right;
     int columns = 1;
     switch (constraint) {
-    case GridConstraint::FixedColumnCount: columns = std::max(1, constraintCount); break;
-    case GridConstraint::FixedRowCount: {
-        int rows = std::max(1, constraintCount);
-        columns = (n + rows - 1) / rows;
-        break;
-    }
-    case GridConstraint::Flexible:
-        columns = std::max(1, static_cast<int>(std::floor((innerW + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
-        break;
+        case GridConstraint::FixedColumnCount:
+            columns = std::max(1, constraintCount);
+            break;
+        case GridConstraint::FixedRowCount: {
+            int rows = std::max(1, constraintCount);
+            columns = (n + rows - 1) / rows;
+            break;
+        }
+        case GridConstraint::Flexible:
+            columns =
+                std::max(1, static_cast<int>(std::floor((innerW + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+            break;
     }
     columns = std::min(columns, n);
     int rows = (n + columns - 1) / columns;

@@ -49,7 +49,9 @@ Rect RectTransform::ParentRect() const {
     return {};
 }
 
-Rect RectTransform::GetRect() const { return _rect; }
+Rect RectTransform::GetRect() const {
+    return _rect;
+}
 
 Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
     Vector2 lo{parentRect.x + parentRect.width * _anchorMin.x, parentRect.y + parentRect.height * _anchorMin.y};
@@ -79,7 +81,9 @@ void RectTransform::PropagateToChildren() {
         if (auto* rect = dynamic_cast<RectTransform*>(child)) rect->ApplyLayout(true);
 }
 
-void RectTransform::RecalculateLayout() { ApplyLayout(true); }
+void RectTransform::RecalculateLayout() {
+    ApplyLayout(true);
+}
 
 void RectTransform::OnTransformChanged() {
     if (_applying) return;

@@ -35,8 +35,12 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void SetAxis(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Axis(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+void SetAxis(Vector2& v, int axis, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+}
 
 }  // namespace
 
@@ -101,7 +105,9 @@ bool ScrollRect::LocalPointer(const PointerEventData& e, Vector2& local) const {
     return ScreenPointToLocalPointInRectangle(View(), e.position, nullptr, local);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    _velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     // From the press, not from where the drag threshold was crossed: the content stays under the finger.
@@ -124,12 +130,14 @@ void ScrollRect::OnDrag(PointerEventData& e) {
         for (int axis = 0; axis < 2; ++axis)
             if (Axis(offset, axis) != 0)
                 SetAxis(position, axis,
-                             Axis(position, axis) - RubberDelta(Axis(offset, axis), Axis(view.Size(), axis)));
+                        Axis(position, axis) - RubberDelta(Axis(offset, axis), Axis(view.Size(), axis)));
     }
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    _dragging = false;
+}
 
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.Get();

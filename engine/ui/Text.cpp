@@ -80,8 +80,10 @@ void Text::PopulateCanvas(CanvasDrawContext& context) {
         // Centre the glyph texture in its line box.
         float yTop = y0 - (_lineHeight - line.size.y) / 2;
         float yBottom = yTop - line.size.y;
-        context.AddQuad(m, {Vector2{x, yTop}, Vector2{x + line.size.x, yTop}, Vector2{x + line.size.x, yBottom}, Vector2{x, yBottom}},
-                        {Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}, Vector2{0, 1}}, c, line.texture, false, Blend());
+        context.AddQuad(
+            m,
+            {Vector2{x, yTop}, Vector2{x + line.size.x, yTop}, Vector2{x + line.size.x, yBottom}, Vector2{x, yBottom}},
+            {Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}, Vector2{0, 1}}, c, line.texture, false, Blend());
     }
 }
 

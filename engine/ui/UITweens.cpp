@@ -31,8 +31,7 @@ Tween UITweens::AnchoredPosition(RectTransform* rect, Vector2 endPosition, float
 
 Tween UITweens::FillAmount(Image* image, float endAmount, float duration) {
     return Tweens::To(
-        image, [image] { return image->fillAmount; }, [image](float v) { image->fillAmount = v; }, endAmount,
-        duration);
+        image, [image] { return image->fillAmount; }, [image](float v) { image->fillAmount = v; }, endAmount, duration);
 }
 
 }  // namespace engine::ui

@@ -132,9 +132,9 @@ TEST_F(AppTest, HeadlessStartRunsEverySubsystemAndReportsTheMissingLoader) {
 
     std::vector<std::string> subsystems;
     for (auto* s : harness.App().Subsystems()) subsystems.push_back(engine::DynamicTypeName(*s));
-    EXPECT_EQ(subsystems, (std::vector<std::string>{"core::AudioSubsystem", "core::GameSubsystem",
-                                                    "core::AnalyticsSubsystem", "core::NativeSubsystem",
-                                                    "core::UtilsSubsystem", "core::DisplaySubsystem"}));
+    EXPECT_EQ(subsystems,
+              (std::vector<std::string>{"core::AudioSubsystem", "core::GameSubsystem", "core::AnalyticsSubsystem",
+                                        "core::NativeSubsystem", "core::UtilsSubsystem", "core::DisplaySubsystem"}));
     // Services in subsystem order: the delayed calls (utils) come before the scene loader (display).
     auto services = core::App::GetAllServices();
     auto indexOf = [&](auto* wanted) {
@@ -168,7 +168,8 @@ TEST_F(AppTest, ExactLookupIgnoresInterfacesWhileTypedLookupFindsImplementers) {
 
 TEST_F(AppTest, ServicesReceiveInterfacesSubsystemsAndRecords) {
     ProbeService* probe = nullptr;
-    AppHarness harness({.extend = [&](core::App& app) { probe = app.AddSubsystem<TestSubsystem>()->Add<ProbeService>(); }});
+    AppHarness harness(
+        {.extend = [&](core::App& app) { probe = app.AddSubsystem<TestSubsystem>()->Add<ProbeService>(); }});
     harness.StepUntilRunning();
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->DelayedCalls(), core::App::Get<core::IDelayedCallService>());
@@ -238,9 +239,13 @@ TEST_F(AppTest, ALoaderTemplateWithoutGameLoaderIsReported) {
 TEST_F(AppTest, StartedFromAnotherSceneTheFirstSceneIsRequested) {
     auto root = std::filesystem::temp_directory_path() / "fabula_core_app_scenes";
     std::filesystem::create_directories(root / "scenes");
-    for (const char* name : {"First", "Second"}) std::ofstream(root / "scenes" / (std::string(name) + ".json")) << R"({"objects": []})";
+    for (const char* name : {"First", "Second"})
+        std::ofstream(root / "scenes" / (std::string(name) + ".json")) << R"({"objects": []})";
     engine::Resources::SetRoot(root);
-    AppHarness harness({.beforeBoot = [](engine::Engine& e) { e.Scenes().SetBuildList({"scenes/First", "scenes/Second"}); },
+    AppHarness harness({.beforeBoot =
+                            [](engine::Engine& e) {
+                                e.Scenes().SetBuildList({"scenes/First", "scenes/Second"});
+                            },
                         .startScene = 1});
     EXPECT_EQ(harness.Engine().Scenes().ActiveSceneIndex(), 0);
     harness.StepUntilRunning();

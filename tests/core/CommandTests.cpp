@@ -136,8 +136,9 @@ TEST_F(CommandTest, WaitAsyncOperationIsDoneEndsWithTheOperation) {
 }
 
 TEST(SceneLoaderTest, LoadingTheCurrentSceneDoesNothingAndAnotherSceneIsLoaded) {
-    fabula_testing::AppHarness harness(
-        {.beforeBoot = [](engine::Engine& e) { e.Scenes().SetBuildList({"missing/First", "missing/Second"}); }});
+    fabula_testing::AppHarness harness({.beforeBoot = [](engine::Engine& e) {
+        e.Scenes().SetBuildList({"missing/First", "missing/Second"});
+    }});
     harness.StepUntilRunning();
     auto* loader = core::App::Get<core::SceneLoaderService>();
     ASSERT_NE(loader, nullptr);

@@ -72,7 +72,8 @@ FABULA_INJECTION(injection_test::DerivedView, {
     inject.Base<injection_test::BaseView>();
     inject.Private("_own", &injection_test::DerivedView::_own);
 });
-FABULA_INJECTION(injection_test::WithProperty, { inject.Property("Dialogs", &injection_test::WithProperty::SetDialogs); });
+FABULA_INJECTION(injection_test::WithProperty,
+                 { inject.Property("Dialogs", &injection_test::WithProperty::SetDialogs); });
 
 namespace {
 
@@ -168,7 +169,8 @@ TEST_F(InjectionTest, ResolverFailureIsWrappedForFields) {
         failing.InjectFields(*view, true);
         FAIL();
     } catch (const core::InjectionException& e) {
-        EXPECT_STREQ(e.what(), "Injection Error: Can't inject 'injection_test::IDialogs' into 'injection_test::BaseView'");
+        EXPECT_STREQ(e.what(),
+                     "Injection Error: Can't inject 'injection_test::IDialogs' into 'injection_test::BaseView'");
         EXPECT_EQ(e.InnerMessage(), "map broken");
     }
     EXPECT_NO_THROW(failing.InjectFields(*view, false));
@@ -210,7 +212,8 @@ TEST_F(InjectionTest, AliasFaultsAreGeneralErrorsWithTheClassNames) {
 
 TEST_F(InjectionTest, ObjectsWithoutAliasAreSkippedUnlessTheirOwnClassIsTheDefault) {
     auto* plain = Add<Plain>();
-    auto withoutDefault = core::InjectionAliasesParser::GenerateInjectionMap({core::InjectableObject::Of(*plain)}, false);
+    auto withoutDefault =
+        core::InjectionAliasesParser::GenerateInjectionMap({core::InjectableObject::Of(*plain)}, false);
     EXPECT_TRUE(withoutDefault.empty());
     EXPECT_THROW(core::InjectionAliasesParser::GenerateInjectionMap(
                      {core::InjectableObject::Of(*plain), core::InjectableObject::Of(*plain)}, true),

@@ -135,9 +135,10 @@ TEST(NotificationParamsTest, AlertTextFormListsEveryFieldWithEmptyOnesBlank) {
     alert.Title = "No video";
     alert.Body = "Try later";
     alert.PositiveButtonText = "OK";
-    EXPECT_EQ(alert.ToString(),
-              "[ShowAlertNotificationParams: AlertType=YesNo, CloseDelegate=, Payload=, Title=No video, Body=Try later, "
-              "PositiveButtonText=OK, NegativeButtonText=]");
+    EXPECT_EQ(
+        alert.ToString(),
+        "[ShowAlertNotificationParams: AlertType=YesNo, CloseDelegate=, Payload=, Title=No video, Body=Try later, "
+        "PositiveButtonText=OK, NegativeButtonText=]");
 }
 
 TEST(NotificationTypeTest, NumbersMatchTheVocabulary) {

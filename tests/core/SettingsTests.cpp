@@ -17,7 +17,8 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     engine::Engine engine{std::make_unique<engine::ManualClock>()};
-    core::SettingsContainer* container = engine::GameObject::Create("Settings")->AddComponent<core::SettingsContainer>();
+    core::SettingsContainer* container =
+        engine::GameObject::Create("Settings")->AddComponent<core::SettingsContainer>();
 };
 
 std::vector<std::string> ActiveClassNames(const core::SettingsContainer& c) {
@@ -38,7 +39,8 @@ TEST_F(SettingsTest, NoListAndAListWithoutKnownClassesBothGiveEightDefaults) {
     EXPECT_FALSE(container->GameSettings->loader);
 
     auto* other = engine::GameObject::Create("Other")->AddComponent<core::SettingsContainer>();
-    other->allSettings = std::vector<std::shared_ptr<core::SettingsAsset>>{std::make_shared<settings_test::SpecialTips>()};
+    other->allSettings =
+        std::vector<std::shared_ptr<core::SettingsAsset>>{std::make_shared<settings_test::SpecialTips>()};
     other->FinalizeSettings();
     EXPECT_EQ(ActiveClassNames(*other), ORDER);
 }

@@ -20,7 +20,6 @@ namespace services::testing {
 
 using testsupport::TempDirectory;
 
-
 // Silence of the given length, named: enough for the null audio device.
 inline std::shared_ptr<engine::AudioClip> SilentClip(const std::string& name, float seconds, int rate = 8000) {
     auto frames = static_cast<size_t>(std::lround(seconds * static_cast<float>(rate)));

@@ -76,7 +76,7 @@ TEST_F(PrefsCommandTest, SetThenGetRoundTripsEachKind) {
 
 TEST_F(PrefsCommandTest, SetRejectsValuesThatDoNotParseAsTheKind) {
     const std::pair<const char*, const char*> cases[] = {
-        {"--int", "12x"}, {"--int", "2147483648"}, {"--int", ""},    {"--int", "1.5"},
+        {"--int", "12x"}, {"--int", "2147483648"}, {"--int", ""},       {"--int", "1.5"},
         {"--int", " 1"},  {"--float", "abc"},      {"--float", "1e40"}, {"--float", "0.5f"},
     };
     for (const auto& [flag, text] : cases) {

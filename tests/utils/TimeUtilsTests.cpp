@@ -55,9 +55,16 @@ TEST_F(TimeUtilsTest, CountdownTextByMagnitude) {
     struct Case {
         int seconds;
         const char* text;
-    } cases[] = {{59, "00:59"}, {75, "01:15"}, {3600, "01:00:00"}, {3725, "01:02:05"},
-                 {86400, "1 DAYS 00:00:00"}, {90061, "1 DAYS 01:01:01"}, {12 * 86400 + 5, "12 DAYS 00:00:05"},
-                 {0, "00:00"}, {-30, "00:00"}, {-90061, "00:00"}};
+    } cases[] = {{59, "00:59"},
+                 {75, "01:15"},
+                 {3600, "01:00:00"},
+                 {3725, "01:02:05"},
+                 {86400, "1 DAYS 00:00:00"},
+                 {90061, "1 DAYS 01:01:01"},
+                 {12 * 86400 + 5, "12 DAYS 00:00:05"},
+                 {0, "00:00"},
+                 {-30, "00:00"},
+                 {-90061, "00:00"}};
     for (const Case& c : cases) EXPECT_EQ(utils::DateTimeExtensions::TimeSpanToString(c.seconds), c.text) << c.seconds;
 }
 
@@ -65,9 +72,9 @@ TEST_F(TimeUtilsTest, OrdinalSuffixes) {
     struct Case {
         int num;
         const char* text;
-    } cases[] = {{0, "0th"},   {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},    {11, "11th"},
-                 {12, "12th"}, {13, "13th"},   {21, "21st"},   {22, "22nd"},   {101, "101st"}, {111, "111th"},
-                 {112, "112th"}, {113, "113th"}};
+    } cases[] = {{0, "0th"},     {1, "1st"},     {2, "2nd"},     {3, "3rd"},    {4, "4th"},
+                 {11, "11th"},   {12, "12th"},   {13, "13th"},   {21, "21st"},  {22, "22nd"},
+                 {101, "101st"}, {111, "111th"}, {112, "112th"}, {113, "113th"}};
     for (const Case& c : cases) EXPECT_EQ(TimeUtils::OrdinalNumber(c.num), c.text);
 }
 
@@ -91,7 +98,7 @@ TEST_F(TimeUtilsTest, LocalAndUtcDaysDifferAcrossMidnight) {
 TEST_F(TimeUtilsTest, TimestampsFromTheReplaceableClockWithOffsets) {
     FixClock(DateTime(2024, 1, 1, 0, 0, 0, 500, DateTimeKind::Utc));
     const int64_t seconds = 1704067200;
-    EXPECT_EQ(TimeUtils::GetTimestamp(""), seconds);        // 0.5 rounds to the even number
+    EXPECT_EQ(TimeUtils::GetTimestamp(""), seconds);  // 0.5 rounds to the even number
     EXPECT_EQ(TimeUtils::GetTimestamp("s"), seconds);
     EXPECT_DOUBLE_EQ(TimeUtils::GetTimestampDouble("ms"), seconds * 1000.0 + 500);
     TimeUtils::DeltaTime = 10;

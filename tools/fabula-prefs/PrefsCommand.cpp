@@ -122,19 +122,20 @@ int Get(const PrefsStore* store, const std::string& key, std::ostream& out, std:
 // The value text as the kind asked for, or nullopt after reporting why not.
 std::optional<PrefsStore::Value> ParseValue(const std::string& text, PrefKind kind, std::ostream& err) {
     switch (kind) {
-    case PrefKind::Int:
-        if (std::optional<int32_t> value = ParseWhole<int32_t>(text)) {
-            return *value;
-        }
-        err << "fabula-prefs: '" << text << "' is not a 32-bit integer\n";
-        return std::nullopt;
-    case PrefKind::Float:
-        if (std::optional<float> value = ParseWhole<float>(text)) {
-            return *value;
-        }
-        err << "fabula-prefs: '" << text << "' is not a 32-bit float\n";
-        return std::nullopt;
-    case PrefKind::String: return text;
+        case PrefKind::Int:
+            if (std::optional<int32_t> value = ParseWhole<int32_t>(text)) {
+                return *value;
+            }
+            err << "fabula-prefs: '" << text << "' is not a 32-bit integer\n";
+            return std::nullopt;
+        case PrefKind::Float:
+            if (std::optional<float> value = ParseWhole<float>(text)) {
+                return *value;
+            }
+            err << "fabula-prefs: '" << text << "' is not a 32-bit float\n";
+            return std::nullopt;
+        case PrefKind::String:
+            return text;
     }
     return std::nullopt;
 }
@@ -154,8 +155,7 @@ int Set(PrefsStore& store, const std::string& key, const PrefsStore::Value& valu
         err << "fabula-prefs: could not write '" << key << "' to " << store.FilePath().string() << '\n';
         return PREFS_EXIT_FAILED;
     }
-    out << key << " = " << ValueText(*store.Find(key)) << " (" << engine::PrefKindName(*store.KindOf(key))
-        << ")\n";
+    out << key << " = " << ValueText(*store.Find(key)) << " (" << engine::PrefKindName(*store.KindOf(key)) << ")\n";
     return PREFS_EXIT_OK;
 }
 

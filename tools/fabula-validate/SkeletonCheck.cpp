@@ -23,7 +23,8 @@ std::string Seconds(double value) {
     return engine::FloatToString(value) + "s";
 }
 
-void CheckSkeleton(const std::filesystem::path& file, const std::string& resourcePath, std::vector<std::string>& notes) {
+void CheckSkeleton(const std::filesystem::path& file, const std::string& resourcePath,
+                   std::vector<std::string>& notes) {
     engine::skeleton::SkeletonLoadResult result = engine::skeleton::SkeletonLoader::Read(file);
     for (const auto& e : result.errors) engine::Log::Error(e.ToString());
     if (!result.data) return;

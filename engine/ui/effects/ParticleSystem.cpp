@@ -104,7 +104,9 @@ void ParticleSystem::Simulate(float dt) {
     if (!looping && _time >= cycle) _playing = false;
 }
 
-void ParticleSystem::Update() { Simulate(Engine::Current().GetTime().DeltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Engine::Current().GetTime().DeltaTime());
+}
 
 template <class ToDraw>
 void ParticleSystem::DrawParticles(DrawList& list, ToDraw&& toDraw, float alpha) const {
@@ -119,8 +121,8 @@ void ParticleSystem::DrawParticles(DrawList& list, ToDraw&& toDraw, float alpha)
         command.texture = sprite ? sprite->texture : nullptr;
         command.blend = additive ? BlendMode::Additive : BlendMode::Normal;
         Vector2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
-        Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
-                          {uv.x, uv.y + uv.height}};
+        Vector2 uvs[4] = {
+            {uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
         for (int i = 0; i < 4; ++i) {
             Vector3 world = m.MultiplyPoint3x4({p.position.x + corners[i].x, p.position.y + corners[i].y, 0});
             command.quad[i] = {toDraw(world), uvs[i], c};
@@ -130,11 +132,13 @@ void ParticleSystem::DrawParticles(DrawList& list, ToDraw&& toDraw, float alpha)
 }
 
 void ParticleSystem::PopulateCanvas(ui::CanvasDrawContext& context) {
-    DrawParticles(context.list, [&](Vector3 w) { return context.ToDraw(w); }, context.alpha);
+    DrawParticles(
+        context.list, [&](Vector3 w) { return context.ToDraw(w); }, context.alpha);
 }
 
 void ParticleSystem::DrawWorld(DrawList& list, const WorldView& view) {
-    DrawParticles(list, [&](Vector3 w) { return view.ToDraw(w); }, 1);
+    DrawParticles(
+        list, [&](Vector3 w) { return view.ToDraw(w); }, 1);
 }
 
 }  // namespace engine

@@ -40,22 +40,22 @@ public:
     bool looping = false;
     bool playOnAwake = true;
     float startLifetime = 1;
-    Vector2 startSpeed{1, 1};   // random between x and y
+    Vector2 startSpeed{1, 1};  // random between x and y
     Vector2 startSize{0.1f, 0.1f};
     Color startColor = Color::White();
     bool colorOverLifetime = false;
     Color endColor = Color::Clear();  // reached at the end of a particle's life
     float endSizeMultiplier = 1;
-    Vector2 gravity;               // units per second squared
-    float rateOverTime = 0;        // particles per second
+    Vector2 gravity;         // units per second squared
+    float rateOverTime = 0;  // particles per second
     std::vector<ParticleBurst> bursts;
-    float direction = 90;          // degrees, 90 is up
-    float spread = 360;            // degrees around the direction
+    float direction = 90;  // degrees, 90 is up
+    float spread = 360;    // degrees around the direction
     int maxParticles = 1000;
     std::shared_ptr<Sprite> sprite;
     bool additive = false;
-    int sortingOrder = 0;          // world drawing
-    unsigned seed = 0;             // 0: a different sequence each play
+    int sortingOrder = 0;  // world drawing
+    unsigned seed = 0;     // 0: a different sequence each play
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, bool clear = false);

@@ -100,8 +100,7 @@ TEST_F(AudioClipTest, ABrokenFileIsNullWithAnErrorNamingIt) {
         std::string bytes;
     };
     for (const Case& c : {Case{"noise.wav", "this is not a sound"}, Case{"short.wav", riffWithoutData},
-                          Case{"noise.ogg", "OggS but not really"}, Case{"empty.ogg", ""},
-                          Case{"tune.mp3", "ID3"}}) {
+                          Case{"noise.ogg", "OggS but not really"}, Case{"empty.ogg", ""}, Case{"tune.mp3", "ID3"}}) {
         SCOPED_TRACE(c.file);
         WriteBytes(c.file, c.bytes);
         ScopedLogCapture log;

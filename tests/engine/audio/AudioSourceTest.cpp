@@ -174,10 +174,18 @@ TEST_F(AudioSourceTest, DisablingDeactivatingOrDestroyingTheSourceStopsItsVoice)
         source->Play();
         ASSERT_EQ(ActiveVoices(), 1u);
         switch (ending) {
-            case Ending::Disable: source->SetEnabled(false); break;
-            case Ending::Deactivate: source->GetGameObject()->SetActive(false); break;
-            case Ending::Destroy: engine::Destroy(source->GetGameObject()); break;
-            case Ending::DestroyImmediate: engine::DestroyImmediate(source->GetGameObject()); break;
+            case Ending::Disable:
+                source->SetEnabled(false);
+                break;
+            case Ending::Deactivate:
+                source->GetGameObject()->SetActive(false);
+                break;
+            case Ending::Destroy:
+                engine::Destroy(source->GetGameObject());
+                break;
+            case Ending::DestroyImmediate:
+                engine::DestroyImmediate(source->GetGameObject());
+                break;
         }
         engine.StepFrames(1, FRAME);
         EXPECT_EQ(ActiveVoices(), 0u);
@@ -216,15 +224,14 @@ TEST_F(AudioSourceTest, ATemplateSourcePlaysOnAwakeUnlessToldNot) {
     engine::Resources::SetRoot(std::string(FABULA_SOURCE_DIR) + "/content");
     for (bool playOnAwake : {true, false}) {
         SCOPED_TRACE(playOnAwake ? "playOnAwake" : "silent until played");
-        auto tmpl = engine::Template::FromJson(
-            nlohmann::json{{"name", "Ticker"},
-                           {"components",
-                            {{{"type", "engine::AudioSource"},
-                              {"clip", "audio/click"},
-                              {"volume", 0.25},
-                              {"pitch", 2},
-                              {"playOnAwake", playOnAwake}}}}},
-            "ticker");
+        auto tmpl = engine::Template::FromJson(nlohmann::json{{"name", "Ticker"},
+                                                              {"components",
+                                                               {{{"type", "engine::AudioSource"},
+                                                                 {"clip", "audio/click"},
+                                                                 {"volume", 0.25},
+                                                                 {"pitch", 2},
+                                                                 {"playOnAwake", playOnAwake}}}}},
+                                               "ticker");
         GameObject* object = engine::Instantiate(*tmpl);
         auto* source = object->GetComponent<AudioSource>();
         ASSERT_TRUE(source && source->clip);

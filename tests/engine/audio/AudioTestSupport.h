@@ -18,10 +18,8 @@
 
 namespace engine::testing {
 
-
 // Every frame holds `value` on every channel: the mixer's output is then easy to predict.
-inline std::shared_ptr<AudioClip> ConstantClip(float seconds, float value = 0.5f, int channels = 1,
-                                               int rate = 48000) {
+inline std::shared_ptr<AudioClip> ConstantClip(float seconds, float value = 0.5f, int channels = 1, int rate = 48000) {
     const auto frames = static_cast<size_t>(std::lround(seconds * static_cast<float>(rate)));
     return AudioClip::FromSamples("constant", std::vector<float>(frames * static_cast<size_t>(channels), value),
                                   channels, rate);
@@ -48,7 +46,9 @@ inline void WriteWav(const std::filesystem::path& file, const std::vector<float>
     std::vector<uint8_t> data;
     for (float s : samples) {
         switch (encoding) {
-            case WavEncoding::Unsigned8: data.push_back(static_cast<uint8_t>(std::lround(s * 127.0f) + 128)); break;
+            case WavEncoding::Unsigned8:
+                data.push_back(static_cast<uint8_t>(std::lround(s * 127.0f) + 128));
+                break;
             case WavEncoding::Signed16: {
                 auto v = static_cast<int16_t>(std::lround(s * 32767.0f));
                 data.push_back(static_cast<uint8_t>(v & 0xff));
@@ -93,7 +93,8 @@ inline std::vector<float> Sine(size_t frames, int channels, int rate, float freq
     std::vector<float> samples;
     samples.reserve(frames * static_cast<size_t>(channels));
     for (size_t i = 0; i < frames; ++i) {
-        float v = amplitude * std::sin(2.0f * 3.14159265f * frequency * static_cast<float>(i) / static_cast<float>(rate));
+        float v =
+            amplitude * std::sin(2.0f * 3.14159265f * frequency * static_cast<float>(i) / static_cast<float>(rate));
         for (int c = 0; c < channels; ++c) samples.push_back(c == 0 ? v : -v);
     }
     return samples;

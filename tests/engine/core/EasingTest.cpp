@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-Ease EaseAt(int index) { return static_cast<Ease>(index); }
+Ease EaseAt(int index) {
+    return static_cast<Ease>(index);
+}
 
 TEST(EasingTest, EveryEaseStartsAtZeroAndEndsAtOne) {
     for (int i = 0; i < EASE_COUNT; ++i) {
@@ -33,24 +35,12 @@ TEST(EasingTest, KnownValues) {
         Ease ease;
         float t, value;
     } cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},
-        {Ease::OutBounce, 0.5f, 0.765625f},
-        {Ease::OutBounce, 0.2f, 0.3025f},
-        {Ease::OutBounce, 0.8f, 0.94f},
-        {Ease::OutBounce, 0.95f, 0.98453125f},
-        {Ease::InBounce, 0.5f, 0.234375f},
-        {Ease::InOutBounce, 0.5f, 0.5f},
-        {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InOutCubic, 0.75f, 0.9375f},
-        {Ease::InQuint, 0.5f, 0.03125f},
-        {Ease::OutSine, 0.5f, 0.70710678f},
-        {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InExpo, 0.5f, 0.03125f},
-        {Ease::OutCirc, 0.5f, 0.8660254f},
-        {Ease::InBack, 0.5f, -0.0876975f},
-        {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::Linear, 0.3f, 0.3f},         {Ease::OutBounce, 0.5f, 0.765625f},    {Ease::OutBounce, 0.2f, 0.3025f},
+        {Ease::OutBounce, 0.8f, 0.94f},     {Ease::OutBounce, 0.95f, 0.98453125f}, {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::InOutBounce, 0.5f, 0.5f},    {Ease::InQuad, 0.5f, 0.25f},           {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InOutCubic, 0.75f, 0.9375f},    {Ease::InQuint, 0.5f, 0.03125f},
+        {Ease::OutSine, 0.5f, 0.70710678f}, {Ease::InOutSine, 0.5f, 0.5f},         {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::OutCirc, 0.5f, 0.8660254f},  {Ease::InBack, 0.5f, -0.0876975f},     {Ease::OutElastic, 0.5f, 1.015625f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(EaseName(c.ease)) + " at " + std::to_string(c.t));

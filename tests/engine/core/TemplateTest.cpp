@@ -74,7 +74,9 @@ using nlohmann::json;
 class TemplateTest : public ::testing::Test {
 protected:
     void SetUp() override { Probe::awakeOrder.clear(); }
-    std::shared_ptr<engine::Template> Make(const char* text) { return engine::Template::FromJson(json::parse(text), "test.json"); }
+    std::shared_ptr<engine::Template> Make(const char* text) {
+        return engine::Template::FromJson(json::parse(text), "test.json");
+    }
     engine::Engine engine{std::make_unique<engine::ManualClock>()};
 };
 
@@ -144,9 +146,11 @@ TEST_F(TemplateTest, ErrorsNameFileObjectPathAndFieldAndTheRestIsBuilt) {
         "test.json: Root/A: templatetest::Probe.count: expected a whole number, got string \"many\"",
         "test.json: Root/A: templatetest::Probe.mood: unknown templatetest::Mood value \"Sleepy\" (known: Calm, Angry)",
         "test.json: Root/A: templatetest::Probe.bogus: unknown field 'bogus' on templatetest::Probe",
-        "test.json: Root/A: templatetest::Probe.spawn: unresolved reference: no engine::Template at resource path 'No/Such'",
+        "test.json: Root/A: templatetest::Probe.spawn: unresolved reference: no engine::Template at resource path "
+        "'No/Such'",
         "test.json: Root/A: type: unknown component type 'Missing'",
-        "test.json: Root/A: templatetest::Probe.panel: unresolved reference: no object at path 'Nowhere' in this template",
+        "test.json: Root/A: templatetest::Probe.panel: unresolved reference: no object at path 'Nowhere' in this "
+        "template",
     };
     std::vector<std::string> got;
     for (const auto& e : result.errors) got.push_back(e.ToString());

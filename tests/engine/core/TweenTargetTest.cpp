@@ -41,9 +41,7 @@ private:
 class TweenTargetTest : public ::testing::Test {
 protected:
     void Frames(int n) { engine.StepFrames(n, FRAME); }
-    Fader* MakeFader(const std::string& name = "Fader") {
-        return GameObject::Create(name)->AddComponent<Fader>();
-    }
+    Fader* MakeFader(const std::string& name = "Fader") { return GameObject::Create(name)->AddComponent<Fader>(); }
 
     Engine engine{std::make_unique<ManualClock>()};
 };

@@ -10,9 +10,7 @@ namespace {
 TEST(AnimationCurveTest, HermiteSegmentUsesBothTangents) {
     // Worked by hand: p0 = 0, m0 = 2, p1 = 1, m1 = -1 over a segment of length 2.
     AnimationCurve curve{Keyframe(0, 0, 0, 2), Keyframe(2, 1, -1, 0)};
-    const struct {
-        float time, value;
-    } cases[] = {{0, 0}, {0.5f, 0.8125f}, {1, 1.25f}, {2, 1}};
+    const struct { float time, value; } cases[] = {{0, 0}, {0.5f, 0.8125f}, {1, 1.25f}, {2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         EXPECT_NEAR(curve.Evaluate(c.time), c.value, 1e-6f);

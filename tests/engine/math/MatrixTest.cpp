@@ -20,8 +20,8 @@ const TrsCase TRS_CASES[] = {
 
 TEST(MatrixTest, TrsEqualsTheProductOfItsParts) {
     for (const TrsCase& c : TRS_CASES) {
-        Matrix4x4 expected = Matrix4x4::Translate(c.position) * Matrix4x4::RotateZ(c.rotation) *
-                             Matrix4x4::Scale(c.scale);
+        Matrix4x4 expected =
+            Matrix4x4::Translate(c.position) * Matrix4x4::RotateZ(c.rotation) * Matrix4x4::Scale(c.scale);
         EXPECT_TRUE(ApproximatelyEqual(Matrix4x4::TRS(c.position, c.rotation, c.scale), expected, 1e-4f));
     }
 }
@@ -43,8 +43,8 @@ TEST(MatrixTest, ParentTimesLocalAppliesLocalFirst) {
 TEST(MatrixTest, InverseUndoesTrsProductsWithNonUniformScale) {
     for (const TrsCase& a : TRS_CASES) {
         for (const TrsCase& b : TRS_CASES) {
-            Matrix4x4 world = Matrix4x4::TRS(a.position, a.rotation, a.scale) *
-                              Matrix4x4::TRS(b.position, b.rotation, b.scale);
+            Matrix4x4 world =
+                Matrix4x4::TRS(a.position, a.rotation, a.scale) * Matrix4x4::TRS(b.position, b.rotation, b.scale);
             Matrix4x4 inverse = world.Inverse();
             EXPECT_TRUE(ApproximatelyEqual(world * inverse, Matrix4x4::Identity(), 1e-3f));
             EXPECT_TRUE(ApproximatelyEqual(inverse * world, Matrix4x4::Identity(), 1e-3f));

@@ -19,7 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
 using TempFolder = testsupport::TempDirectory;
 
 std::string ReadFile(const std::filesystem::path& file) {

@@ -179,13 +179,7 @@ TEST_F(PrefsStoreTest, ValuesPersistAcrossCloseAndReopenAndListSortedByKey) {
 
 TEST_F(PrefsStoreTest, SqlLookingAndUnusualTextIsStoredLiterally) {
     const std::string texts[] = {
-        "'; DROP TABLE prefs; --",
-        "\" OR 1=1 --",
-        "?1",
-        "%_*",
-        "",
-        std::string("nul\0inside", 10),
-        "Ünïcødé ✓",
+        "'; DROP TABLE prefs; --", "\" OR 1=1 --", "?1", "%_*", "", std::string("nul\0inside", 10), "Ünïcødé ✓",
         std::string(10000, 'x'),
     };
     {
@@ -350,13 +344,12 @@ TEST_P(PrefsStoreDamageTest, UnreadableFileIsMovedAsideWithTimestampAndFreshStor
     EXPECT_NE(message.find(aside[0]), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damage, PrefsStoreDamageTest,
-    ::testing::Values(DamageCase{"Junk", WriteJunk, "not a database"},
-                      DamageCase{"ForeignDatabase", MakeForeignDatabase, "not a preference store"},
-                      DamageCase{"OlderLayout", MakeOlderLayout, "unexpected table layout"},
-                      DamageCase{"DamagedPages", DamagePages, "integrity check failed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damage, PrefsStoreDamageTest,
+                         ::testing::Values(DamageCase{"Junk", WriteJunk, "not a database"},
+                                           DamageCase{"ForeignDatabase", MakeForeignDatabase, "not a preference store"},
+                                           DamageCase{"OlderLayout", MakeOlderLayout, "unexpected table layout"},
+                                           DamageCase{"DamagedPages", DamagePages, "integrity check failed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsStoreTest, SecondDamageInTheSameSecondKeepsBothCopies) {
     WriteJunk(File());

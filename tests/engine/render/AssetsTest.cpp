@@ -18,100 +18,91 @@ using namespace engine;
 
 class AssetsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    // CTest runs the cases as parallel processes: each gets its own folder.
-    root = std::filesystem::path(FABULA_BINARY_DIR) / "test-output" /
-           (std::string("render-assets-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "images");
-    std::filesystem::create_directories(root / "materials");
-    Resources::SetRoot(root);
-  }
-  void TearDown() override { Resources::ClearCache(); }
-  void WritePng(const std::string &name, int w, int h) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 200);
-    std::string error;
-    ASSERT_TRUE(
-        backends::SavePng(root / (name + ".png"), w, h, px.data(), error))
-        << error;
-  }
-  void WriteText(const std::string &name, const std::string &text) {
-    std::ofstream(root / name) << text;
-  }
-  std::filesystem::path root;
+    void SetUp() override {
+        // CTest runs the cases as parallel processes: each gets its own folder.
+        root = std::filesystem::path(FABULA_BINARY_DIR) / "test-output" /
+               (std::string("render-assets-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "images");
+        std::filesystem::create_directories(root / "materials");
+        Resources::SetRoot(root);
+    }
+    void TearDown() override { Resources::ClearCache(); }
+    void WritePng(const std::string& name, int w, int h) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 200);
+        std::string error;
+        ASSERT_TRUE(backends::SavePng(root / (name + ".png"), w, h, px.data(), error)) << error;
+    }
+    void WriteText(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
+    std::filesystem::path root;
 };
 
 TEST_F(AssetsTest, TextureLoadsItsSizeWithoutARenderer) {
-  WritePng("images/box", 12, 7);
-  auto texture = Resources::Load<Texture>("images/box");
-  ASSERT_TRUE(texture);
-  EXPECT_EQ(texture->Width(), 12);
-  EXPECT_EQ(texture->Height(), 7);
-  EXPECT_EQ(texture->Name(), "box");
-  EXPECT_EQ(texture->Handle(), nullptr);
-  EXPECT_EQ(Resources::Load<Texture>("images/box"), texture);
-  EXPECT_EQ(Resources::Load<Texture>("images/missing"), nullptr);
+    WritePng("images/box", 12, 7);
+    auto texture = Resources::Load<Texture>("images/box");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 12);
+    EXPECT_EQ(texture->Height(), 7);
+    EXPECT_EQ(texture->Name(), "box");
+    EXPECT_EQ(texture->Handle(), nullptr);
+    EXPECT_EQ(Resources::Load<Texture>("images/box"), texture);
+    EXPECT_EQ(Resources::Load<Texture>("images/missing"), nullptr);
 }
 
 TEST_F(AssetsTest, BadImagesAndPixelBuffersAreReportedNotFatal) {
-  WriteText("images/broken.png", "not a png");
-  ScopedLogCapture log;
-  EXPECT_EQ(Resources::Load<Texture>("images/broken"), nullptr);
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "broken.png"));
-  EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<uint8_t>(15)), nullptr);
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "do not make a 2x2 RGBA image"));
+    WriteText("images/broken.png", "not a png");
+    ScopedLogCapture log;
+    EXPECT_EQ(Resources::Load<Texture>("images/broken"), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "broken.png"));
+    EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<uint8_t>(15)), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "do not make a 2x2 RGBA image"));
 }
 
 TEST_F(AssetsTest, SpriteIsTheWholeTextureUnlessASidecarSaysOtherwise) {
-  WritePng("images/whole", 40, 20);
-  auto whole = Resources::Load<Sprite>("images/whole");
-  ASSERT_TRUE(whole);
-  EXPECT_EQ(whole->rect, Rect(0, 0, 40, 20));
-  EXPECT_EQ(whole->pivot, Vector2(0.5f, 0.5f));
-  EXPECT_EQ(whole->pixelsPerUnit, 100);
-  EXPECT_TRUE(ApproximatelyEqual(whole->WorldSize(), Vector2(0.4f, 0.2f)));
+    WritePng("images/whole", 40, 20);
+    auto whole = Resources::Load<Sprite>("images/whole");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->rect, Rect(0, 0, 40, 20));
+    EXPECT_EQ(whole->pivot, Vector2(0.5f, 0.5f));
+    EXPECT_EQ(whole->pixelsPerUnit, 100);
+    EXPECT_TRUE(ApproximatelyEqual(whole->WorldSize(), Vector2(0.4f, 0.2f)));
 
-  WritePng("images/cut", 64, 32);
-  WriteText(
-      "images/cut.sprite.json",
-      R"({"rect": [16, 8, 32, 16], "pivot": [0, 1], "border": [2, 3, 4, 5], "pixelsPerUnit": 32})");
-  auto cut = Resources::Load<Sprite>("images/cut");
-  ASSERT_TRUE(cut);
-  EXPECT_EQ(cut->rect, Rect(16, 8, 32, 16));
-  EXPECT_EQ(cut->pivot, Vector2(0, 1));
-  EXPECT_EQ(cut->border, (SpriteBorder{2, 3, 4, 5}));
-  EXPECT_EQ(cut->pixelsPerUnit, 32);
-  EXPECT_EQ(cut->UVRect(), Rect(0.25f, 0.25f, 0.5f, 0.5f));
-  EXPECT_EQ(cut->PivotPixels(), Vector2(0, 16));
-  EXPECT_EQ(cut->texture, Resources::Load<Texture>("images/cut"));
+    WritePng("images/cut", 64, 32);
+    WriteText("images/cut.sprite.json",
+              R"({"rect": [16, 8, 32, 16], "pivot": [0, 1], "border": [2, 3, 4, 5], "pixelsPerUnit": 32})");
+    auto cut = Resources::Load<Sprite>("images/cut");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->rect, Rect(16, 8, 32, 16));
+    EXPECT_EQ(cut->pivot, Vector2(0, 1));
+    EXPECT_EQ(cut->border, (SpriteBorder{2, 3, 4, 5}));
+    EXPECT_EQ(cut->pixelsPerUnit, 32);
+    EXPECT_EQ(cut->UVRect(), Rect(0.25f, 0.25f, 0.5f, 0.5f));
+    EXPECT_EQ(cut->PivotPixels(), Vector2(0, 16));
+    EXPECT_EQ(cut->texture, Resources::Load<Texture>("images/cut"));
 }
 
 TEST_F(AssetsTest, BadSidecarFieldsAreNamedAndIgnored) {
-  WritePng("images/odd", 10, 10);
-  WriteText(
-      "images/odd.sprite.json",
-      R"({"rect": [5, 5, 20, 20], "pivot": "middle", "pixelsPerUnit": -1})");
-  ScopedLogCapture log;
-  auto sprite = Resources::Load<Sprite>("images/odd");
-  ASSERT_TRUE(sprite);
-  EXPECT_EQ(sprite->rect, Rect(0, 0, 10, 10));
-  EXPECT_EQ(sprite->pixelsPerUnit, 100);
-  for (const char *field : {"'rect'", "'pivot'", "'pixelsPerUnit'"})
-    EXPECT_TRUE(log->Contains(LogLevel::Error, field)) << field;
-  EXPECT_TRUE(log->Contains("odd.sprite.json"));
+    WritePng("images/odd", 10, 10);
+    WriteText("images/odd.sprite.json", R"({"rect": [5, 5, 20, 20], "pivot": "middle", "pixelsPerUnit": -1})");
+    ScopedLogCapture log;
+    auto sprite = Resources::Load<Sprite>("images/odd");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->rect, Rect(0, 0, 10, 10));
+    EXPECT_EQ(sprite->pixelsPerUnit, 100);
+    for (const char* field : {"'rect'", "'pivot'", "'pixelsPerUnit'"})
+        EXPECT_TRUE(log->Contains(LogLevel::Error, field)) << field;
+    EXPECT_TRUE(log->Contains("odd.sprite.json"));
 }
 
 TEST_F(AssetsTest, MaterialsLoadFromFilesOrBuiltIns) {
-  EXPECT_EQ(Resources::Load<Material>("materials/Grayscale"),
-            Material::Grayscale());
-  EXPECT_FALSE(Resources::Load<Material>("materials/Default")->grayscale);
-  WriteText("materials/Glow.json", R"({"blend": "Additive"})");
-  auto glow = Resources::Load<Material>("materials/Glow");
-  ASSERT_TRUE(glow);
-  EXPECT_EQ(glow->blend, BlendMode::Additive);
-  EXPECT_FALSE(glow->grayscale);
-  EXPECT_EQ(Resources::Load<Material>("materials/None"), nullptr);
+    EXPECT_EQ(Resources::Load<Material>("materials/Grayscale"), Material::Grayscale());
+    EXPECT_FALSE(Resources::Load<Material>("materials/Default")->grayscale);
+    WriteText("materials/Glow.json", R"({"blend": "Additive"})");
+    auto glow = Resources::Load<Material>("materials/Glow");
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->blend, BlendMode::Additive);
+    EXPECT_FALSE(glow->grayscale);
+    EXPECT_EQ(Resources::Load<Material>("materials/None"), nullptr);
 }
 
-} // namespace
+}  // namespace

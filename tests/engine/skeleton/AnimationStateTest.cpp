@@ -136,13 +136,22 @@ TEST_F(AnimationStateTest, EventsFireOncePerPass) {
     const EventCase cases[] = {
         {"time 0 on the first update", true, {0.1f}, {"event:e0"}},
         {"one-shot to exactly the end", false, {0.5f, 0.5f}, {"event:e0", "event:mid", "event:end", "complete:events"}},
-        {"one-shot, nothing after the end", false, {1, 1, 1}, {"event:e0", "event:mid", "event:end", "complete:events"}},
-        {"loop, boundary on an update", true, {0.5f, 0.5f, 0.5f},
+        {"one-shot, nothing after the end",
+         false,
+         {1, 1, 1},
+         {"event:e0", "event:mid", "event:end", "complete:events"}},
+        {"loop, boundary on an update",
+         true,
+         {0.5f, 0.5f, 0.5f},
          {"event:e0", "event:mid", "event:end", "complete:events", "event:e0", "event:mid"}},
-        {"loop, several passes in one update", true, {2.5f},
+        {"loop, several passes in one update",
+         true,
+         {2.5f},
          {"event:e0", "event:mid", "event:end", "complete:events", "event:e0", "event:mid", "event:end",
           "complete:events", "event:e0", "event:mid"}},
-        {"loop, tiny steps", true, std::vector<float>(11, 0.1f),
+        {"loop, tiny steps",
+         true,
+         std::vector<float>(11, 0.1f),
          {"event:e0", "event:mid", "event:end", "complete:events", "event:e0"}},
     };
     for (const auto& c : cases) {
@@ -250,8 +259,8 @@ TEST_F(AnimationStateTest, QueuedEntryFollowsAtTheEndOfThePreviousOne) {
     EXPECT_FLOAT_EQ(next->Delay(), 1.0f);
     state.Update(1.25f);
     EXPECT_EQ(state.GetCurrent(0), next);
-    EXPECT_EQ(recorder.lines, (Lines{"start:silent", "complete:silent", "interrupt:silent", "start:events",
-                                     "end:silent", "event:e0"}));
+    EXPECT_EQ(recorder.lines,
+              (Lines{"start:silent", "complete:silent", "interrupt:silent", "start:events", "end:silent", "event:e0"}));
     EXPECT_NEAR(next->TrackTime(), 0.25, 1e-5);
 }
 

@@ -56,8 +56,8 @@ protected:
         std::fabs(actual.z - expected.z) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << "), expected (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+                                         << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z
+                                         << ")";
 }
 
 class SkeletonAnimationTest : public ::testing::Test {
@@ -255,8 +255,8 @@ TEST_F(SkeletonAnimationTest, ACompleteHandlerChainsTheIntroIntoTheIdleLoopOnce)
     // idle starts on frame 20 and plays from frame 21: fx_blink at 0.8 s of each
     // 1.6 s pass (frames 33 and 59), the first pass complete on frame 46.
     EXPECT_EQ(lines, (std::vector<std::string>{"1 event:s_pop", "8 event:b_head_hello", "20 complete:wave",
-                                               "20 interrupt:wave", "20 start:idle", "21 end:wave",
-                                               "33 event:fx_blink", "46 complete:idle", "59 event:fx_blink"}));
+                                               "20 interrupt:wave", "20 start:idle", "21 end:wave", "33 event:fx_blink",
+                                               "46 complete:idle", "59 event:fx_blink"}));
     EXPECT_EQ(kid->State()->GetCurrent(0)->AnimationName(), "idle");
     // "idle" does not key the arm: it is back at its setup angle.
     EXPECT_FLOAT_EQ(ArmRotation(*kid), -20);
@@ -279,7 +279,8 @@ TEST_F(SkeletonAnimationTest, BadReferencesInTheTemplateAreClearContentErrors) {
         const char* message;
         bool valid;
     } cases[] = {
-        {"unknown skeleton", {{"skeletonData", "skeletons/nobody/nobody"}},
+        {"unknown skeleton",
+         {{"skeletonData", "skeletons/nobody/nobody"}},
          "tests/Kid.json: Kid: engine::skeleton::SkeletonAnimation.skeletonData: unresolved reference: no "
          "engine::skeleton::SkeletonData at resource path 'skeletons/nobody/nobody'",
          false},

@@ -29,20 +29,26 @@ struct ErrorCase {
 };
 
 const ErrorCase ERROR_CASES[] = {
-    {"malformed JSON", "{\n  'bones': [\n    {'name': 'root',,}\n  ]\n}",
+    {"malformed JSON",
+     "{\n  'bones': [\n    {'name': 'root',,}\n  ]\n}",
      {"levels/broken.json", "malformed JSON at line 3, column 21"}},
     {"not an object", "[1, 2]", {"expected an object"}},
     {"no bones", "{'slots': []}", {"the skeleton has no bones"}},
-    {"unknown parent", "{'bones': [{'name': 'root'}, {'name': 'arm', 'parent': 'torso'}]}",
+    {"unknown parent",
+     "{'bones': [{'name': 'root'}, {'name': 'arm', 'parent': 'torso'}]}",
      {"bones[1] 'arm'", "parent", "no bone named 'torso'"}},
-    {"parent defined later", "{'bones': [{'name': 'arm', 'parent': 'root'}, {'name': 'root'}]}",
+    {"parent defined later",
+     "{'bones': [{'name': 'arm', 'parent': 'root'}, {'name': 'root'}]}",
      {"bones[0] 'arm'", "no bone named 'root' is defined before it"}},
     {"duplicate bone", "{'bones': [{'name': 'root'}, {'name': 'root'}]}", {"bones[1] 'root'", "already defined"}},
-    {"slot naming a missing bone", "{'bones': [{'name': 'root'}], 'slots': [{'name': 'head', 'bone': 'neck'}]}",
+    {"slot naming a missing bone",
+     "{'bones': [{'name': 'root'}], 'slots': [{'name': 'head', 'bone': 'neck'}]}",
      {"slots[0] 'head'", "bone", "no bone named 'neck'"}},
-    {"bad slot colour", "{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': 'root', 'color': 'red'}]}",
+    {"bad slot colour",
+     "{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': 'root', 'color': 'red'}]}",
      {"slots[0] 's'", "color", "RRGGBBAA"}},
-    {"bad blend", "{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': 'root', 'blend': 'glow'}]}",
+    {"bad blend",
+     "{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': 'root', 'blend': 'glow'}]}",
      {"blend", "unknown blend mode 'glow'"}},
     {"bad inherit", "{'bones': [{'name': 'root', 'inherit': 'sideways'}]}", {"unknown inherit mode 'sideways'"}},
     {"wrong number type", "{'bones': [{'name': 'root', 'x': 'left'}]}", {"bones[0] 'root'", "x", "expected a number"}},
@@ -59,13 +65,16 @@ const ErrorCase ERROR_CASES[] = {
      "{'bones': [{'name': 'root'}], 'animations': {'wave': {'events': [{'time': 0.5, 'name': 'b_head_hi'}]}}}",
      {"animations/wave/events[0]", "no event named 'b_head_hi'"}},
     {"draw order naming a missing slot",
-     "{'bones': [{'name': 'root'}], 'animations': {'wave': {'drawOrder': [{'offsets': [{'slot': 'x', 'offset': 1}]}]}}}",
+     "{'bones': [{'name': 'root'}], 'animations': {'wave': {'drawOrder': [{'offsets': [{'slot': 'x', 'offset': "
+     "1}]}]}}}",
      {"animations/wave/drawOrder[0]", "no slot named 'x'"}},
     {"keys out of order",
-     "{'bones': [{'name': 'root'}], 'animations': {'wave': {'bones': {'root': {'rotate': [{'time': 1}, {'time': 0.5}]}}}}}",
+     "{'bones': [{'name': 'root'}], 'animations': {'wave': {'bones': {'root': {'rotate': [{'time': 1}, {'time': "
+     "0.5}]}}}}}",
      {"animations/wave/bones/root/rotate[1]", "comes before the previous key"}},
     {"short curve",
-     "{'bones': [{'name': 'root'}], 'animations': {'w': {'bones': {'root': {'translate': [{'curve': [0, 0, 1, 1]}, {'time': 1}]}}}}}",
+     "{'bones': [{'name': 'root'}], 'animations': {'w': {'bones': {'root': {'translate': [{'curve': [0, 0, 1, 1]}, "
+     "{'time': 1}]}}}}}",
      {"animations/w/bones/root/translate[0]", "curve", "8 numbers"}},
 };
 
@@ -142,7 +151,8 @@ TEST(SkeletonLoader, ReadsTheSubset) {
         'wave': {'events': [{'time': 2, 'name': 'b_head_hello', 'int': 4}], 'bones': {'root': {'scalex': [{'time': 0.5}]}}},
         'empty': {}
       }
-    })", "content/skeletons/kid/kid.json");
+    })",
+                                     "content/skeletons/kid/kid.json");
     ASSERT_TRUE(data);
     const BoneData& root = data->bones[0];
     EXPECT_EQ(root.length, 12);

@@ -38,7 +38,9 @@ protected:
         animation = panel->GetGameObject()->AddComponent<ClipAnimation>();
         animation->AddClip(AnimationClip::FromJson(json::parse(POP_IN), "test:PopIn"));
     }
-    engine::ui::RectTransform* IconRect() const { return static_cast<engine::ui::RectTransform*>(icon->GetTransform()); }
+    engine::ui::RectTransform* IconRect() const {
+        return static_cast<engine::ui::RectTransform*>(icon->GetTransform());
+    }
 
     engine::ui::RectTransform* panel = nullptr;
     CanvasGroup* group = nullptr;

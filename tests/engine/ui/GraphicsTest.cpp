@@ -26,7 +26,8 @@ protected:
         rect = uitest::MakeRect("Image", Root(), {0, 0}, {0, 0}, {100, 60}, {200, 100}, {0, 0});
         image = rect->GetGameObject()->AddComponent<Image>();
         auto texture = engine::Texture::Solid(40, 40, 255, 255, 255);
-        image->sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, 40, 40), {0.5f, 0.5f}, 100, {10, 10, 10, 10});
+        image->sprite =
+            engine::Sprite::Create(texture, engine::Rect(0, 0, 40, 40), {0.5f, 0.5f}, 100, {10, 10, 10, 10});
     }
     std::vector<DrawCommand> Draw() {
         DrawList list;

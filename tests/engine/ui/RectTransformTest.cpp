@@ -50,12 +50,13 @@ TEST_F(RectLayoutTest, ScalerMatchesWidthOrHeightInLogSpace) {
         float scale;
     };
     const Case cases[] = {
-        {{2560, 576}, 0, 2},  {{2560, 576}, 1, 1},  {{2560, 576}, 0.5f, std::sqrt(2.f)},
+        {{2560, 576}, 0, 2},   {{2560, 576}, 1, 1},  {{2560, 576}, 0.5f, std::sqrt(2.f)},
         {{640, 576}, 0, 0.5f}, {{1280, 1152}, 1, 2}, {{1280, 576}, 0.3f, 1},
     };
     for (const Case& c : cases) {
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->ScaleFactorFor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(canvas->ScaleFactorFor(c.screen), c.scale, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
     canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
     canvas->scaleFactor = 3;

@@ -21,7 +21,8 @@ using engine::ui::RectTransform;
 
 inline RectTransform* MakeRect(const std::string& name, engine::Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
                                Vector2 sizeDelta, Vector2 anchoredPosition = {}, Vector2 pivot = {0.5f, 0.5f}) {
-    auto* rect = static_cast<RectTransform*>(engine::GameObject::CreateWith<RectTransform>(name, parent)->GetTransform());
+    auto* rect =
+        static_cast<RectTransform*>(engine::GameObject::CreateWith<RectTransform>(name, parent)->GetTransform());
     rect->SetAnchors(anchorMin, anchorMax);
     rect->SetPivot(pivot);
     rect->SetSizeDelta(sizeDelta);
