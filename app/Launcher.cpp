@@ -85,7 +85,7 @@ int RunGame(int argc, const char* const* argv) {
                       : options->offscreen ? engine::RenderMode::Offscreen
                                            : engine::RenderMode::Window;
     auto& renderer = engine.Extension<engine::Renderer>();
-    if (!renderer.Open(renderMode)) {
+    if (!renderer.Open(renderMode, options->width, options->height)) {
         engine::Log::Error("Could not open the {0} back-end", options->offscreen ? "offscreen" : "window");
         return 1;
     }

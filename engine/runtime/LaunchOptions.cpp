@@ -20,7 +20,7 @@ bool ParseDouble(const std::string& text, double& out) {
 
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
-           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE";
+           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -62,6 +62,17 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
                 error = "--scene needs a build index, got '" + v + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(std::string_view(v).substr(0, x), w) ||
+                !ParseInt(std::string_view(v).substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
+                error = "--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '" + v + "'";
+                return std::nullopt;
+            }
+            options.width = w;
+            options.height = h;
         } else if (arg == "--fixed-dt") {
             if (!value(v)) return std::nullopt;
             if (!ParseDouble(v, options.fixedDt) || options.fixedDt <= 0 || options.fixedDt > 1) {

@@ -10,6 +10,7 @@
 //   --scene N            start in build scene N instead of 0
 //   --screenshot-at F:P  save frame F as PNG P (repeatable, offscreen or window)
 //   --input-script FILE  drive input from a script
+//   --size WxH           window or offscreen size in pixels (default 1280x576)
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,8 @@ struct LaunchOptions {
     int startScene = 0;
     std::vector<std::pair<int, std::string>> screenshots;
     std::string inputScript;
+    int width = 1280;  // the game's 20:9 landscape reference
+    int height = 576;
     bool help = false;  // --help / -h: print the usage and stop
 
     // Parses argv; on a malformed or unknown option returns nothing and sets `error`.

@@ -29,6 +29,8 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     ASSERT_EQ(o->screenshots.size(), 2u);
     EXPECT_EQ(o->screenshots[1], std::make_pair(9, std::string("b.png")));
     EXPECT_EQ(o->inputScript, "s.json");
+    EXPECT_EQ(o->width, 1024);
+    EXPECT_EQ(o->height, 768);
 }
 
 TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
@@ -42,6 +44,8 @@ TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
         {{"--screenshot-at", "shot.png"}, "--screenshot-at needs FRAME:PATH.png"},
         {{"--headless", "--offscreen"}, "exclude each other"},
         {{"--headles"}, "unknown option '--headles'"},
+        {{"--size", "1024"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "8x8"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {
         std::string error;
