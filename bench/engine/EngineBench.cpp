@@ -1,10 +1,15 @@
 // Frame overhead, waiting routines, template instantiation: the engine's hot paths.
 #include <benchmark/benchmark.h>
 
+// The counting operator new below pairs malloc with free on purpose; GCC cannot
+// see that the replaced operators belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "engine/base/Format.h"
 #include "engine/resources/Template.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -76,10 +81,10 @@ void BM_Instantiate200(benchmark::State& state) {
     engine::Engine engine(std::make_unique<engine::ManualClock>());
     nlohmann::json root = {{"name", "Root"}, {"children", nlohmann::json::array()}};
     for (int i = 0; i < 20; ++i) {
-        nlohmann::json group = {{"name", "G" + std::to_string(i)}, {"children", nlohmann::json::array()}};
+        nlohmann::json group = {{"name", engine::Format("G{0}", i)}, {"children", nlohmann::json::array()}};
         for (int k = 0; k < 9; ++k)
             group["children"].push_back(
-                {{"name", "N" + std::to_string(k)}, {"transform", {{"position", {k, i, 0}}, {"scale", {1, 1, 1}}}}});
+                {{"name", engine::Format("N{0}", k)}, {"transform", {{"position", {k, i, 0}}, {"scale", {1, 1, 1}}}}});
         root["children"].push_back(group);
     }
     auto tmpl = engine::Template::FromJson(root, "bench.json");  // 1 + 20 + 180 = 201 objects
