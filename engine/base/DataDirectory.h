@@ -6,9 +6,9 @@
 namespace engine {
 
 // $XDG_DATA_HOME/fabula, else $HOME/.local/share/fabula, else ./fabula-data.
-// Empty variables count as unset, and a relative $XDG_DATA_HOME is ignored as
-// the base directory specification asks, so a stray value cannot scatter data
-// into whatever the current directory happens to be.
+// Empty variables count as unset, and a relative $XDG_DATA_HOME is ignored (the
+// XDG convention requires an absolute path), so a stray value cannot scatter
+// data into whatever the current directory happens to be.
 std::filesystem::path DefaultDataDirectory();
 
 }  // namespace engine
