@@ -1,14 +1,12 @@
 // Frame overhead, waiting routines, template instantiation: the engine's hot paths.
 #include <benchmark/benchmark.h>
 
-// The counting operator new below pairs malloc with free on purpose; GCC cannot
-// see that the replaced operators belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/base/Format.h"
 #include "engine/resources/Template.h"
 #include "engine/runtime/Engine.h"
@@ -16,7 +14,6 @@
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 
 class Empty : public engine::Component {
 protected:
@@ -66,14 +63,14 @@ void BM_WaitingRoutines(benchmark::State& state) {
     auto* host = engine::GameObject::Create("Host")->AddComponent<Waiter>();
     for (int i = 0; i < state.range(0); ++i) host->StartCoroutine(host->Wait());
     engine.StepFrames(2, 1.0 / 30);
-    long before = g_allocations.load();
+    long before = static_cast<long>(benchsupport::AllocationCount());
     long frames = 0;
     for (auto _ : state) {
         engine.StepFrames(1, 1.0 / 30);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(static_cast<long>(benchsupport::AllocationCount()) - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_WaitingRoutines)->Arg(1000);
 
@@ -98,17 +95,5 @@ void BM_Instantiate200(benchmark::State& state) {
 BENCHMARK(BM_Instantiate200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 BENCHMARK_MAIN();

@@ -28,44 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-void* CountedAllocation(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// Every operator new of the process (the engine's shared libraries included)
-// resolves here, so allocations can be counted per frame.
-void* operator new(std::size_t size) {
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocation(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -81,7 +49,7 @@ public:
     void OnFramePhase(FramePhase phase) override {
         if (phase != FramePhase::Render) return;
         time = Clock::now();
-        allocations = g_allocations.load(std::memory_order_relaxed);
+        allocations = benchsupport::AllocationCount();
     }
     Clock::time_point time;
     uint64_t allocations = 0;
@@ -129,11 +97,11 @@ void BM_ShowcaseFrame(benchmark::State& state, RenderMode mode) {
                    texts = Font::RasterizedCount();
     uint64_t updateAllocations = 0, renderAllocations = 0;
     for (auto _ : state) {
-        const uint64_t allocations = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t allocations = benchsupport::AllocationCount();
         const Clock::time_point start = Clock::now();
         engine.StepFrames(1, DT);
         const Clock::time_point end = Clock::now();
-        const uint64_t allocationsAfter = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t allocationsAfter = benchsupport::AllocationCount();
         if (update.size() < update.capacity()) {
             update.push_back(Milliseconds((before.time - start) + (end - after.time)));
             render.push_back(Milliseconds(after.time - before.time));

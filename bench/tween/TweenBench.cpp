@@ -10,13 +10,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 
 constexpr float FRAME = 1.0f / 60;
 
@@ -50,12 +50,12 @@ void BM_TweenManagerPass(benchmark::State& state) {
     auto& manager = engine.Extension<engine::TweenManager>();
     uint64_t frame = 1;
     manager.Update(FRAME, FRAME, frame++);  // first pass outside the count
-    long before = g_allocations.load();
+    long before = benchsupport::AllocationCount();
     for (auto _ : state) {
         manager.Update(FRAME, FRAME, frame++);
         benchmark::DoNotOptimize(scene.values.data());
     }
-    ReportPerFrame(state, count, g_allocations.load() - before);
+    ReportPerFrame(state, count, benchsupport::AllocationCount() - before);
 }
 BENCHMARK(BM_TweenManagerPass)->Arg(1000);
 
@@ -65,7 +65,7 @@ void BM_BaselineDirectEase(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<float> values(static_cast<size_t>(count), 0.0f);
     std::vector<float> elapsed(static_cast<size_t>(count), 0.0f);
-    long before = g_allocations.load();
+    long before = benchsupport::AllocationCount();
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             float duration = 0.5f + 0.001f * i;
@@ -76,7 +76,7 @@ void BM_BaselineDirectEase(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(values.data());
     }
-    ReportPerFrame(state, count, g_allocations.load() - before);
+    ReportPerFrame(state, count, benchsupport::AllocationCount() - before);
 }
 BENCHMARK(BM_BaselineDirectEase)->Arg(1000);
 
@@ -86,9 +86,9 @@ void BM_EngineFrameWithTweens(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     TweenScene scene(count);
     engine.StepFrames(1, FRAME);
-    long before = g_allocations.load();
+    long before = benchsupport::AllocationCount();
     for (auto _ : state) engine.StepFrames(1, FRAME);
-    ReportPerFrame(state, count, g_allocations.load() - before);
+    ReportPerFrame(state, count, benchsupport::AllocationCount() - before);
 }
 BENCHMARK(BM_EngineFrameWithTweens)->Arg(0)->Arg(1000);
 
@@ -100,7 +100,7 @@ void BM_TweenCreateAndComplete(benchmark::State& state) {
     float value = 0;
     int completed = 0;
     uint64_t frame = 1;
-    long before = g_allocations.load();
+    long before = benchsupport::AllocationCount();
     for (auto _ : state) {
         engine::Tweens::To(
             go, [&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 0.0f)
@@ -109,31 +109,10 @@ void BM_TweenCreateAndComplete(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(completed);
     state.counters["allocs_per_tween"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(benchsupport::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TweenCreateAndComplete);
 
 }  // namespace
-
-// GCC pairs the replaced operator new with malloc-style checks and flags the
-// free() below as mismatched; the pairing is correct, both sides use malloc.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 BENCHMARK_MAIN();
