@@ -104,7 +104,7 @@ int RunGame(int argc, const char* const* argv) {
         engine::Log::Error("The input script '{0}' could not be played", options->inputScript);
         return 1;
     }
-    engine.Run(options->frames, options->fixedDt, !options->headless);
+    engine.Run(options->frames, options->fixedDt);
     engine::Log::Info("Fabula stopped after {0} frames", engine.GetTime().FrameCount());
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::Close();

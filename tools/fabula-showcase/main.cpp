@@ -62,6 +62,6 @@ int main(int argc, char** argv) {
         for (auto& shot : options->screenshots) last = shot.first > last ? shot.first : last;
         frames = last;  // without --frames: stop after the last screenshot
     }
-    engine.Run(frames, deterministic ? step : 0, !deterministic);
+    engine.Run(frames, deterministic ? step : 0);
     return 0;
 }
