@@ -2,6 +2,7 @@
 // mixer. SDL holds the device lock while it runs the callback, so taking the
 // same lock on the game thread makes every mixer change atomic to it.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Mixer.h"
@@ -38,6 +39,34 @@ private:
     SDL_AudioSpec _spec;
 };
 
+// ALSA's library, which SDL links, prints its own errors to standard error:
+// eight or nine lines without a sound card, before SDL reports the one failure
+// that AudioSystem logs clearly. Its error handler is silenced while SDL
+// opens the device. Looked up at run time: a build of SDL without ALSA has
+// nothing to silence, and the game needs no ALSA headers.
+class QuietAlsaErrors {
+public:
+    QuietAlsaErrors() {
+        if (void* symbol = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")) {
+            _setHandler = reinterpret_cast<SetHandler>(symbol);
+            _setHandler(Discard);
+        }
+    }
+    ~QuietAlsaErrors() {
+        if (_setHandler) _setHandler(nullptr);  // ALSA's own handler again
+    }
+    QuietAlsaErrors(const QuietAlsaErrors&) = delete;
+    QuietAlsaErrors& operator=(const QuietAlsaErrors&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+
+    static void Discard(const char*, int, const char*, int, const char*, ...) {}
+
+    SetHandler _setHandler = nullptr;
+};
+
 void RenderCallback(void* user, Uint8* stream, int bytes) {
     auto* mixer = static_cast<Mixer*>(user);
     const int frames = bytes / static_cast<int>(sizeof(float) * Mixer::OUTPUT_CHANNELS);
@@ -47,6 +76,7 @@ void RenderCallback(void* user, Uint8* stream, int bytes) {
 }  // namespace
 
 std::unique_ptr<IAudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& error) {
+    QuietAlsaErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         error = SDL_GetError();
         return nullptr;

@@ -1,9 +1,9 @@
 #include "engine/runtime/Engine.h"
 
 #include <exception>
-#include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/StopSignal.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
@@ -174,19 +174,24 @@ void Engine::StepFrames(int frames, double dt) {
     }
 }
 
-void Engine::Run(int maxFrames, double fixedStep, bool pace) {
+void Engine::Run(int maxFrames, double fixedStep) {
     auto* manual = dynamic_cast<ManualClock*>(_clock.get());
+    if (fixedStep > 0 && !manual) {
+        Log::Error("Run with a fixed step needs the engine to run on a ManualClock");
+        return;
+    }
     int frames = 0;
     while (!_quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
-        auto frameStart = std::chrono::steady_clock::now();
-        if (manual && fixedStep > 0) manual->Advance(fixedStep);
+        if (int signal = StopSignal::Received()) {
+            Log::Info("Engine: {0} received; stopping", StopSignal::Name(signal));
+            Quit();
+            break;
+        }
+        double frameStart = _clock->NowSeconds();
+        if (fixedStep > 0) manual->Advance(fixedStep);
         Step();
         ++frames;
-        if (pace && _targetFrameRate > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / _targetFrameRate);
-            auto spent = std::chrono::steady_clock::now() - frameStart;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
-        }
+        if (fixedStep <= 0 && _targetFrameRate > 0) _clock->WaitUntil(frameStart + 1.0 / _targetFrameRate);
     }
 }
 

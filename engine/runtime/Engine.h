@@ -58,9 +58,13 @@ public:
     void Step();
     // N frames of exactly `dt` seconds each; the clock must be a ManualClock.
     void StepFrames(int frames, double dt);
-    // Runs frames at the target frame rate until Quit() or `maxFrames` (when > 0).
-    // With a fixed step (> 0) each frame advances exactly that much time.
-    void Run(int maxFrames = -1, double fixedStep = 0, bool pace = true);
+    // Runs frames until Quit(), a stop signal (see StopSignal) or `maxFrames`
+    // (when > 0). A real-time run (no fixed step) is paced at the target frame
+    // rate, waiting on the clock for the rest of each frame's share of a
+    // second, whatever the back-end. With a fixed step (> 0; the clock must be
+    // a ManualClock) each frame advances exactly that much time and the next
+    // follows at once, as fast as the machine goes.
+    void Run(int maxFrames = -1, double fixedStep = 0);
     void Quit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 

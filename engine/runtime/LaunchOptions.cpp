@@ -52,8 +52,11 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             if (!value(options.inputScript)) return std::nullopt;
         } else if (arg == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, options.frames) || options.frames < 0) {
-                error = "--frames needs a whole number of frames, got '" + v + "'";
+            if (!ParseInt(v, options.frames) || options.frames < 1) {
+                // 0 would read as "forever", which is what leaving the option out means.
+                error =
+                    "--frames needs a whole number of frames, at least 1 (leave it out to run until closed), got '" +
+                    v + "'";
                 return std::nullopt;
             }
         } else if (arg == "--scene") {
@@ -83,9 +86,10 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             if (!value(v)) return std::nullopt;
             auto colon = v.find(':');
             int frame = 0;
-            if (colon == std::string::npos || !ParseInt(std::string_view(v).substr(0, colon), frame) || frame < 0 ||
+            if (colon == std::string::npos || !ParseInt(std::string_view(v).substr(0, colon), frame) || frame < 1 ||
                 colon + 1 >= v.size()) {
-                error = "--screenshot-at needs FRAME:PATH.png, got '" + v + "'";
+                error =
+                    "--screenshot-at needs FRAME:PATH.png with FRAME from 1 (the first frame drawn), got '" + v + "'";
                 return std::nullopt;
             }
             options.screenshots.emplace_back(frame, v.substr(colon + 1));
@@ -95,6 +99,12 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             return std::nullopt;
         }
     }
+    for (const auto& [frame, path] : options.screenshots)
+        if (options.frames > 0 && frame > options.frames) {
+            error = "--screenshot-at " + std::to_string(frame) + " is beyond --frames " +
+                    std::to_string(options.frames) + ": that frame is never drawn";
+            return std::nullopt;
+        }
     if (options.headless && options.offscreen) {
         error = "--headless and --offscreen exclude each other";
         return std::nullopt;

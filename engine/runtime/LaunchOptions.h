@@ -4,11 +4,12 @@
 //   --data DIR           where saves live (default: the user's data directory)
 //   --headless           no window, no drawing, no audio device
 //   --offscreen          draw into an offscreen surface (screenshots)
-//   --frames N           quit after N frames
+//   --frames N           quit after N frames (N >= 1; without it: until closed)
 //   --fixed-dt S         every frame advances exactly S seconds (deterministic)
 //   --log FILE           also write the log to FILE (it always goes to standard error)
 //   --scene N            start in build scene N instead of 0
-//   --screenshot-at F:P  save frame F as PNG P (repeatable, offscreen or window)
+//   --screenshot-at F:P  save frame F as PNG P (repeatable, offscreen or window);
+//                        frames count from 1 and F may not lie beyond --frames
 //   --input-script FILE  drive input from a script
 //   --size WxH           window or offscreen size in pixels (default 1280x576)
 #include <optional>
@@ -23,7 +24,7 @@ struct LaunchOptions {
     std::string dataDir;  // empty: the default data directory
     bool headless = false;
     bool offscreen = false;
-    int frames = 0;      // 0: run until quit
+    int frames = 0;      // 0: not given, run until quit
     double fixedDt = 0;  // 0: real time
     std::string logFile;
     int startScene = 0;

@@ -75,11 +75,14 @@ void SceneManager::LoadImmediately(int index) {
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     _world.ReplaceActiveScene(index, name);
     _activeIndex = index;
+    _lastLoadFailed = false;
     if (!path.empty()) {
-        if (auto tmpl = Resources::Load<Template>(path))
+        if (auto tmpl = Resources::Load<Template>(path)) {
             InstantiateWithReport(*tmpl);
-        else
+        } else {
+            _lastLoadFailed = true;
             Log::Error("Scene {0} ('{1}') could not be loaded from the content folder", index, path);
+        }
     }
     auto listeners = _listeners;
     for (auto& [id, listener] : listeners) listener(index);

@@ -28,6 +28,9 @@ public:
     // Sets the active index before anything is loaded (start-up only).
     void SetInitialScene(int index) { _activeIndex = index; }
     bool HasPendingLoad() const { return _pending.has_value(); }
+    // True when the latest load found no template for its scene (missing or
+    // unreadable); the scene is then empty.
+    bool LastLoadFailed() const { return _lastLoadFailed; }
 
     void LoadScene(int index);
     AsyncOperationPtr LoadSceneAsync(int index);
@@ -54,6 +57,7 @@ private:
     World& _world;
     std::vector<std::string> _buildList;
     int _activeIndex = 0;
+    bool _lastLoadFailed = false;
     std::optional<Request> _pending;
     std::vector<AsyncOperationPtr> _pendingUnloads;
     std::vector<std::pair<int, std::function<void(int)>>> _listeners;

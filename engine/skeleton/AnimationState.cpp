@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/skeleton/Skeleton.h"
@@ -12,6 +13,12 @@ namespace {
 
 // Fades deeper than this are cut short: each level costs a full pose per frame.
 constexpr int MAX_FADE_DEPTH = 8;
+
+constexpr double NO_CUT = std::numeric_limits<double>::infinity();
+
+bool IsPassBound(AnimationEventType type) {
+    return type == AnimationEventType::Event || type == AnimationEventType::Complete;
+}
 
 }  // namespace
 
@@ -56,6 +63,8 @@ void AnimationState::ReleaseEntry(TrackEntry* entry) {
     entry->_lastTime = -1;
     entry->_delay = 0;
     entry->_completedPasses = 0;
+    entry->_updatePass = entry->_deliveredPass = 0;
+    entry->_cutAfterPass = NO_CUT;
     entry->_ended = false;
     entry->_mixingFrom = entry->_next = nullptr;
     _free.push_back(entry);
@@ -122,6 +131,7 @@ void AnimationState::MakeCurrent(int track, TrackEntry* entry) {
     TrackEntry* previous = slot;
     slot = entry;
     if (previous) {
+        if (_draining) CutLaterPasses(previous);
         Queue(AnimationEventType::Interrupt, previous);
         entry->_mixingFrom = previous;
         // A long chain of interrupted fades only costs poses nobody can see.
@@ -143,7 +153,16 @@ void AnimationState::Update(float deltaSeconds) {
         Log::Error("Skeleton '{0}': AnimationState.Update called from one of its own handlers; ignored", _data->Name());
         return;
     }
-    double delta = std::max(0.0, static_cast<double>(deltaSeconds) * _timeScale);
+    double delta = static_cast<double>(deltaSeconds) * _timeScale;
+    if (!std::isfinite(delta) || delta > MAX_UPDATE_SECONDS) {
+        // A broken clock upstream; the loop pass counts must stay in range.
+        if (!_warnedBadDelta)
+            Log::Warning("Skeleton '{0}': AnimationState.Update given {1} seconds; {2} (reported once)", _data->Name(),
+                         deltaSeconds, std::isfinite(delta) ? "clamped to an hour" : "ignored");
+        _warnedBadDelta = true;
+        delta = std::isfinite(delta) ? MAX_UPDATE_SECONDS : 0;
+    }
+    delta = std::max(0.0, delta);
     _updating = true;
     for (size_t t = 0; t < _tracks.size(); ++t) {
         TrackEntry* entry = _tracks[t];
@@ -211,25 +230,30 @@ void AnimationState::CollectEvents(TrackEntry& entry, double newTime) {
     } else {
         // Every pass k covers (k * duration + t) for each key time t; one pass
         // either side of the obvious range guards against rounding, the
-        // window test keeps each key to exactly one update.
-        long long firstPass = last < 0 ? 0 : std::max(0LL, static_cast<long long>(last / duration) - 1);
-        long long lastPass = static_cast<long long>(newTime / duration) + 1;
+        // window test keeps each key to exactly one update. Pass numbers stay
+        // doubles: a very short loop over a long time has more passes than
+        // any integer holds.
+        entry._updatePass = std::floor(std::max(last, 0.0) / duration);
+        double firstPass = last < 0 ? 0 : std::max(0.0, entry._updatePass - 1);
+        double lastPass = std::floor(newTime / duration) + 1;
         if (lastPass - firstPass > MAX_PASSES_PER_UPDATE) {
             Log::Warning("Skeleton '{0}': animation '{1}' looped more than {2} times in one update; passes skipped",
                          _data->Name(), animation.Name(), MAX_PASSES_PER_UPDATE);
             firstPass = lastPass - MAX_PASSES_PER_UPDATE;
-            last = std::max(last, static_cast<double>(firstPass) * duration);
+            last = std::max(last, firstPass * duration);
         }
-        for (long long k = firstPass; k <= lastPass; ++k) {
-            double base = static_cast<double>(k) * duration;
+        const int passes = static_cast<int>(lastPass - firstPass);
+        for (int i = 0; i <= passes; ++i) {
+            double pass = firstPass + i;
+            double base = pass * duration;
             for (const Event& e : events) {
                 double at = base + e.time;
-                if (at > last && at <= newTime) Queue(AnimationEventType::Event, &entry, &e);
+                if (at > last && at <= newTime) Queue(AnimationEventType::Event, &entry, &e, pass);
             }
             double passEnd = base + duration;
             if (passEnd > last && passEnd <= newTime) {
-                ++entry._completedPasses;
-                Queue(AnimationEventType::Complete, &entry);
+                if (entry._completedPasses < std::numeric_limits<int>::max()) ++entry._completedPasses;
+                Queue(AnimationEventType::Complete, &entry, nullptr, pass);
             }
         }
     }
@@ -240,6 +264,7 @@ void AnimationState::CollectEvents(TrackEntry& entry, double newTime) {
 void AnimationState::EndEntry(TrackEntry* entry) {
     if (entry->_ended) return;
     entry->_ended = true;
+    if (_draining) CutLaterPasses(entry);
     Queue(AnimationEventType::End, entry);
     _toRelease.push_back(entry);
 }
@@ -262,8 +287,15 @@ void AnimationState::EndQueued(TrackEntry* entry) {
     }
 }
 
-void AnimationState::Queue(AnimationEventType type, TrackEntry* entry, const Event* event) {
-    _queue.push_back({type, entry, event});
+void AnimationState::Queue(AnimationEventType type, TrackEntry* entry, const Event* event, double pass) {
+    _queue.push_back({type, entry, event, pass});
+}
+
+void AnimationState::CutLaterPasses(TrackEntry* entry) {
+    // The pass being delivered (or, if none yet, the one the update began in)
+    // is the last one the entry plays; an idle loop replaced from its Complete
+    // handler must not also raise the next pass's time-0 events.
+    if (entry->_cutAfterPass == NO_CUT) entry->_cutAfterPass = std::max(entry->_updatePass, entry->_deliveredPass);
 }
 
 void AnimationState::Drain() {
@@ -274,6 +306,10 @@ void AnimationState::Drain() {
     // are delivered in this same loop, after what was already queued.
     for (size_t i = 0; i < _queue.size(); ++i) {
         Notification n = _queue[i];
+        if (IsPassBound(n.type)) {
+            if (n.pass > n.entry->_cutAfterPass) continue;
+            n.entry->_deliveredPass = n.pass;
+        }
         n.entry->_listeners.Notify(n.type, *n.entry, n.event);
         if (life.expired()) return;
         _listeners.Notify(n.type, *n.entry, n.event);

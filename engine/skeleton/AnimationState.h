@@ -17,7 +17,10 @@
 // and the listener functions; an entry set from a handler starts on the next
 // update (Apply shows its first pose meanwhile) and raises its time-0 events
 // on that update, once. Notifications queued before the handler ran are still
-// delivered. SetAnimation and ClearTrack called outside Update deliver their
+// delivered, except the events and completions of later loop passes of an
+// entry the handler replaced or cleared: those passes never play (a loop
+// replaced from its own Complete handler does not raise the next pass's
+// time-0 events as well as the new entry's). SetAnimation and ClearTrack called outside Update deliver their
 // Start/Interrupt/End notifications before returning.
 //
 // TimeScale 0 freezes every clock: no pose change, no events, no fades; 1
@@ -45,6 +48,9 @@ public:
     // A loop pass count per update beyond which passes are skipped (with a
     // warning) rather than raising thousands of notifications.
     static constexpr int MAX_PASSES_PER_UPDATE = 1000;
+    // Longer updates are clamped to this and non-finite ones ignored, with
+    // one warning per state: no frame is ever that long.
+    static constexpr double MAX_UPDATE_SECONDS = 3600;
 
     explicit AnimationState(std::shared_ptr<const SkeletonData> data);
     ~AnimationState();
@@ -53,6 +59,8 @@ public:
 
     const SkeletonData& Data() const { return *_data; }
 
+    // Advances every track by `deltaSeconds` times the time scale. A
+    // negative delta counts as 0; see MAX_UPDATE_SECONDS for absurd ones.
     void Update(float deltaSeconds);
     // Poses `skeleton`, which must be made from the same SkeletonData.
     void Apply(Skeleton& skeleton) const;
@@ -97,6 +105,7 @@ private:
         AnimationEventType type;
         TrackEntry* entry;
         const Event* event;
+        double pass;  // the loop pass an Event or Complete belongs to
     };
 
     const Animation* FindAnimationOrLog(std::string_view name) const;
@@ -110,7 +119,8 @@ private:
     void EndEntry(TrackEntry* entry);
     void EndChain(TrackEntry* entry);
     void EndQueued(TrackEntry* entry);
-    void Queue(AnimationEventType type, TrackEntry* entry, const Event* event = nullptr);
+    void Queue(AnimationEventType type, TrackEntry* entry, const Event* event = nullptr, double pass = 0);
+    void CutLaterPasses(TrackEntry* entry);
     void Drain();
     void ApplyEntry(const TrackEntry& entry, Skeleton& skeleton, float weight) const;
 
@@ -125,6 +135,7 @@ private:
     float _defaultMix = 0;
     bool _updating = false;
     bool _draining = false;
+    bool _warnedBadDelta = false;
     // Lets Drain notice a handler destroying the state.
     std::shared_ptr<char> _life = std::make_shared<char>();
 };

@@ -3,6 +3,7 @@
 // AnimationState. Entries are owned and pooled by the state: a pointer stays
 // valid from SetAnimation/AddAnimation until the entry's End notification has
 // been handed out, and must not be kept past it.
+#include <limits>
 #include <string>
 
 #include "engine/skeleton/Animation.h"
@@ -74,6 +75,10 @@ private:
     double _lastTime = -1;  // negative until the clock first moves: events at 0 still fire
     float _delay = 0;
     int _completedPasses = 0;
+    // Loop passes, for an entry replaced while its notifications are handed out.
+    double _updatePass = 0;     // the pass its clock stood in when the last update began
+    double _deliveredPass = 0;  // the pass of the last event or completion handed out
+    double _cutAfterPass = std::numeric_limits<double>::infinity();  // later passes are dropped
     bool _ended = false;
     TrackEntry* _mixingFrom = nullptr;
     TrackEntry* _next = nullptr;

@@ -2,7 +2,10 @@
 // sound hardware and keeps a developer's speakers quiet.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,6 +43,41 @@ public:
 private:
     const char* _name;
     std::optional<std::string> _previous;
+};
+
+// What the process writes to its standard error while the object lives.
+class CapturedStandardError {
+public:
+    CapturedStandardError() : _file(std::tmpfile()), _saved(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        ::dup2(::fileno(_file), STDERR_FILENO);
+    }
+    ~CapturedStandardError() {
+        Restore();
+        std::fclose(_file);
+    }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    std::string Text() {
+        Restore();
+        std::string text;
+        std::rewind(_file);
+        for (int c; (c = std::fgetc(_file)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(_saved, STDERR_FILENO);
+        ::close(_saved);
+        _saved = -1;
+    }
+
+    std::FILE* _file;
+    int _saved;
 };
 
 class AudioDeviceTest : public ::testing::Test {
@@ -144,6 +182,24 @@ TEST_F(AudioDeviceTest, AnUnusableDeviceLeavesTheGameSilentWithOneWarning) {
     source->Play();
     engine.StepFrames(4, 0.05);
     EXPECT_NEAR(source->Time(), 0.2, 1e-3) << "the silent game still keeps time";
+}
+
+TEST_F(AudioDeviceTest, NoSoundCardGivesTheOneWarningWithoutTheSoundLibrarysNoise) {
+    // SDL's ALSA driver on a machine without a sound card (the test machines
+    // have none; where one exists the device simply opens).
+    AudioSystem& audio = engine.Extension<AudioSystem>();
+    CapturedStandardError output;
+    bool opened = false;
+    {
+        ScopedEnvironment driver("SDL_AUDIODRIVER", "alsa");
+        opened = audio.Open(AudioMode::Device);
+    }
+    audio.Close();
+    const std::string text = output.Text();
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    if (!opened) {
+        EXPECT_NE(text.find("cannot open the audio device"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

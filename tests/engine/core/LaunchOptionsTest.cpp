@@ -41,6 +41,13 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_EQ(o->height, 768);
 }
 
+TEST(LaunchOptionsTest, TheLastFrameOfARunCanBeSaved) {
+    std::string error;
+    auto o = Parse({"--frames", "10", "--screenshot-at", "10:last.png"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->screenshots.front().first, 10);
+}
+
 TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
     struct Case {
         std::vector<const char*> args;
@@ -48,6 +55,10 @@ TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
     } cases[] = {
         {{"--frames", "ten"}, "--frames needs a whole number"},
         {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "at least 1 (leave it out to run until closed)"},
+        {{"--screenshot-at", "0:first.png"}, "FRAME from 1"},
+        {{"--frames", "10", "--screenshot-at", "11:late.png"}, "--screenshot-at 11 is beyond --frames 10"},
+        {{"--screenshot-at", "11:late.png", "--frames", "10"}, "--screenshot-at 11 is beyond --frames 10"},
         {{"--fixed-dt", "0"}, "--fixed-dt needs seconds per frame"},
         {{"--screenshot-at", "shot.png"}, "--screenshot-at needs FRAME:PATH.png"},
         {{"--headless", "--offscreen"}, "exclude each other"},

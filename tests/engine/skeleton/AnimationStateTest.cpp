@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/base/Log.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -206,18 +208,73 @@ TEST_F(AnimationStateTest, SetAnimationFromCompleteHandlerStartsCleanly) {
     EXPECT_EQ(recorder.Timing(), (Lines{"event:e0", "event:mid", "event:end", "complete:events", "event:e0"}));
 }
 
-TEST_F(AnimationStateTest, HandlerSettingAnimationKeepsNotificationsAlreadyQueued) {
-    // Two passes in one update; the handler replaces the entry at the first
-    // completion. What the update already covered is still delivered once.
-    int completes = 0;
+struct ReplaceCase {
+    const char* name;
+    const char* on;  // the notification line whose first delivery replaces the loop
+    bool clear;      // ClearTrack instead of SetAnimation("silent")
+    float update;
+    Lines expected;
+};
+
+TEST_F(AnimationStateTest, HandlerReplacingALoopDropsItsLaterPasses) {
+    // One update covers several passes; a handler replaces or clears the loop.
+    // What belongs to the pass being delivered still arrives; later passes of
+    // the replaced entry never play.
+    const ReplaceCase cases[] = {
+        {"set from Complete",
+         "complete:events",
+         false,
+         2.5f,
+         {"event:e0", "event:mid", "event:end", "complete:events"}},
+        {"cleared from Complete",
+         "complete:events",
+         true,
+         2.5f,
+         {"event:e0", "event:mid", "event:end", "complete:events"}},
+        {"set from the last key, Complete of that pass still comes",
+         "event:end",
+         false,
+         1.5f,
+         {"event:e0", "event:mid", "event:end", "complete:events"}},
+        {"set from a key half way, the rest of that pass still comes",
+         "event:mid",
+         false,
+         1.5f,
+         {"event:e0", "event:mid", "event:end", "complete:events"}},
+    };
+    for (const auto& c : cases) {
+        AnimationState s(data);
+        testing::Recorder r(s);
+        bool done = false;
+        auto replace = [&](const std::string& line) {
+            if (done || line != c.on) return;
+            done = true;
+            if (c.clear)
+                s.ClearTrack(0);
+            else
+                s.SetAnimation(0, "silent", false);
+        };
+        s.AddCompleteListener([&](TrackEntry& e) { replace("complete:" + e.AnimationName()); });
+        s.AddEventListener([&](TrackEntry&, const Event& e) { replace("event:" + e.Name()); });
+        s.SetAnimation(0, "events", true);
+        s.Update(c.update);
+        EXPECT_EQ(r.Timing(), c.expected) << c.name;
+    }
+}
+
+TEST_F(AnimationStateTest, LoopRestartedFromItsCompleteHandlerRaisesTimeZeroOnce) {
+    // The pass boundary lands on an update: the old entry's next pass begins
+    // in the same instant as its Complete, and the new entry starts there too.
+    bool restarted = false;
     state.AddCompleteListener([&](TrackEntry&) {
-        if (++completes == 1) state.SetAnimation(0, "silent", false);
+        if (restarted) return;
+        restarted = true;
+        state.SetAnimation(0, "events", true);
     });
     state.SetAnimation(0, "events", true);
-    state.Update(1.5f);
+    for (int i = 0; i < 3; ++i) Frame(0.5f);
     EXPECT_EQ(recorder.Timing(),
               (Lines{"event:e0", "event:mid", "event:end", "complete:events", "event:e0", "event:mid"}));
-    EXPECT_EQ(state.GetCurrent(0)->AnimationName(), "silent");
 }
 
 TEST_F(AnimationStateTest, ListenerRemovedInsideItsHandlerHearsOnce) {
@@ -290,6 +347,49 @@ TEST_F(AnimationStateTest, EntriesAreReusedAfterTheyEnd) {
     EXPECT_EQ(third, first);
     EXPECT_EQ(third->AnimationName(), "events");
     EXPECT_EQ(third->CompletedPasses(), 0);
+}
+
+struct DeltaCase {
+    const char* name;
+    float delta;
+    double secondsPerUpdate;  // what each such update plays
+};
+
+TEST_F(AnimationStateTest, AbsurdDeltasAreClampedOrIgnoredWithOneWarning) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const DeltaCase cases[] = {
+        {"infinite", inf, 0},
+        {"minus infinite", -inf, 0},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 0},
+        {"enormous", 1e30f, AnimationState::MAX_UPDATE_SECONDS},
+        {"largest float", std::numeric_limits<float>::max(), AnimationState::MAX_UPDATE_SECONDS},
+    };
+    for (const auto& c : cases) {
+        ScopedLogCapture log;
+        AnimationState s(data);
+        TrackEntry* entry = s.SetAnimation(0, "events", true);
+        s.Update(0.25f);
+        s.Update(c.delta);
+        s.Update(c.delta);
+        EXPECT_DOUBLE_EQ(entry->TrackTime(), 0.25 + 2 * c.secondsPerUpdate) << c.name;
+        EXPECT_EQ(log->CountContaining("AnimationState.Update given"), 1u) << c.name;
+        s.Update(0.5f);
+        EXPECT_DOUBLE_EQ(entry->TrackTime(), 0.75 + 2 * c.secondsPerUpdate) << c.name << ": plays on afterwards";
+    }
+}
+
+TEST_F(AnimationStateTest, VeryShortLoopOverALongUpdateSkipsPassesSafely) {
+    // More passes than a 64-bit integer counts.
+    auto shortLoop = testing::ParseOrFail(R"({
+      'skeleton': {}, 'bones': [{'name': 'root'}], 'events': {'tick': {}},
+      'animations': {'flicker': {'events': [{'time': 1e-16, 'name': 'tick'}]}}
+    })");
+    ScopedLogCapture log;
+    AnimationState s(shortLoop);
+    TrackEntry* entry = s.SetAnimation(0, "flicker", true);
+    s.Update(static_cast<float>(AnimationState::MAX_UPDATE_SECONDS));
+    EXPECT_DOUBLE_EQ(entry->TrackTime(), AnimationState::MAX_UPDATE_SECONDS);
+    EXPECT_EQ(log->CountContaining("passes skipped"), 1u);
 }
 
 TEST_F(AnimationStateTest, HandlerMayDestroyTheState) {

@@ -1,0 +1,95 @@
+// The game's executable, run as a player or a desktop session runs it: a stop
+// signal ends it cleanly, and start options that the content cannot honour
+// are refused with a reason.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/prefs/PrefsStore.h"
+#include "engine/runtime/StopSignal.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDirectory.h"
+
+namespace {
+
+using testsupport::ChildProcess;
+using namespace std::chrono_literals;
+
+const std::filesystem::path GAME = FABULA_BINARY_DIR "/app/fabula";
+const std::string CONTENT = FABULA_SOURCE_DIR "/content";
+
+struct StopCase {
+    const char* mode;
+    int signal;
+};
+
+TEST(GameRunTest, AStopSignalEndsTheRunWithTheStoreSaved) {
+    const StopCase cases[] = {{"--offscreen", SIGTERM}, {"--offscreen", SIGINT}, {"--headless", SIGTERM}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.mode) + " " + engine::StopSignal::Name(c.signal);
+        testsupport::TempDirectory dir;
+        const auto data = dir.Path() / "data", log = dir.Path() / "game.log";
+        ChildProcess game(GAME, {c.mode, "--content", CONTENT, "--data", data.string(), "--log", log.string()},
+                          dir.Path() / "output.txt");
+        ASSERT_TRUE(game.WaitForOutput("Fabula starting", 60s)) << name << "\n" << game.Output();
+        game.Signal(c.signal);
+        EXPECT_EQ(game.Wait(60s), 0) << name << "\n" << game.Output();
+        const std::string written = ChildProcess::ReadText(log);
+        EXPECT_NE(written.find(std::string(engine::StopSignal::Name(c.signal)) + " received; stopping"),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(written.find("Fabula stopped after"), std::string::npos) << name;
+        // Saved and closed: the write-ahead log is folded into the store and gone.
+        EXPECT_TRUE(std::filesystem::exists(data / engine::PrefsStore::FILE_NAME)) << name;
+        EXPECT_FALSE(std::filesystem::exists(data / (std::string(engine::PrefsStore::FILE_NAME) + "-wal"))) << name;
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string scenes;  // content of scenes.json in a content folder of its own; empty: none
+    std::vector<std::string> options;
+    int exitCode;
+    const char* reason;
+};
+
+TEST(GameRunTest, AStartTheContentCannotHonourIsRefused) {
+    const RefusalCase cases[] = {
+        {"scene beyond the build list",
+         "",
+         {"--content", CONTENT, "--scene", "5"},
+         2,
+         "fabula: --scene 5 is not in the build list (it holds scenes 0 to 0)"},
+        {"no content folder",
+         "",
+         {"--content", "no-such-folder"},
+         1,
+         "The content folder 'no-such-folder' does not exist"},
+        {"no build list", "-", {}, 1, "No scene to start: the build list is empty"},
+        {"start scene missing",
+         R"({"scenes": ["scenes/Missing"]})",
+         {},
+         1,
+         "Scene 0 ('scenes/Missing') could not be loaded"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDirectory dir;
+        std::vector<std::string> options = {"--headless", "--frames", "3", "--data", (dir.Path() / "data").string()};
+        if (!c.scenes.empty()) {
+            const auto content = dir.Path() / "content";
+            std::filesystem::create_directories(content);
+            if (c.scenes != "-") std::ofstream(content / "scenes.json") << c.scenes;
+            options.insert(options.end(), {"--content", content.string()});
+        }
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const auto output = dir.Path() / "output.txt";
+        EXPECT_EQ(ChildProcess::Run(GAME, options, output, 60s), c.exitCode) << c.name;
+        EXPECT_NE(ChildProcess::ReadText(output).find(c.reason), std::string::npos) << c.name << "\n"
+                                                                                    << ChildProcess::ReadText(output);
+    }
+}
+
+}  // namespace
