@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/NotificationDispatcher.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -51,6 +53,30 @@ TEST_F(NotificationDispatcherTest, HandlerIdentityIsObjectAndOperation) {
     NotificationHandler copy = anonymous;
     EXPECT_TRUE(anonymous == copy);
     EXPECT_FALSE(anonymous == NotificationHandler([](NotificationType, const NotificationParamsPtr&) {}));
+}
+
+// A handler made of a lambda and an owner dies with the owner, like a member handler:
+// whether the owner goes before the dispatch or during it, from an earlier handler.
+TEST_F(NotificationDispatcherTest, HandlersOfADestroyedOwnerAreNotCalled) {
+    engine::Engine engine{std::make_unique<engine::ManualClock>()};
+    for (bool duringDispatch : {false, true}) {
+        SCOPED_TRACE(duringDispatch ? "destroyed during the dispatch" : "destroyed before the dispatch");
+        NotificationDispatcher local;
+        calls.clear();
+        auto* owner = engine::GameObject::Create("Owner")->AddComponent<engine::Component>();
+        NotificationHandler destroyer(&calls, "destroyer", [&](NotificationType, const NotificationParamsPtr&) {
+            calls.push_back("destroyer");
+            if (duringDispatch) engine::DestroyImmediate(owner->GetGameObject());
+        });
+        NotificationHandler owned(owner, "owned", [&](NotificationType, const NotificationParamsPtr&) {
+            calls.push_back("owned");
+        });
+        local.Subscribe(NotificationType::ShowView, destroyer);
+        local.Subscribe(NotificationType::ShowView, owned);
+        if (!duringDispatch) engine::DestroyImmediate(owner->GetGameObject());
+        local.Dispatch(NotificationType::ShowView);
+        EXPECT_EQ(calls, std::vector<std::string>({"destroyer"}));
+    }
 }
 
 TEST_F(NotificationDispatcherTest, UnsubscribedDuringDispatchStillRunsInThatDispatchOnly) {
