@@ -12,6 +12,7 @@
 #include "core/AlertTypes.h"
 #include "core/ViewName.h"
 #include "engine/base/TypeName.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace core {
 
@@ -96,9 +97,6 @@ public:
     bool Instant = false;  // close without the hide animation
 };
 
-// The value a text component takes for its alignment.
-using TextAlignmentValue = int32_t;
-
 class ShowAlertNotificationParams : public NotificationParams {
 public:
     // "[ShowAlertNotificationParams: AlertType=..., CloseDelegate=..., ...]", used in the view manager's log.
@@ -106,9 +104,9 @@ public:
 
     AlertDialogType AlertType = AlertDialogType::Ok;
     std::string Title;
-    TextAlignmentValue TitleAlignment = 0;
+    engine::ui::TextAnchor TitleAlignment = engine::ui::TextAnchor::UpperLeft;
     std::string Body;
-    TextAlignmentValue BodyAlignment = 0;
+    engine::ui::TextAnchor BodyAlignment = engine::ui::TextAnchor::UpperLeft;
     std::string PositiveButtonText;
     std::string NegativeButtonText;   // empty: no negative button
     std::any Payload;                 // handed back to CloseDelegate

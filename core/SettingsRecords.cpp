@@ -134,22 +134,11 @@ FABULA_ENUM(core::TutorialType, {{"None", core::TutorialType::None},
                                  {"FirstAnswer", core::TutorialType::FirstAnswer},
                                  {"FirstWin", core::TutorialType::FirstWin},
                                  {"FirstLose", core::TutorialType::FirstLose}});
-FABULA_ENUM(core::TextAnchor, {{"UpperLeft", core::TextAnchor::UpperLeft},
-                               {"UpperCenter", core::TextAnchor::UpperCenter},
-                               {"UpperRight", core::TextAnchor::UpperRight},
-                               {"MiddleLeft", core::TextAnchor::MiddleLeft},
-                               {"MiddleCenter", core::TextAnchor::MiddleCenter},
-                               {"MiddleRight", core::TextAnchor::MiddleRight},
-                               {"LowerLeft", core::TextAnchor::LowerLeft},
-                               {"LowerCenter", core::TextAnchor::LowerCenter},
-                               {"LowerRight", core::TextAnchor::LowerRight}});
-
 FABULA_RECORD(core::ApplicationSettings, {
     field("androidBundle", &core::ApplicationSettings::androidBundle);
     field("androidLeaderBoardRatingName", &core::ApplicationSettings::androidLeaderBoardRatingName);
     field("appLink", &core::ApplicationSettings::appLink);
     field("appMetricApiKey", &core::ApplicationSettings::appMetricApiKey);
-    field("appVersion", &core::ApplicationSettings::appVersion);
     field("appVersionCode", &core::ApplicationSettings::appVersionCode);
     field("appVersionPun", &core::ApplicationSettings::appVersionPun);
     field("deployHash", &core::ApplicationSettings::deployHash);

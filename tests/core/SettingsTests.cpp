@@ -35,7 +35,7 @@ const std::vector<std::string> ORDER = {"core::ApplicationSettings", "game::Game
 TEST_F(SettingsTest, NoListAndAListWithoutKnownClassesBothGiveEightDefaults) {
     container->FinalizeSettings();
     EXPECT_EQ(ActiveClassNames(*container), ORDER);
-    EXPECT_EQ(container->AppSettings->appVersion, "0.0.0");
+    EXPECT_FALSE(container->AppSettings->production);
     EXPECT_FALSE(container->GameSettings->loader);
 
     auto* other = engine::GameObject::Create("Other")->AddComponent<core::SettingsContainer>();
@@ -96,7 +96,7 @@ TEST(SettingsAssetsTest, ContainerListsAssetsOfMixedClassesByResourcePath) {
     auto root = std::filesystem::temp_directory_path() / "fabula_core_settings";
     std::filesystem::create_directories(root / "Settings");
     std::ofstream(root / "Settings" / "Audio.json") << R"({"type": "core::GameAudioSettings", "musicVolume": 0.25})";
-    std::ofstream(root / "Settings" / "App.json") << R"({"type": "ApplicationSettings", "appVersion": "1.2.3"})";
+    std::ofstream(root / "Settings" / "App.json") << R"({"type": "ApplicationSettings", "supportEmail": "help@example.org"})";
     std::ofstream(root / "Scene.json")
         << R"({"objects": [{"name": "Settings", "components": [{"type": "core::SettingsContainer",
               "allSettings": ["Settings/Audio", "Settings/App"]}]}]})";
@@ -109,7 +109,7 @@ TEST(SettingsAssetsTest, ContainerListsAssetsOfMixedClassesByResourcePath) {
     ASSERT_NE(container, nullptr);
     container->FinalizeSettings();
     EXPECT_FLOAT_EQ(container->GameAudioSettings->musicVolume, 0.25f);
-    EXPECT_EQ(container->AppSettings->appVersion, "1.2.3");
+    EXPECT_EQ(container->AppSettings->supportEmail, "help@example.org");
     engine::Resources::ClearCache();
     std::filesystem::remove_all(root);
 }
