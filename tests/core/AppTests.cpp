@@ -176,7 +176,7 @@ TEST_F(AppTest, ServicesReceiveInterfacesSubsystemsAndRecords) {
     harness.StepUntilRunning();
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->DelayedCalls(), core::App::Get<core::IDelayedCallService>());
-    EXPECT_EQ(probe->Settings(), core::App::GetSettings()->GameSettings.get());
+    EXPECT_EQ(probe->Settings(), core::App::GetSettings()->Get<game::GameSettings>().get());
     EXPECT_EQ(probe->Utils(), core::App::Get<core::UtilsSubsystem>());
     harness.App().Dispatch(core::NotificationType::GameNextLevel);
     EXPECT_EQ(Journal(), std::vector<std::string>{"notified GameNextLevel"});
@@ -228,7 +228,7 @@ TEST_F(AppTest, TheLoaderTemplateIsInstantiatedAndStarted) {
     harness.StepUntilRunning();
     EXPECT_EQ(Journal(), std::vector<std::string>{"loader Load"});
     EXPECT_FALSE(harness.Log().Contains("Failed to find GameLoader"));
-    EXPECT_EQ(core::App::GetSettings()->GameSettings, settings);
+    EXPECT_EQ(core::App::GetSettings()->Get<game::GameSettings>(), settings);
 }
 
 TEST_F(AppTest, ALoaderTemplateWithoutGameLoaderIsReported) {
