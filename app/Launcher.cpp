@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ExpectedServices.h"
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -60,6 +61,13 @@ int RunGame(int argc, const char* const* argv) {
             return 2;
         }
         engine::Log::AddSink(sink);
+    }
+    // A service whose library was not linked would silently not exist.
+    std::vector<std::string> missing = core::ServiceCatalogue::Missing(ExpectedServices());
+    if (!missing.empty()) {
+        for (const std::string& message : missing) engine::Log::Error(message);
+        engine::Log::Error("Fabula cannot start: services are missing from this build");
+        return 1;
     }
     if (!std::filesystem::is_directory(options->contentDir)) {
         engine::Log::Error("The content folder '{0}' does not exist", options->contentDir);
