@@ -57,16 +57,16 @@ public:
 
 private:
     template <class T>
-    static constexpr bool IS_INTEGER = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                       !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
-                                       !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
-                                       !std::is_same_v<T, char32_t>;
+    static constexpr bool IS_INTEGER =
+        std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+        !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
 
     template <class T>
     std::optional<T> IntegerDataAs() const {
         std::optional<StoredInteger> stored = IntegerIn(data);
         if (!stored) return std::nullopt;
-        bool fits = stored->isUnsigned ? std::in_range<T>(stored->unsignedValue) : std::in_range<T>(stored->signedValue);
+        bool fits =
+            stored->isUnsigned ? std::in_range<T>(stored->unsignedValue) : std::in_range<T>(stored->signedValue);
         if (!fits) {
             ReportIntegerOutOfRange(engine::TypeName<T>());
             return std::nullopt;

@@ -24,7 +24,8 @@ void SettingsContainer::FinalizeSettings() {
 
 void SettingsContainer::CreateDefault() {
     ActiveSettings.clear();
-    for (const SettingsCatalogue::Entry& entry : SettingsCatalogue::All()) ActiveSettings.push_back(entry.makeDefault());
+    for (const SettingsCatalogue::Entry& entry : SettingsCatalogue::All())
+        ActiveSettings.push_back(entry.makeDefault());
 }
 
 }  // namespace core

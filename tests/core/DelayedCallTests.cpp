@@ -127,10 +127,17 @@ TEST_F(DelayedCallTest, ACallIsMadeOnlyWhileItsOwnerLives) {
         owner->calls = &calls;
         DelayedCallback callback;
         switch (c.kind) {
-            case Kind::Member: callback = {owner, &Owner::Fire}; break;
-            case Kind::OwnedLambda: callback = {owner, "fire", [this] { calls.push_back("fired"); }}; break;
-            case Kind::OwnerlessLambda: callback = [this] { calls.push_back("fired"); }; break;
-            case Kind::Absent: break;
+            case Kind::Member:
+                callback = {owner, &Owner::Fire};
+                break;
+            case Kind::OwnedLambda:
+                callback = {owner, "fire", [this] { calls.push_back("fired"); }};
+                break;
+            case Kind::OwnerlessLambda:
+                callback = [this] { calls.push_back("fired"); };
+                break;
+            case Kind::Absent:
+                break;
         }
         service->DelayedCall(0, callback, c.checkNull);
         if (c.destroyOwner) engine::DestroyImmediate(owner->GetGameObject());

@@ -71,9 +71,8 @@ TEST_F(NotificationDispatcherTest, HandlersOfADestroyedOwnerAreNotCalled) {
             calls.push_back("destroyer");
             if (duringDispatch) engine::DestroyImmediate(owner->GetGameObject());
         });
-        NotificationHandler owned(owner, "owned", [&](NotificationType, const NotificationParamsPtr&) {
-            calls.push_back("owned");
-        });
+        NotificationHandler owned(owner, "owned",
+                                  [&](NotificationType, const NotificationParamsPtr&) { calls.push_back("owned"); });
         local.Subscribe(NotificationType::ShowView, destroyer);
         local.Subscribe(NotificationType::ShowView, owned);
         if (!duringDispatch) engine::DestroyImmediate(owner->GetGameObject());

@@ -72,7 +72,8 @@ TEST_F(SettingsTest, FirstAssetOfExactlyEachClassWinsAndSubclassesDoNotCount) {
 TEST_F(SettingsTest, DefaultAudioSettingsHaveNoClipsAndTheDefaultVolume) {
     container->CreateDefault();
     for (int t = 0; t <= 6; ++t)
-        EXPECT_EQ(container->Get<core::GameAudioSettings>()->GetAudioClipBySoundType(static_cast<core::SoundType>(t)), nullptr);
+        EXPECT_EQ(container->Get<core::GameAudioSettings>()->GetAudioClipBySoundType(static_cast<core::SoundType>(t)),
+                  nullptr);
     EXPECT_EQ(container->Get<core::GameAudioSettings>()->GetAudioClipByMusicType(core::MusicType::MainMusic), nullptr);
     EXPECT_FLOAT_EQ(container->Get<core::GameAudioSettings>()->musicVolume, 0.7f);
 }
@@ -80,9 +81,9 @@ TEST_F(SettingsTest, DefaultAudioSettingsHaveNoClipsAndTheDefaultVolume) {
 TEST(SettingsCatalogueTest, ARecordClaimingATakenPlaceIsAnErrorAndTheFirstKeepsIt) {
     engine::ScopedLogCapture capture;
     core::ActiveSettingsRegistrar<settings_test::SpecialTips> intruder(2);
-    EXPECT_TRUE(capture->Contains(
-        engine::LogLevel::Error,
-        "Settings records 'game::GameSettings' and 'settings_test::SpecialTips' both claim place 2"));
+    EXPECT_TRUE(
+        capture->Contains(engine::LogLevel::Error,
+                          "Settings records 'game::GameSettings' and 'settings_test::SpecialTips' both claim place 2"));
     std::vector<std::string> names;
     for (const auto& entry : core::SettingsCatalogue::All()) names.push_back(entry.name);
     EXPECT_EQ(names, ORDER);
@@ -115,7 +116,8 @@ TEST(SettingsAssetsTest, ContainerListsAssetsOfMixedClassesByResourcePath) {
     auto root = std::filesystem::temp_directory_path() / "fabula_core_settings";
     std::filesystem::create_directories(root / "Settings");
     std::ofstream(root / "Settings" / "Audio.json") << R"({"type": "core::GameAudioSettings", "musicVolume": 0.25})";
-    std::ofstream(root / "Settings" / "App.json") << R"({"type": "ApplicationSettings", "supportEmail": "help@example.org"})";
+    std::ofstream(root / "Settings" / "App.json")
+        << R"({"type": "ApplicationSettings", "supportEmail": "help@example.org"})";
     std::ofstream(root / "Scene.json")
         << R"({"objects": [{"name": "Settings", "components": [{"type": "core::SettingsContainer",
               "allSettings": ["Settings/Audio", "Settings/App"]}]}]})";

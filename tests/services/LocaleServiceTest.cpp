@@ -204,7 +204,7 @@ TEST_F(LocaleServiceTest, TextFunctionsMayRegisterAndRemoveFieldsDuringTheWalk) 
 
     Locale().SetLanguage("English");
     EXPECT_EQ(changer->GetText(), "Hello");
-    EXPECT_EQ(walk.dropped->GetText(), "Привет");  // no longer registered
+    EXPECT_EQ(walk.dropped->GetText(), "Привет");                 // no longer registered
     EXPECT_EQ(Locale().LocalizedFieldAction().size(), 1u + 16u);  // the destroyed text is gone too
 }
 
