@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ExpectedServices.h"
 #include "core/App.h"
 #include "engine/base/Log.h"
 #include "engine/launch/LaunchSession.h"
@@ -41,6 +42,13 @@ int RunGame(int argc, const char* const* argv) {
     if (!options) return exitCode;
     engine::LaunchSession session("fabula", *options);
     if (!session.OpenFolders()) return session.ExitCode();
+    // A service whose library was not linked would silently not exist.
+    std::vector<std::string> missing = core::ServiceCatalogue::Missing(ExpectedServices());
+    if (!missing.empty()) {
+        for (const std::string& message : missing) engine::Log::Error(message);
+        engine::Log::Error("Fabula cannot start: services are missing from this build");
+        return 1;
+    }
 
     std::unique_ptr<engine::Clock> clock;
     if (options->fixedDt > 0)

@@ -9,7 +9,7 @@ function(fabula_wrap_deps out)
 endfunction()
 
 # fabula_module(NAME DIRS dir... [DEPS target...])
-# A static library made of every .cpp under the given folders (relative to the
+# A shared library made of every .cpp under the given folders (relative to the
 # calling CMakeLists). New files are picked up on the next build.
 function(fabula_module name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})

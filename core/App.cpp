@@ -145,8 +145,12 @@ void App::InjectDependencies(engine::Object& instance) {
 }
 
 void App::StartLoader() {
-    const auto& gameSettings = _settingsContainer->GameSettings;
-    std::shared_ptr<engine::Template> loaderTemplate = gameSettings ? gameSettings->loader : nullptr;
+    std::shared_ptr<engine::Template> loaderTemplate;
+    for (const auto& record : _settingsContainer->ActiveSettings)
+        if (auto* settings = dynamic_cast<const ILoaderSettings*>(record.get())) {
+            loaderTemplate = settings->LoaderTemplate();
+            break;
+        }
     engine::GameObject* loaderObject = loaderTemplate ? engine::Instantiate(*loaderTemplate) : nullptr;
     IGameLoader* loader = loaderObject ? loaderObject->GetComponent<IGameLoader>() : nullptr;
     if (!loader) {

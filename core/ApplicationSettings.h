@@ -1,5 +1,7 @@
 #pragma once
 // Build and store information entered by the authors; nothing in the game reads it.
+// The application's version is not here: it has one home, engine::Application::Version()
+// (the content's Settings/ApplicationInfo "version", else the version the build was made with).
 #include <string>
 
 #include "core/ISettings.h"
@@ -12,7 +14,6 @@ public:
     std::string androidLeaderBoardRatingName;
     std::string appLink;
     std::string appMetricApiKey;
-    std::string appVersion = "0.0.0";
     std::string appVersionCode;
     std::string appVersionPun;
     std::string deployHash;

@@ -43,7 +43,8 @@ void DelayedCallService::Update() {
         }
         DelayedCallbackItem item = std::move(delayedCalls[i]);
         delayedCalls.erase(delayedCalls.begin() + static_cast<std::ptrdiff_t>(i));
-        // A member callback on a destroyed object cannot be called, whatever CheckNull says.
+        // A callback whose owner was destroyed cannot be called, whatever CheckNull says:
+        // its method or lambda would run on freed memory.
         bool unavailable =
             !item.DelCallback || (item.CheckNull && !item.DelCallback.OwnerAlive()) || !item.DelCallback.CanInvoke();
         if (unavailable) {

@@ -4,20 +4,26 @@
 // removed by passing an equal delegate again.
 //
 //   Delegate<void()>(this, &Level::OnIdleStarted)        // member function: (object, method)
-//   Delegate<void()>(this, "hideAnswers", [this] {...})  // lambda: (owner, explicit id)
+//   Delegate<void()>(this, "hideAnswers", [this] {...})  // lambda: (owner, id)
 //   Delegate<void()>([] {...})                           // lambda: equal only to its own copies
 //
 // Copying a delegate never allocates (member calls are stored as raw bytes,
-// lambdas behind a shared pointer), so handler snapshots stay cheap.
-// When the owner is an engine object, the delegate remembers its liveness:
-// a member call on a destroyed object is never made, since it would run on
-// freed memory.
+// a lambda and its id share one block behind a shared pointer), so handler
+// snapshots stay cheap. The id is copied into that block, so any string the
+// caller builds, a temporary included, is safe.
+//
+// When the owner is an engine object, the delegate follows its liveness:
+// once the owner is destroyed the delegate can no longer be invoked, whatever
+// the callable is, because a method or a lambda of a destroyed object would
+// run on freed memory. An owner that is not an engine object only gives the
+// delegate its identity; keeping it alive is the caller's business.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -81,12 +87,11 @@ public:
         _isMember = true;
     }
 
-    // A callable owned by `owner` (may be null), identified by `id` (a string that outlives the delegate).
+    // A callable owned by `owner` (may be null), identified by `id` (copied).
     template <class T, class F>
     requires std::is_invocable_r_v<R, F&, Args...> Delegate(T* owner, std::string_view id, F&& function)
         : _target(const_cast<void*>(static_cast<const void*>(owner))),
-          _id(id),
-          _function(std::make_shared<const std::function<R(Args...)>>(std::forward<F>(function))),
+          _function(std::make_shared<const Callable>(Callable{std::string(id), std::forward<F>(function)})),
           _control(detail::ControlOf(owner)),
           _hasOwner(owner != nullptr) {
         _invoke = &InvokeFunction;
@@ -97,7 +102,7 @@ public:
     requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>)
         Delegate(F&& function)  // NOLINT: implicit on purpose, so call sites can pass lambdas
         : _anonymousId(detail::NextAnonymousDelegateId()),
-          _function(std::make_shared<const std::function<R(Args...)>>(std::forward<F>(function))) {
+          _function(std::make_shared<const Callable>(Callable{{}, std::forward<F>(function)})) {
         _invoke = &InvokeFunction;
     }
 
@@ -105,17 +110,10 @@ public:
 
     // Whether the object the delegate belongs to is there: false without an
     // owner, and false once an owning engine object has been destroyed.
-    bool OwnerAlive() const {
-        if (!_hasOwner) return false;
-        if (_control) return engine::IsAlive(_control);
-        return true;
-    }
-    // A member call whose object was destroyed can no longer be made.
-    bool CanInvoke() const {
-        if (!_invoke) return false;
-        if (_isMember && _control) return engine::IsAlive(_control);
-        return true;
-    }
+    bool OwnerAlive() const { return _hasOwner && OwnerNotDestroyed(); }
+    // Whether calling is safe: there is a callable and no owning engine
+    // object of it has been destroyed (member functions and lambdas alike).
+    bool CanInvoke() const { return _invoke != nullptr && OwnerNotDestroyed(); }
 
     R operator()(Args... args) const { return _invoke(*this, std::forward<Args>(args)...); }
 
@@ -125,11 +123,21 @@ public:
         if (a._invoke != b._invoke || a._target != b._target || a._anonymousId != b._anonymousId) return false;
         if (a._isMember) return a._method == b._method;
         if (a._anonymousId != 0) return true;
-        return a._id == b._id;
+        return a.Id() == b.Id();
     }
+
+    // The id given with a lambda; empty for member functions and ownerless lambdas.
+    std::string_view Id() const { return _function ? std::string_view(_function->id) : std::string_view(); }
 
 private:
     static constexpr size_t METHOD_BYTES = 2 * sizeof(void*);
+
+    struct Callable {
+        std::string id;
+        std::function<R(Args...)> function;
+    };
+
+    bool OwnerNotDestroyed() const { return !_control || engine::IsAlive(_control); }
 
     template <class C, class M>
     static R InvokeMember(const Delegate& self, Args... args) {
@@ -138,16 +146,15 @@ private:
         return (static_cast<C*>(self._target)->*m)(std::forward<Args>(args)...);
     }
     static R InvokeFunction(const Delegate& self, Args... args) {
-        return (*self._function)(std::forward<Args>(args)...);
+        return self._function->function(std::forward<Args>(args)...);
     }
 
     using Invoker = R (*)(const Delegate&, Args...);
     Invoker _invoke = nullptr;
     void* _target = nullptr;
     std::array<unsigned char, METHOD_BYTES> _method{};
-    std::string_view _id;
     uint64_t _anonymousId = 0;
-    std::shared_ptr<const std::function<R(Args...)>> _function;
+    std::shared_ptr<const Callable> _function;
     std::shared_ptr<engine::ObjectControl> _control;
     bool _hasOwner = false;
     bool _isMember = false;

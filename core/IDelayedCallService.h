@@ -9,8 +9,9 @@ using DelayedCallback = Delegate<void()>;
 class IDelayedCallService {
 public:
     virtual ~IDelayedCallService() = default;
-    // Calls `callback` once, `delay` seconds of real time from now. With checkNull the call
-    // is skipped when the object the callback belongs to is gone by then.
+    // Calls `callback` once, `delay` seconds of real time from now. A callback whose owning
+    // engine object has been destroyed by then is always skipped; with checkNull, so is a
+    // callback without owner.
     virtual void DelayedCall(float delay, const DelayedCallback& callback, bool checkNull) = 0;
     // Calls `callback` at the next pass (main thread only, despite the name).
     virtual void DoInMainThread(const DelayedCallback& callback) = 0;

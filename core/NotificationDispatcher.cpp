@@ -10,7 +10,7 @@ void NotificationDispatcher::Dispatch(NotificationType notificationType,
     if (it == _subscriptions.end() || it->second.empty()) return;
     const HandlerSet snapshot = it->second;
     for (const NotificationHandler& handler : snapshot) {
-        // A member handler whose object has been destroyed since the snapshot cannot be called.
+        // A handler whose owner has been destroyed (before or during this dispatch) cannot be called.
         if (handler.CanInvoke()) handler(notificationType, notificationParams);
     }
 }

@@ -3,16 +3,47 @@
 #include <cstdint>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/base/TypeName.h"
 
 namespace core {
+
+namespace {
+template <class T>
+bool Take(const std::any& value, StoredInteger& out) {
+    const T* stored = std::any_cast<T>(&value);
+    if (!stored) return false;
+    out.isUnsigned = std::is_unsigned_v<T>;
+    if constexpr (std::is_unsigned_v<T>) {
+        out.unsignedValue = *stored;
+    } else {
+        out.signedValue = *stored;
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<StoredInteger> IntegerIn(const std::any& value) {
+    StoredInteger out;
+    if (Take<int>(value, out) || Take<unsigned>(value, out) || Take<long>(value, out) ||
+        Take<unsigned long>(value, out) || Take<long long>(value, out) || Take<unsigned long long>(value, out) ||
+        Take<short>(value, out) || Take<unsigned short>(value, out) || Take<signed char>(value, out) ||
+        Take<unsigned char>(value, out))
+        return out;
+    return std::nullopt;
+}
+
+void NotificationParams::ReportIntegerOutOfRange(const std::string& wanted) const {
+    engine::Log::Warning("A notification payload holds {0} ({1}), which does not fit in {2}; read as no payload",
+                         AnyToText(data), engine::DemangleTypeName(data.type()), wanted);
+}
 
 std::string AnyToText(const std::any& value) {
     if (!value.has_value()) return {};
     if (auto* s = std::any_cast<std::string>(&value)) return *s;
     if (auto* c = std::any_cast<const char*>(&value)) return *c ? *c : "";
-    if (auto* i = std::any_cast<int>(&value)) return std::to_string(*i);
-    if (auto* l = std::any_cast<int64_t>(&value)) return std::to_string(*l);
+    if (auto integer = IntegerIn(value))
+        return integer->isUnsigned ? std::to_string(integer->unsignedValue) : std::to_string(integer->signedValue);
     if (auto* f = std::any_cast<float>(&value)) return engine::FloatToString(*f);
     if (auto* d = std::any_cast<double>(&value)) return engine::FloatToString(*d);
     if (auto* b = std::any_cast<bool>(&value)) return *b ? "True" : "False";

@@ -42,7 +42,7 @@ void Service::WriteLine(int level, const std::string& text) const {
 
 engine::Routine Service::WaitForStatus(ServiceStatus status) {
     while (_status != status) {
-        engine::Log::Info("Waiting");
+        Log("Waiting");
         co_await engine::NextFrame();
     }
 }

@@ -41,7 +41,7 @@ public:
         WriteLine(2, engine::Format(format, args...));
     }
 
-    // Logs "Waiting" once a frame until the status is `status`.
+    // Logs "[full class name] Waiting" once a frame until the status is `status`.
     engine::Routine WaitForStatus(ServiceStatus status);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 
 namespace core {
@@ -29,6 +30,28 @@ std::vector<ServiceCatalogue::Entry> ServiceCatalogue::For(std::type_index subsy
         if (e.subsystem == subsystem) out.push_back(e);
     std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
     return out;
+}
+
+std::vector<std::string> ServiceCatalogue::Missing(const std::vector<Expectation>& expected) {
+    std::vector<std::string> messages;
+    for (const Expectation& expectation : expected) {
+        std::vector<Entry> declared = For(expectation.subsystem);
+        std::string missing;
+        size_t count = 0;
+        for (const std::string& service : expectation.services) {
+            bool found = std::any_of(declared.begin(), declared.end(),
+                                     [&](const Entry& entry) { return entry.serviceName == service; });
+            if (found) continue;
+            missing += (missing.empty() ? "" : ", ") + service;
+            ++count;
+        }
+        if (count == 0) continue;
+        std::string what =
+            count == expectation.services.size() ? "has none of its services (" + missing + ")" : "lacks " + missing;
+        messages.push_back(engine::Format("{0} {1}: the library that declares {2} is not linked into this program",
+                                          expectation.subsystemName, what, count == 1 ? "it" : "them"));
+    }
+    return messages;
 }
 
 }  // namespace core

@@ -7,6 +7,11 @@
 //
 // When a subsystem is added it creates, in ascending place, every service
 // declared for its exact class. Places must be unique within a subsystem.
+//
+// A service whose library is not linked into a program is simply not
+// declared there. A program states the services it expects (Expectation) and
+// asks Missing() at start, so such a gap is an error instead of a service
+// that silently does not exist.
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -28,9 +33,24 @@ public:
         IService* (*create)(engine::GameObject& owner);
     };
 
+    // The services a program expects one subsystem to have, by full class name.
+    struct Expectation {
+        std::type_index subsystem;
+        std::string subsystemName;
+        std::vector<std::string> services;
+
+        template <class SubsystemType>
+        static Expectation Of(std::vector<std::string> services) {
+            return {std::type_index(typeid(SubsystemType)), engine::TypeName<SubsystemType>(), std::move(services)};
+        }
+    };
+
     static void Add(Entry entry);
     // The entries of one subsystem class, in place order.
     static std::vector<Entry> For(std::type_index subsystem);
+    // One message per subsystem that lacks expected services, naming them;
+    // empty when every expected service is declared.
+    static std::vector<std::string> Missing(const std::vector<Expectation>& expected);
 };
 
 template <class SubsystemType, class ServiceType>

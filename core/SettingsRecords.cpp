@@ -10,6 +10,7 @@
 #include "core/GameAudioSettings.h"
 #include "core/LocalNotificationSettings.h"
 #include "core/RandomNamesSettings.h"
+#include "core/SettingsCatalogue.h"
 #include "core/TipsSettings.h"
 #include "core/TutorialSettings.h"
 #include "core/UiSystemSettings.h"
@@ -134,22 +135,11 @@ FABULA_ENUM(core::TutorialType, {{"None", core::TutorialType::None},
                                  {"FirstAnswer", core::TutorialType::FirstAnswer},
                                  {"FirstWin", core::TutorialType::FirstWin},
                                  {"FirstLose", core::TutorialType::FirstLose}});
-FABULA_ENUM(core::TextAnchor, {{"UpperLeft", core::TextAnchor::UpperLeft},
-                               {"UpperCenter", core::TextAnchor::UpperCenter},
-                               {"UpperRight", core::TextAnchor::UpperRight},
-                               {"MiddleLeft", core::TextAnchor::MiddleLeft},
-                               {"MiddleCenter", core::TextAnchor::MiddleCenter},
-                               {"MiddleRight", core::TextAnchor::MiddleRight},
-                               {"LowerLeft", core::TextAnchor::LowerLeft},
-                               {"LowerCenter", core::TextAnchor::LowerCenter},
-                               {"LowerRight", core::TextAnchor::LowerRight}});
-
 FABULA_RECORD(core::ApplicationSettings, {
     field("androidBundle", &core::ApplicationSettings::androidBundle);
     field("androidLeaderBoardRatingName", &core::ApplicationSettings::androidLeaderBoardRatingName);
     field("appLink", &core::ApplicationSettings::appLink);
     field("appMetricApiKey", &core::ApplicationSettings::appMetricApiKey);
-    field("appVersion", &core::ApplicationSettings::appVersion);
     field("appVersionCode", &core::ApplicationSettings::appVersionCode);
     field("appVersionPun", &core::ApplicationSettings::appVersionPun);
     field("deployHash", &core::ApplicationSettings::deployHash);
@@ -160,6 +150,7 @@ FABULA_RECORD(core::ApplicationSettings, {
     field("production", &core::ApplicationSettings::production);
 });
 FABULA_SETTINGS_ASSET(core::ApplicationSettings);
+FABULA_ACTIVE_SETTINGS(core::ApplicationSettings, 1);
 
 FABULA_RECORD(core::SoundSettingData, {
     field("soundType", &core::SoundSettingData::soundType);
@@ -175,6 +166,7 @@ FABULA_RECORD(core::GameAudioSettings, {
     field("musicVolume", &core::GameAudioSettings::musicVolume);
 });
 FABULA_SETTINGS_ASSET(core::GameAudioSettings);
+FABULA_ACTIVE_SETTINGS(core::GameAudioSettings, 7);
 
 FABULA_RECORD(core::UiSystemSettings, {
     field("shroudPrefab", &core::UiSystemSettings::shroudPrefab);
@@ -184,16 +176,25 @@ FABULA_RECORD(core::UiSystemSettings, {
 });
 FABULA_RECORD(core::UiSystemSettingsAsset, { field("data", &core::UiSystemSettingsAsset::data); });
 FABULA_SETTINGS_ASSET(core::UiSystemSettingsAsset);
+// The record lives inside its asset; it shares the asset's ownership.
+FABULA_ACTIVE_SETTINGS(core::UiSystemSettings, 3,
+                       [](const core::SettingsCatalogue::Assets& assets) -> std::shared_ptr<core::ISettings> {
+                           auto asset = core::FirstAssetOfExactly<core::UiSystemSettingsAsset>(assets);
+                           if (!asset) return nullptr;
+                           return std::shared_ptr<core::UiSystemSettings>(asset, &asset->data);
+                       });
 
 FABULA_RECORD(core::Tip, { field("text", &core::Tip::text); });
 FABULA_RECORD(core::TipsSettings, { field("tipsList", &core::TipsSettings::tipsList); });
 FABULA_SETTINGS_ASSET(core::TipsSettings);
+FABULA_ACTIVE_SETTINGS(core::TipsSettings, 4);
 
 FABULA_RECORD(core::RandomNamesSettings, {
     field("randomBotNamesList", &core::RandomNamesSettings::randomBotNamesList);
     field("randomPlayerNamesList", &core::RandomNamesSettings::randomPlayerNamesList);
 });
 FABULA_SETTINGS_ASSET(core::RandomNamesSettings);
+FABULA_ACTIVE_SETTINGS(core::RandomNamesSettings, 5);
 
 FABULA_RECORD(core::TutorialInfo, {
     field("type", &core::TutorialInfo::type);
@@ -212,6 +213,7 @@ FABULA_RECORD(core::TutorialSettings, {
     field("delayBeforeShow", &core::TutorialSettings::delayBeforeShow);
 });
 FABULA_SETTINGS_ASSET(core::TutorialSettings);
+FABULA_ACTIVE_SETTINGS(core::TutorialSettings, 6);
 
 FABULA_RECORD(core::LocalNotificationInfo, {
     field("type", &core::LocalNotificationInfo::type);
@@ -222,6 +224,7 @@ FABULA_RECORD(core::LocalNotificationInfo, {
 FABULA_RECORD(core::LocalNotificationSettings,
               { field("localNotifications", &core::LocalNotificationSettings::localNotifications); });
 FABULA_SETTINGS_ASSET(core::LocalNotificationSettings);
+FABULA_ACTIVE_SETTINGS(core::LocalNotificationSettings, 8);
 
 FABULA_RECORD(core::AnimationCurveSettings, {
     field("inCurve", &core::AnimationCurveSettings::inCurve);

@@ -6,6 +6,7 @@
 
 #include "core/ISettings.h"
 #include "engine/math/Vector.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace core {
 
@@ -16,25 +17,12 @@ enum class TutorialType : int32_t {
     FirstLose = 3,
 };
 
-// Where a text block sits in its rectangle, as the text component reads it.
-enum class TextAnchor : int32_t {
-    UpperLeft = 0,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
-
 struct TutorialInfo {
     TutorialType type = TutorialType::None;
     std::string name = "Default";
     std::string title;
     std::string description;
-    TextAnchor descriptionAlign = TextAnchor::MiddleCenter;
+    engine::ui::TextAnchor descriptionAlign = engine::ui::TextAnchor::MiddleCenter;
     engine::Vector2 descriptionPosition;
     bool isCustomDescriptionPosition = false;
     bool showHandCursor = false;

@@ -1,5 +1,6 @@
 #include "game/GameSettings.h"
 
+#include "core/SettingsCatalogue.h"
 #include "engine/resources/TypeRegistry.h"
 
 FABULA_RECORD(game::GameSettings, {
@@ -7,3 +8,4 @@ FABULA_RECORD(game::GameSettings, {
     field("levels", &game::GameSettings::levels);
 });
 FABULA_SETTINGS_ASSET(game::GameSettings);
+FABULA_ACTIVE_SETTINGS(game::GameSettings, 2);

@@ -5,13 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/IGameLoader.h"
 #include "core/ISettings.h"
 #include "engine/resources/Template.h"
 
 namespace game {
 
-class GameSettings : public core::SettingsAsset, public core::ISettings {
+class GameSettings : public core::SettingsAsset, public core::ISettings, public core::ILoaderSettings {
 public:
+    std::shared_ptr<engine::Template> LoaderTemplate() const override { return loader; }
+
     // The start-up loader's template, instantiated once every subsystem runs.
     std::shared_ptr<engine::Template> loader;
     // The level catalogue: level numbers in playing order. The position is the

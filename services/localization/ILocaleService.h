@@ -33,9 +33,8 @@ public:
     virtual void SetLocalizedFieldAction(std::vector<LocalizedField> fields) = 0;
     // Registers the field (re-applied after every language change) and sets its text now.
     virtual void AddLocalizedFieldAction(engine::ui::Text* textField, std::function<std::string()> func) = 0;
-    // The text of the id, or the empty text. The reference stays valid until
-    // the table changes.
-    virtual const std::string& GetString(std::string_view localeId) const = 0;
+    // The text of the id, or the empty text (a copy: the table may change later).
+    virtual std::string GetString(std::string_view localeId) const = 0;
     // GetString split at every `delimiter`, empty pieces kept.
     virtual std::vector<std::string> GetStringArray(std::string_view localeId, char delimiter) const = 0;
     // Stores and switches to the language and loads its table; `callback` (may

@@ -8,10 +8,6 @@
 
 namespace services::localization {
 
-namespace {
-const std::string EMPTY;
-}
-
 std::vector<std::string> LocaleService::GetLanguagesList() {
     std::vector<std::string> names;
     for (const LanguageEntry& entry : LanguageTable()) names.push_back(entry.name);
@@ -40,13 +36,14 @@ void LocaleService::AddLocalizedFieldAction(engine::ui::Text* textField, std::fu
     _localizedFieldAction.emplace_back(engine::Ref<engine::ui::Text>(textField), std::move(func));
 }
 
-const std::string& LocaleService::GetString(std::string_view localeId) const {
+std::string LocaleService::GetString(std::string_view localeId) const {
     const std::string* text = _locales.Find(localeId);
-    return text ? *text : EMPTY;
+    return text ? *text : std::string();
 }
 
 std::vector<std::string> LocaleService::GetStringArray(std::string_view localeId, char delimiter) const {
-    std::string_view text = GetString(localeId);
+    const std::string whole = GetString(localeId);
+    std::string_view text = whole;
     std::vector<std::string> pieces;
     while (true) {
         size_t at = text.find(delimiter);
@@ -76,10 +73,15 @@ void LocaleService::SetString(std::string localeId, std::string value) {
 
 void LocaleService::ApplyLocalizedFields() {
     std::erase_if(_localizedFieldAction, [](const LocalizedField& field) { return !field.First; });
-    // Index loop: a text function may register another field while we walk.
-    for (size_t i = 0; i < _localizedFieldAction.size(); ++i) {
-        LocalizedField& field = _localizedFieldAction[i];
-        if (field.First && field.Second) field.First->SetText(field.Second());
+    // Text functions are outside code: one may register or drop fields, or
+    // destroy a text, while we walk. So walk a copy (a field registered
+    // meanwhile got its text when it was added) and look at the text only
+    // after its function has run.
+    const std::vector<LocalizedField> snapshot = _localizedFieldAction;
+    for (const LocalizedField& field : snapshot) {
+        if (!field.Second) continue;
+        std::string text = field.Second();
+        if (field.First) field.First->SetText(text);
     }
 }
 

@@ -33,7 +33,7 @@ public:
         _localizedFieldAction = std::move(fields);
     }
     void AddLocalizedFieldAction(engine::ui::Text* textField, std::function<std::string()> func) override;
-    const std::string& GetString(std::string_view localeId) const override;
+    std::string GetString(std::string_view localeId) const override;
     std::vector<std::string> GetStringArray(std::string_view localeId, char delimiter) const override;
     void SetLanguage(const std::string& lang, std::function<void()> callback = {}) override;
     void SetLocale(LocaleData localeData) override { _locales.Set(std::move(localeData)); }

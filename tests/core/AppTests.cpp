@@ -83,6 +83,9 @@ public:
         Subscribe(core::NotificationType::GameNextLevel, {this, &Listener::Handler});
     }
     void UnsubscribeOnce() { Unsubscribe(core::NotificationType::GameOnAnswer, {this, &Listener::Handler}); }
+    void SubscribeFor(core::NotificationType type, const core::NotificationHandler& handler) {
+        Subscribe(type, handler);
+    }
     core::IDelayedCallService* DelayedCalls() const { return _delayedCallService.Get(); }
     int calls = 0;
     bool initializedAfterInjection = false;
@@ -173,7 +176,7 @@ TEST_F(AppTest, ServicesReceiveInterfacesSubsystemsAndRecords) {
     harness.StepUntilRunning();
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->DelayedCalls(), core::App::Get<core::IDelayedCallService>());
-    EXPECT_EQ(probe->Settings(), core::App::GetSettings()->GameSettings.get());
+    EXPECT_EQ(probe->Settings(), core::App::GetSettings()->Get<game::GameSettings>().get());
     EXPECT_EQ(probe->Utils(), core::App::Get<core::UtilsSubsystem>());
     harness.App().Dispatch(core::NotificationType::GameNextLevel);
     EXPECT_EQ(Journal(), std::vector<std::string>{"notified GameNextLevel"});
@@ -225,7 +228,7 @@ TEST_F(AppTest, TheLoaderTemplateIsInstantiatedAndStarted) {
     harness.StepUntilRunning();
     EXPECT_EQ(Journal(), std::vector<std::string>{"loader Load"});
     EXPECT_FALSE(harness.Log().Contains("Failed to find GameLoader"));
-    EXPECT_EQ(core::App::GetSettings()->GameSettings, settings);
+    EXPECT_EQ(core::App::GetSettings()->Get<game::GameSettings>(), settings);
 }
 
 TEST_F(AppTest, ALoaderTemplateWithoutGameLoaderIsReported) {
@@ -272,6 +275,25 @@ TEST_F(AppTest, ComponentsGetInjectedOnCreationAndDropTheirSubscriptionsWhenDest
     engine::DestroyImmediate(listener->GetGameObject());
     EXPECT_FALSE(ref);
     harness.App().Dispatch(core::NotificationType::GameNextLevel);  // must not reach the destroyed listener
+}
+
+// The handlers here belong to nobody, so nothing but the component's own
+// unsubscribing can keep them from running once it is gone.
+TEST_F(AppTest, ADestroyedComponentTakesEveryHandlerItSubscribedOffTheBus) {
+    AppHarness harness;
+    harness.StepUntilRunning();
+    auto* listener = engine::GameObject::Create("Listener")->AddComponent<Listener>();
+    for (auto type : {core::NotificationType::GameOnAnswer, core::NotificationType::GameNextLevel})
+        listener->SubscribeFor(type, core::NotificationHandler([](core::NotificationType t, const auto&) {
+                                   Journal().push_back(std::string(core::NotificationTypeName(t)));
+                               }));
+    harness.App().Dispatch(core::NotificationType::GameOnAnswer);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"GameOnAnswer"});
+
+    engine::DestroyImmediate(listener->GetGameObject());
+    harness.App().Dispatch(core::NotificationType::GameOnAnswer);
+    harness.App().Dispatch(core::NotificationType::GameNextLevel);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"GameOnAnswer"});
 }
 
 TEST_F(AppTest, ComponentsCreatedBeforeTheMapIsBuiltLogOneErrorPerField) {

@@ -10,8 +10,12 @@
 namespace delayed_test {
 class Owner : public engine::Component {
 public:
-    void Fire() { ++fired; }
+    void Fire() {
+        ++fired;
+        if (calls) calls->push_back("fired");
+    }
     int fired = 0;
+    std::vector<std::string>* calls = nullptr;
 };
 }  // namespace delayed_test
 
@@ -94,23 +98,56 @@ TEST_F(DelayedCallTest, MemberCallbacksAreRemovedByAnEqualOne) {
     EXPECT_EQ(owner->fired, 0);
 }
 
-TEST_F(DelayedCallTest, GoneOwnersAreSkippedWithCheckNullAndCalledWithout) {
-    auto* owner = engine::GameObject::Create("Owner")->AddComponent<Owner>();
-    service->DelayedCall(0, DelayedCallback(owner, "skipped", [this] { calls.push_back("skipped"); }), true);
-    service->DelayedCall(0, DelayedCallback(owner, "called", [this] { calls.push_back("called"); }), false);
-    engine::DestroyImmediate(owner->GetGameObject());
-    Frame();
-    EXPECT_EQ(calls, std::vector<std::string>{"called"});
-    EXPECT_EQ(log->CountContaining("sorry delay call listener are unavailable at the moment"), 1u);
-}
-
-TEST_F(DelayedCallTest, MemberCallsOnADestroyedObjectAreDroppedAndAbsentCallbacksLogged) {
-    auto* owner = engine::GameObject::Create("Owner")->AddComponent<Owner>();
-    service->DelayedCall(0, {owner, &Owner::Fire}, false);
-    service->DelayedCall(0, DelayedCallback(), false);
-    engine::DestroyImmediate(owner->GetGameObject());
-    Frame();
-    EXPECT_EQ(log->CountContaining("sorry delay call listener are unavailable at the moment"), 2u);
+// An owner's death kills its callbacks, member functions and lambdas alike and
+// whatever checkNull says; checkNull decides only for callbacks without owner.
+TEST_F(DelayedCallTest, ACallIsMadeOnlyWhileItsOwnerLives) {
+    enum class Kind { Member, OwnedLambda, OwnerlessLambda, Absent };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool destroyOwner;
+        bool checkNull;
+        bool called;
+    };
+    const Case cases[] = {
+        {"member, owner alive, checkNull", Kind::Member, false, true, true},
+        {"lambda, owner alive, checkNull", Kind::OwnedLambda, false, true, true},
+        {"member, owner destroyed, checkNull", Kind::Member, true, true, false},
+        {"member, owner destroyed, no checkNull", Kind::Member, true, false, false},
+        {"lambda, owner destroyed, checkNull", Kind::OwnedLambda, true, true, false},
+        {"lambda, owner destroyed, no checkNull", Kind::OwnedLambda, true, false, false},
+        {"ownerless lambda, checkNull", Kind::OwnerlessLambda, false, true, false},
+        {"ownerless lambda, no checkNull", Kind::OwnerlessLambda, false, false, true},
+        {"absent callback", Kind::Absent, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        auto* owner = engine::GameObject::Create("Owner")->AddComponent<Owner>();
+        owner->calls = &calls;
+        DelayedCallback callback;
+        switch (c.kind) {
+            case Kind::Member:
+                callback = {owner, &Owner::Fire};
+                break;
+            case Kind::OwnedLambda:
+                callback = {owner, "fire", [this] { calls.push_back("fired"); }};
+                break;
+            case Kind::OwnerlessLambda:
+                callback = [this] { calls.push_back("fired"); };
+                break;
+            case Kind::Absent:
+                break;
+        }
+        service->DelayedCall(0, callback, c.checkNull);
+        if (c.destroyOwner) engine::DestroyImmediate(owner->GetGameObject());
+        size_t linesBefore = log->CountContaining("sorry delay call listener are unavailable at the moment");
+        Frame();
+        EXPECT_EQ(calls, c.called ? std::vector<std::string>{"fired"} : std::vector<std::string>{});
+        EXPECT_EQ(log->CountContaining("sorry delay call listener are unavailable at the moment") - linesBefore,
+                  c.called ? 0u : 1u);
+        if (!c.destroyOwner) engine::DestroyImmediate(owner->GetGameObject());
+    }
 }
 
 TEST_F(DelayedCallTest, RealTimeRunsOnWhileTheGameIsPausedOrSlowed) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/NotificationDispatcher.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -51,6 +56,29 @@ TEST_F(NotificationDispatcherTest, HandlerIdentityIsObjectAndOperation) {
     NotificationHandler copy = anonymous;
     EXPECT_TRUE(anonymous == copy);
     EXPECT_FALSE(anonymous == NotificationHandler([](NotificationType, const NotificationParamsPtr&) {}));
+}
+
+// A handler made of a lambda and an owner dies with the owner, like a member handler:
+// whether the owner goes before the dispatch or during it, from an earlier handler.
+TEST_F(NotificationDispatcherTest, HandlersOfADestroyedOwnerAreNotCalled) {
+    engine::Engine engine{std::make_unique<engine::ManualClock>()};
+    for (bool duringDispatch : {false, true}) {
+        SCOPED_TRACE(duringDispatch ? "destroyed during the dispatch" : "destroyed before the dispatch");
+        NotificationDispatcher local;
+        calls.clear();
+        auto* owner = engine::GameObject::Create("Owner")->AddComponent<engine::Component>();
+        NotificationHandler destroyer(&calls, "destroyer", [&](NotificationType, const NotificationParamsPtr&) {
+            calls.push_back("destroyer");
+            if (duringDispatch) engine::DestroyImmediate(owner->GetGameObject());
+        });
+        NotificationHandler owned(owner, "owned",
+                                  [&](NotificationType, const NotificationParamsPtr&) { calls.push_back("owned"); });
+        local.Subscribe(NotificationType::ShowView, destroyer);
+        local.Subscribe(NotificationType::ShowView, owned);
+        if (!duringDispatch) engine::DestroyImmediate(owner->GetGameObject());
+        local.Dispatch(NotificationType::ShowView);
+        EXPECT_EQ(calls, std::vector<std::string>({"destroyer"}));
+    }
 }
 
 TEST_F(NotificationDispatcherTest, UnsubscribedDuringDispatchStillRunsInThatDispatchOnly) {
@@ -122,11 +150,47 @@ TEST_F(NotificationDispatcherTest, IntegerPayloadsArriveAsIntegers) {
     bus.Subscribe(NotificationType::GameShowLevelStages,
                   NotificationHandler([&](NotificationType, const NotificationParamsPtr& p) {
                       ASSERT_TRUE(p);
-                      ASSERT_NE(p->DataAs<int>(), nullptr);
+                      ASSERT_TRUE(p->DataAs<int>());
                       seen = *p->DataAs<int>();
                   }));
-    bus.Dispatch(NotificationType::GameShowLevelStages, core::NotificationParams::Get(5));
+    bus.Dispatch(NotificationType::GameShowLevelStages, core::NotificationParams::Get(int64_t{5}));
     EXPECT_EQ(seen, 5);
+}
+
+// An integer payload reads as an int whatever integer type the sender stored;
+// what is no integer, or does not fit, reads as nothing (the latter logged).
+TEST(NotificationParamsTest, IntegerPayloadsReadFromAnyStoredIntegerType) {
+    engine::ScopedLogCapture log;
+    struct Case {
+        const char* name;
+        std::any stored;
+        std::optional<int> read;
+    };
+    const Case cases[] = {
+        {"int", 5, 5},
+        {"long", 7L, 7},
+        {"int64_t", int64_t{-3}, -3},
+        {"uint8_t", uint8_t{200}, 200},
+        {"short", short{-12}, -12},
+        {"unsigned", 40000u, 40000},
+        {"size_t", size_t{2}, 2},
+        {"int64_t beyond int", int64_t{5'000'000'000}, std::nullopt},
+        {"unsigned beyond int", 4'000'000'000u, std::nullopt},
+        {"bool", true, std::nullopt},
+        {"float", 5.0f, std::nullopt},
+        {"text", std::string("5"), std::nullopt},
+        {"nothing", std::any(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::NotificationParams(c.stored).DataAs<int>(), c.read);
+    }
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 2u);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "holds 5000000000 (long), which does not fit in int"));
+    core::NotificationParams text(std::string("five"));
+    ASSERT_NE(text.DataAs<std::string>(), nullptr);
+    EXPECT_EQ(*text.DataAs<std::string>(), "five");
+    EXPECT_EQ(core::NotificationParams(uint8_t{9}).ToString(), "[NotificationParams: data=9]");
 }
 
 TEST(NotificationParamsTest, AlertTextFormListsEveryFieldWithEmptyOnesBlank) {

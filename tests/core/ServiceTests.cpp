@@ -147,7 +147,8 @@ TEST_F(ServiceTest, WaitForStatusLogsWaitingEachFrameUntilTheStatusArrives) {
     Frames(2);
     service->Initialize(&bus);
     Frames(2);
-    EXPECT_EQ(log->CountContaining("Waiting"), 3u);
+    EXPECT_EQ(log->Messages(engine::LogLevel::Info),
+              std::vector<std::string>(3, "[service_test::CountingService] Waiting"));
 }
 
 TEST(OperationResultTest, SuccessFollowsTheError) {

@@ -3,7 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/ApplicationSettings.h"
+#include "core/GameAudioSettings.h"
 #include "core/SettingsContainer.h"
+#include "core/RandomNamesSettings.h"
+#include "core/SettingsCatalogue.h"
+#include "core/TipsSettings.h"
+#include "core/TutorialSettings.h"
+#include "core/UiSystemSettings.h"
+#include "game/GameSettings.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -35,8 +43,8 @@ const std::vector<std::string> ORDER = {"core::ApplicationSettings", "game::Game
 TEST_F(SettingsTest, NoListAndAListWithoutKnownClassesBothGiveEightDefaults) {
     container->FinalizeSettings();
     EXPECT_EQ(ActiveClassNames(*container), ORDER);
-    EXPECT_EQ(container->AppSettings->appVersion, "0.0.0");
-    EXPECT_FALSE(container->GameSettings->loader);
+    EXPECT_FALSE(container->Get<core::ApplicationSettings>()->production);
+    EXPECT_FALSE(container->Get<game::GameSettings>()->loader);
 
     auto* other = engine::GameObject::Create("Other")->AddComponent<core::SettingsContainer>();
     other->allSettings =
@@ -52,21 +60,33 @@ TEST_F(SettingsTest, FirstAssetOfExactlyEachClassWinsAndSubclassesDoNotCount) {
     auto ui = std::make_shared<core::UiSystemSettingsAsset>();
     container->allSettings = std::vector<std::shared_ptr<core::SettingsAsset>>{special, tips, laterTips, ui};
     container->FinalizeSettings();
-    EXPECT_EQ(container->TipsSettings, tips);
-    EXPECT_EQ(container->UiSystemSettings.get(), &ui->data);
+    EXPECT_EQ(container->Get<core::TipsSettings>(), tips);
+    EXPECT_EQ(container->Get<core::UiSystemSettings>().get(), &ui->data);
 
     container->allSettings = std::vector<std::shared_ptr<core::SettingsAsset>>{special};
     container->FinalizeSettings();
-    EXPECT_NE(container->TipsSettings.get(), special.get());
-    EXPECT_EQ(engine::DynamicTypeName(*container->TipsSettings), "core::TipsSettings");
+    EXPECT_NE(container->Get<core::TipsSettings>().get(), special.get());
+    EXPECT_EQ(engine::DynamicTypeName(*container->Get<core::TipsSettings>()), "core::TipsSettings");
 }
 
 TEST_F(SettingsTest, DefaultAudioSettingsHaveNoClipsAndTheDefaultVolume) {
     container->CreateDefault();
     for (int t = 0; t <= 6; ++t)
-        EXPECT_EQ(container->GameAudioSettings->GetAudioClipBySoundType(static_cast<core::SoundType>(t)), nullptr);
-    EXPECT_EQ(container->GameAudioSettings->GetAudioClipByMusicType(core::MusicType::MainMusic), nullptr);
-    EXPECT_FLOAT_EQ(container->GameAudioSettings->musicVolume, 0.7f);
+        EXPECT_EQ(container->Get<core::GameAudioSettings>()->GetAudioClipBySoundType(static_cast<core::SoundType>(t)),
+                  nullptr);
+    EXPECT_EQ(container->Get<core::GameAudioSettings>()->GetAudioClipByMusicType(core::MusicType::MainMusic), nullptr);
+    EXPECT_FLOAT_EQ(container->Get<core::GameAudioSettings>()->musicVolume, 0.7f);
+}
+
+TEST(SettingsCatalogueTest, ARecordClaimingATakenPlaceIsAnErrorAndTheFirstKeepsIt) {
+    engine::ScopedLogCapture capture;
+    core::ActiveSettingsRegistrar<settings_test::SpecialTips> intruder(2);
+    EXPECT_TRUE(
+        capture->Contains(engine::LogLevel::Error,
+                          "Settings records 'game::GameSettings' and 'settings_test::SpecialTips' both claim place 2"));
+    std::vector<std::string> names;
+    for (const auto& entry : core::SettingsCatalogue::All()) names.push_back(entry.name);
+    EXPECT_EQ(names, ORDER);
 }
 
 TEST(UiSystemSettingsTest, LaterNamesWinAndUnknownNamesGiveNothing) {
@@ -96,7 +116,8 @@ TEST(SettingsAssetsTest, ContainerListsAssetsOfMixedClassesByResourcePath) {
     auto root = std::filesystem::temp_directory_path() / "fabula_core_settings";
     std::filesystem::create_directories(root / "Settings");
     std::ofstream(root / "Settings" / "Audio.json") << R"({"type": "core::GameAudioSettings", "musicVolume": 0.25})";
-    std::ofstream(root / "Settings" / "App.json") << R"({"type": "ApplicationSettings", "appVersion": "1.2.3"})";
+    std::ofstream(root / "Settings" / "App.json")
+        << R"({"type": "ApplicationSettings", "supportEmail": "help@example.org"})";
     std::ofstream(root / "Scene.json")
         << R"({"objects": [{"name": "Settings", "components": [{"type": "core::SettingsContainer",
               "allSettings": ["Settings/Audio", "Settings/App"]}]}]})";
@@ -108,8 +129,8 @@ TEST(SettingsAssetsTest, ContainerListsAssetsOfMixedClassesByResourcePath) {
     auto* container = engine::GameObject::Find("Settings")->GetComponent<core::SettingsContainer>();
     ASSERT_NE(container, nullptr);
     container->FinalizeSettings();
-    EXPECT_FLOAT_EQ(container->GameAudioSettings->musicVolume, 0.25f);
-    EXPECT_EQ(container->AppSettings->appVersion, "1.2.3");
+    EXPECT_FLOAT_EQ(container->Get<core::GameAudioSettings>()->musicVolume, 0.25f);
+    EXPECT_EQ(container->Get<core::ApplicationSettings>()->supportEmail, "help@example.org");
     engine::Resources::ClearCache();
     std::filesystem::remove_all(root);
 }

@@ -162,6 +162,52 @@ TEST_F(LocaleServiceTest, ADestroyedFieldIsDroppedAtTheNextChange) {
     EXPECT_EQ(Locale().LocalizedFieldAction()[0].First.Get(), kept);
 }
 
+// While the fields are re-applied, one text function registers more fields
+// (enough to move the list), drops a later field from the list and destroys
+// another field's text. The walk goes on over the fields as they were when it
+// began; afterwards the list holds exactly what the function left.
+TEST_F(LocaleServiceTest, TextFunctionsMayRegisterAndRemoveFieldsDuringTheWalk) {
+    PlayerPrefs::SetString(LocaleService::LANGUAGE_KEY, "English");
+    Start();
+    auto text = [](const char* name) { return engine::GameObject::Create(name)->AddComponent<engine::ui::Text>(); };
+    struct Walk {
+        ILocaleService* locale;
+        engine::ui::Text* added;
+        engine::ui::Text* dropped;
+        engine::ui::Text* doomed;
+        bool armed = false;
+        void Change() {
+            for (int i = 0; i < 16; ++i) locale->AddLocalizedFieldAction(added, [] { return std::string("added"); });
+            std::erase_if(locale->LocalizedFieldAction(),
+                          [this](const LocalizedField& field) { return field.First.Get() == dropped; });
+            engine::DestroyImmediate(doomed->GetGameObject());
+        }
+    };
+    Walk walk{&Locale(), text("added"), text("dropped"), text("doomed")};
+    engine::ui::Text* changer = text("changer");
+    // The function holds one pointer, so it lives inside the list's own storage.
+    Locale().AddLocalizedFieldAction(changer, [w = &walk] {
+        if (w->armed) {
+            w->armed = false;
+            w->Change();
+        }
+        return w->locale->GetString("hello");
+    });
+    Locale().AddLocalizedFieldAction(walk.doomed, [] { return std::string("doomed"); });
+    Locale().AddLocalizedFieldAction(walk.dropped, [w = &walk] { return w->locale->GetString("hello"); });
+
+    walk.armed = true;
+    Locale().SetLanguage("Russian");
+    EXPECT_EQ(changer->GetText(), "Привет");
+    EXPECT_EQ(walk.added->GetText(), "added");
+    EXPECT_EQ(walk.dropped->GetText(), "Привет");  // it was registered when the walk began
+
+    Locale().SetLanguage("English");
+    EXPECT_EQ(changer->GetText(), "Hello");
+    EXPECT_EQ(walk.dropped->GetText(), "Привет");                 // no longer registered
+    EXPECT_EQ(Locale().LocalizedFieldAction().size(), 1u + 16u);  // the destroyed text is gone too
+}
+
 TEST_F(LocaleServiceTest, LocalizedItemsFollowTheLanguage) {
     PlayerPrefs::SetString(LocaleService::LANGUAGE_KEY, "English");
     Start();
@@ -180,8 +226,10 @@ TEST_F(LocaleServiceTest, StringArraysSplitAtEveryDelimiterAndSetStringAddsTexts
     Start();
     EXPECT_EQ(Locale().GetStringArray("list", ','), (std::vector<std::string>{"a", "b", "", "c"}));
     EXPECT_EQ(Locale().GetStringArray("absent", ','), (std::vector<std::string>{""}));
+    const std::string& before = Locale().GetString("hello");  // a copy: later changes leave it alone
     Locale().SetString("hello", "Hi");
     Locale().SetLocale({"new", "New"});
+    EXPECT_EQ(before, "Hello");
     EXPECT_EQ(Locale().GetString("hello"), "Hi");
     EXPECT_EQ(Locale().GetString("new"), "New");
 }

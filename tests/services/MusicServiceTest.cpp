@@ -8,11 +8,10 @@
 namespace services::audio {
 namespace {
 
-// The volumes a fade-in sets, one per frame, computed the way the service does.
-std::vector<float> FadeInSteps(float target) {
-    std::vector<float> steps;
-    for (float v = 0; v <= target; v += MusicService::FADE_STEP) steps.push_back(v);
-    return steps;
+// Fades step by 0.1 a frame in single precision, so volumes match to float noise.
+void ExpectVolumes(const std::vector<float>& actual, const std::vector<float>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6f) << "frame " << i + 1;
 }
 
 class MusicServiceTest : public ::testing::Test {
@@ -39,23 +38,16 @@ protected:
     MusicService& _music = dynamic_cast<MusicService&>(_app.Get<IMusicService>());
 };
 
+// With the default music volume of 0.7 the fade sets 0, 0.1, ... 0.6 and
+// stops there: the next step, 0.7 in single precision, is above 0.7.
 TEST_F(MusicServiceTest, TheFadeInStepsInSinglePrecisionAndSettlesBelowTheTarget) {
-    const std::vector<float> expected = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
-    std::vector<float> steps = FadeInSteps(0.7f);
-    ASSERT_EQ(steps.size(), expected.size());
-    for (size_t i = 0; i < steps.size(); ++i) EXPECT_NEAR(steps[i], expected[i], 1e-6f);
-
     _music.PlayMusic(core::MusicType::MainMusic, true, true, 1.0f);
     engine::AudioSource* main = _music.MainSource();
     EXPECT_EQ(main->Clip(), _theme);
     EXPECT_TRUE(main->loop);
     EXPECT_TRUE(main->IsPlaying());
     EXPECT_EQ(main->volume, 0.0f);
-    std::vector<float> volumes = MainVolumes(8);
-    std::vector<float> fade(steps.begin() + 1, steps.end());
-    fade.push_back(steps.back());
-    fade.push_back(steps.back());
-    EXPECT_EQ(volumes, fade);
+    ExpectVolumes(MainVolumes(8), {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.6f, 0.6f});
     EXPECT_EQ(_music.SecondSource()->Clip(), nullptr);
 }
 
@@ -67,10 +59,10 @@ TEST_F(MusicServiceTest, MusicDisabledBeforeTheThemeIsPausedAtOnceAndResumesWher
     EXPECT_TRUE(main->IsPaused());
     MainVolumes(3);  // the fade goes on while paused
     EXPECT_TRUE(main->IsPaused());
-    EXPECT_FLOAT_EQ(main->volume, FadeInSteps(0.7f)[3]);
+    EXPECT_NEAR(main->volume, 0.3f, 1e-6f);
     _music.SetIsEnabled(true);
     EXPECT_TRUE(main->IsPlaying());
-    EXPECT_FLOAT_EQ(main->volume, FadeInSteps(0.7f)[3]);
+    EXPECT_NEAR(main->volume, 0.3f, 1e-6f);
 }
 
 TEST_F(MusicServiceTest, DisablingAndEnablingResumesTheThemeWhereItWasPaused) {
@@ -88,26 +80,29 @@ TEST_F(MusicServiceTest, DisablingAndEnablingResumesTheThemeWhereItWasPaused) {
     EXPECT_FLOAT_EQ(main->Time(), pausedAt);
 }
 
+// The settled theme (0.6) fades out by 0.1 a frame; the last step lands a
+// hair above 0 in single precision, so one more frame passes before the old
+// track stops, and the new one starts silent at the frame after.
 TEST_F(MusicServiceTest, ANewTrackFadesTheOldOneOutFirst) {
     _music.PlayMusic(_theme, true, true, 1.0f);
     MainVolumes(10);
     engine::AudioSource* main = _music.MainSource();
-    const float settled = main->volume;
+    ASSERT_NEAR(main->volume, 0.6f, 1e-6f);
 
     _music.PlayMusic(_other, false, true, 1.0f);
-    std::vector<float> expectedOut;
-    for (float x = settled; x > 0; x -= MusicService::FADE_STEP) expectedOut.push_back(x);
+    EXPECT_NEAR(main->volume, 0.6f, 1e-6f);
+    ExpectVolumes(MainVolumes(6), {0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f});
     EXPECT_EQ(main->Clip(), _theme);
-    EXPECT_FLOAT_EQ(main->volume, expectedOut[0]);
-    std::vector<float> volumes = MainVolumes(static_cast<int>(expectedOut.size()) - 1);
-    for (size_t i = 1; i < expectedOut.size(); ++i) EXPECT_EQ(volumes[i - 1], expectedOut[i]) << i;
+    EXPECT_TRUE(main->IsPlaying());
+    _app.Step();
     EXPECT_EQ(main->Clip(), _theme);
-    // Once the fade-out has ended, the old track stops and the new one starts silent.
-    for (int frame = 0; frame < 3 && main->Clip() != _other; ++frame) _app.Step();
+    EXPECT_FALSE(main->IsPlaying());
+    _app.Step();
     EXPECT_EQ(main->Clip(), _other);
     EXPECT_EQ(main->volume, 0.0f);
     EXPECT_FALSE(main->loop);
     EXPECT_TRUE(main->IsPlaying());
+    ExpectVolumes(MainVolumes(2), {0.1f, 0.2f});
 }
 
 TEST_F(MusicServiceTest, AMissingClipLeavesTheCurrentMusicUntouched) {
@@ -119,7 +114,7 @@ TEST_F(MusicServiceTest, AMissingClipLeavesTheCurrentMusicUntouched) {
     MainVolumes(3);
     EXPECT_EQ(_music.MainSource()->Clip(), _theme);
     EXPECT_TRUE(_music.MainSource()->IsPlaying());
-    EXPECT_FLOAT_EQ(_music.MainSource()->volume, FadeInSteps(0.7f).back());
+    EXPECT_NEAR(_music.MainSource()->volume, 0.6f, 1e-6f);
 }
 
 TEST_F(MusicServiceTest, StopMusicFadesTheChannelOutAndStopsIt) {
