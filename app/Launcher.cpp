@@ -41,7 +41,6 @@ int RunGame(int argc, const char* const* argv) {
     auto options = engine::LaunchSession::ParseCommandLine("fabula", argc, argv, exitCode);
     if (!options) return exitCode;
     engine::LaunchSession session("fabula", *options);
-    if (!session.OpenFolders()) return session.ExitCode();
     // A service whose library was not linked would silently not exist.
     std::vector<std::string> missing = core::ServiceCatalogue::Missing(ExpectedServices());
     if (!missing.empty()) {
@@ -49,6 +48,7 @@ int RunGame(int argc, const char* const* argv) {
         engine::Log::Error("Fabula cannot start: services are missing from this build");
         return 1;
     }
+    if (!session.OpenFolders()) return session.ExitCode();
 
     std::unique_ptr<engine::Clock> clock;
     if (options->fixedDt > 0)
