@@ -32,7 +32,7 @@ TEST_F(PlayerPrefsTest, CallsBeforeOpenUseMemoryAndWarnOnce) {
 }
 
 TEST_F(PlayerPrefsTest, DefaultsWithoutAnArgumentAreZeroAndEmpty) {
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     PlayerPrefs::SetString("text", "x");
     EXPECT_EQ(PlayerPrefs::GetInt("absent"), 0);
     EXPECT_EQ(PlayerPrefs::GetFloat("absent"), 0.0f);
@@ -43,7 +43,7 @@ TEST_F(PlayerPrefsTest, DefaultsWithoutAnArgumentAreZeroAndEmpty) {
 }
 
 TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpen) {
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_TRUE(PlayerPrefs::IsOpen());
     PlayerPrefs::SetInt("level", 4);
     PlayerPrefs::SetFloat("volume", 0.7f);
@@ -53,7 +53,7 @@ TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpen) {
     PlayerPrefs::Close();
     EXPECT_FALSE(PlayerPrefs::IsOpen());
 
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 4);
     EXPECT_EQ(PlayerPrefs::GetFloat("volume", 0.0f), 0.7f);
     EXPECT_EQ(PlayerPrefs::GetString("Language", ""), "de");
@@ -61,13 +61,13 @@ TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpen) {
 
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Close();
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_FALSE(PlayerPrefs::HasKey("level"));
 }
 
 TEST_F(PlayerPrefsTest, OpenReplacesTheTemporaryStore) {
     PlayerPrefs::SetInt("early", 1);
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_FALSE(PlayerPrefs::HasKey("early"));
     EXPECT_FALSE(PlayerPrefs::Store().IsInMemory());
 }
@@ -75,7 +75,7 @@ TEST_F(PlayerPrefsTest, OpenReplacesTheTemporaryStore) {
 TEST_F(PlayerPrefsTest, UnusableDirectoryStillGivesAWorkingStore) {
     std::ofstream(_dir.Path() / "blocked") << "file";
     ScopedLogCapture log;
-    EXPECT_FALSE(PlayerPrefs::Open(_dir.Path() / "blocked" / "data"));
+    EXPECT_EQ(PlayerPrefs::Open(_dir.Path() / "blocked" / "data"), PrefsAccess::Memory);
     EXPECT_TRUE(PlayerPrefs::IsOpen());
     PlayerPrefs::SetInt("coins", 2);
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 2);
