@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/DataDirectory.h"
+#include "engine/base/DataDirectoryLock.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "core/App.h"
@@ -68,6 +69,16 @@ int RunGame(int argc, const char* const* argv) {
     engine::Resources::SetRoot(options->contentDir);
     std::filesystem::path dataDir =
         options->dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(options->dataDir);
+    // Each game holds the coin balance in memory, so two on one folder would
+    // overwrite each other's progress.
+    engine::DataDirectoryLock instanceLock(dataDir);
+    if (instanceLock.GetState() == engine::DataDirectoryLock::State::Taken) {
+        engine::Log::Error("Fabula cannot start: {0}", instanceLock.Problem());
+        return 1;
+    }
+    if (!instanceLock.IsHeld()) {
+        engine::Log::Warning("{0}; running without the single-instance check", instanceLock.Problem());
+    }
     engine::PlayerPrefs::Open(dataDir);
     engine::NotificationScheduler::Open(dataDir);
     engine::Device::SetDataDirectory(dataDir);
