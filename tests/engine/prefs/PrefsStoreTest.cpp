@@ -526,7 +526,7 @@ TEST_F(PrefsStoreTest, AReadOnlyStoreIsPlayedWithItsSavedProgressAndKeptUnchange
     const perms listable = readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
     const ReadOnlyCase cases[] = {
         {"read-only folder", listable, readOnly},
-        {"read-only file", listable | perms::owner_write, readOnly},
+        {"read-only file", perms::all, readOnly},
     };
     for (const ReadOnlyCase& c : cases) {
         SCOPED_TRACE(c.name);
