@@ -48,7 +48,7 @@ enum class PrefsAccess {
 
 // How a tool wants the store opened.
 enum class PrefsOpenMode {
-    ReadOnly,   // an existing store, read without creating or changing any file
+    ReadOnly,   // an existing store, only read: never created, moved or repaired
     ReadWrite,  // an existing store, to change
     Create,     // the store, created with its folder when absent
 };

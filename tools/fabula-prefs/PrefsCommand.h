@@ -8,7 +8,7 @@
 //   fabula-prefs --help
 //
 // Without --data the game's default data directory is used. dump and get open
-// the store read-only and never create, move or repair a file, so they also
+// the store read-only and never create, move or repair a store, so they also
 // work while the game runs; set and delete refuse while the game holds the
 // data folder, and never move or repair a damaged store either.
 #include <ostream>
