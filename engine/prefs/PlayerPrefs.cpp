@@ -18,13 +18,22 @@ PlayerPrefsState& State() {
     return state;
 }
 
+// Says how much of the run did not reach the file, then closes the store.
+void CloseStore(PlayerPrefsState& state) {
+    if (state.store && state.store->FailedWrites() > 0 && !state.store->IsInMemory()) {
+        Log::Warning("Preference store '{0}': {1} change(s) of this run could not be saved",
+                     state.store->FilePath().string(), state.store->FailedWrites());
+    }
+    state.store.reset();
+}
+
 }  // namespace
 
 PrefsAccess PlayerPrefs::Open(const std::filesystem::path& directory) {
     PlayerPrefsState& state = State();
     // Close the old store first so a reopen of the same file never sees two
     // connections from this process.
-    state.store.reset();
+    CloseStore(state);
     state.store = PrefsStore::Open(directory);
     state.opened = true;
     if (state.store->Access() == PrefsAccess::ReadWrite) {
@@ -35,7 +44,7 @@ PrefsAccess PlayerPrefs::Open(const std::filesystem::path& directory) {
 
 void PlayerPrefs::Close() {
     PlayerPrefsState& state = State();
-    state.store.reset();
+    CloseStore(state);
     state.opened = false;
 }
 

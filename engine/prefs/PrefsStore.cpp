@@ -259,9 +259,6 @@ PrefsStore::PrefsStore(PassKey, sqlite3* db, std::filesystem::path filePath, Pre
     : _db(db), _filePath(std::move(filePath)), _access(access) {}
 
 PrefsStore::~PrefsStore() {
-    if (_failedWrites > 0 && _access != PrefsAccess::Memory) {
-        Log::Warning("Preference store '{0}': {1} change(s) of this run could not be saved", Describe(), _failedWrites);
-    }
     _upsert.reset();
     _select.reset();
     _delete.reset();

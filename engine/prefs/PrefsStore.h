@@ -93,8 +93,7 @@ public:
 
     // Writes replace the key's value and kind; false when the write could not
     // be committed (a read-only store, a full disk, an I/O error). Failures are
-    // counted; the first is logged with its reason, the count when the store
-    // closes.
+    // counted (FailedWrites) and the first is logged with its reason.
     bool SetInt(std::string_view key, int32_t value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);

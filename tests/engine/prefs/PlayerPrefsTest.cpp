@@ -1,11 +1,13 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "tests/support/FaultyVfs.h"
 #include "tests/support/TempDirectory.h"
 
 namespace engine {
@@ -80,6 +82,21 @@ TEST_F(PlayerPrefsTest, UnusableDirectoryStillGivesAWorkingStore) {
     PlayerPrefs::SetInt("coins", 2);
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 2);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "in memory"));
+}
+
+TEST_F(PlayerPrefsTest, WritesAnswerWhetherTheyLandedAndClosingCountsTheLostOnes) {
+    testsupport::FaultyVfs vfs;
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
+    EXPECT_TRUE(PlayerPrefs::SetInt("coins", 3));
+
+    vfs.FailWrites(SQLITE_FULL);
+    ScopedLogCapture log;
+    EXPECT_FALSE(PlayerPrefs::SetInt("coins", 40));
+    EXPECT_FALSE(PlayerPrefs::SetString("Language", "Russian"));
+    EXPECT_FALSE(PlayerPrefs::DeleteKey("coins"));
+    EXPECT_EQ(PlayerPrefs::FailedWrites(), 3);
+    PlayerPrefs::Close();
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "3 change(s) of this run could not be saved"));
 }
 
 }  // namespace

@@ -486,7 +486,6 @@ TEST_F(PrefsStoreTest, WritesThatFailAreReportedCountedAndLoggedOnce) {
             EXPECT_TRUE(store->SetInt("coins", 40));
             EXPECT_EQ(store->FailedWrites(), 4);
         }
-        EXPECT_TRUE(log->Contains(LogLevel::Warning, "4 change(s) of this run could not be saved"));
         EXPECT_EQ(OpenStore()->GetInt("coins", 0), 40);
     }
 }
