@@ -87,6 +87,15 @@ bool LaunchSession::OpenFolders() {
     Resources::SetRoot(_options.contentDir);
     std::filesystem::path dataDir =
         _options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(_options.dataDir);
+    // The game holds the coin balance in memory, so two programs on one
+    // folder would overwrite each other's progress.
+    _instanceLock = std::make_unique<DataDirectoryLock>(dataDir);
+    if (_instanceLock->GetState() == DataDirectoryLock::State::Taken) {
+        Log::Error("Fabula cannot start: {0}", _instanceLock->Problem());
+        return Fail(BAD_CONTENT);
+    }
+    if (!_instanceLock->IsHeld())
+        Log::Warning("{0}; running without the single-instance check", _instanceLock->Problem());
     PlayerPrefs::Open(dataDir);
     NotificationScheduler::Open(dataDir);
     Device::SetDataDirectory(dataDir);

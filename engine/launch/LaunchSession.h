@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/DataDirectoryLock.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/LaunchOptions.h"
 #include "engine/runtime/StopSignal.h"
@@ -67,6 +68,7 @@ private:
     LaunchOptions _options;
     StopSignal _stopSignal;
     std::shared_ptr<LogSink> _logFile;
+    std::unique_ptr<DataDirectoryLock> _instanceLock;
     bool _storesOpen = false;
     int _exitCode = 0;
 };

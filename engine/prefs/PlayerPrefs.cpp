@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/base/Log.h"
-#include "engine/prefs/PrefsStore.h"
 
 namespace engine {
 
@@ -19,24 +18,33 @@ PlayerPrefsState& State() {
     return state;
 }
 
+// Says how much of the run did not reach the file, then closes the store.
+void CloseStore(PlayerPrefsState& state) {
+    if (state.store && state.store->FailedWrites() > 0 && !state.store->IsInMemory()) {
+        Log::Warning("Preference store '{0}': {1} change(s) of this run could not be saved",
+                     state.store->FilePath().string(), state.store->FailedWrites());
+    }
+    state.store.reset();
+}
+
 }  // namespace
 
-bool PlayerPrefs::Open(const std::filesystem::path& directory) {
+PrefsAccess PlayerPrefs::Open(const std::filesystem::path& directory) {
     PlayerPrefsState& state = State();
     // Close the old store first so a reopen of the same file never sees two
     // connections from this process.
-    state.store.reset();
+    CloseStore(state);
     state.store = PrefsStore::Open(directory);
     state.opened = true;
-    if (!state.store->IsInMemory()) {
+    if (state.store->Access() == PrefsAccess::ReadWrite) {
         Log::Info("Preferences stored in '{0}'", state.store->FilePath().string());
     }
-    return !state.store->IsInMemory();
+    return state.store->Access();
 }
 
 void PlayerPrefs::Close() {
     PlayerPrefsState& state = State();
-    state.store.reset();
+    CloseStore(state);
     state.opened = false;
 }
 
@@ -55,16 +63,16 @@ PrefsStore& PlayerPrefs::Store() {
     return *state.store;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
-    Store().SetInt(key, value);
+bool PlayerPrefs::SetInt(std::string_view key, int32_t value) {
+    return Store().SetInt(key, value);
 }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
-    Store().SetFloat(key, value);
+bool PlayerPrefs::SetFloat(std::string_view key, float value) {
+    return Store().SetFloat(key, value);
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    Store().SetString(key, value);
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    return Store().SetString(key, value);
 }
 
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
@@ -83,16 +91,24 @@ bool PlayerPrefs::HasKey(std::string_view key) {
     return Store().HasKey(key);
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
-    Store().DeleteKey(key);
+bool PlayerPrefs::DeleteKey(std::string_view key) {
+    return Store().DeleteKey(key);
 }
 
-void PlayerPrefs::DeleteAll() {
-    Store().DeleteAll();
+bool PlayerPrefs::DeleteAll() {
+    return Store().DeleteAll();
 }
 
-void PlayerPrefs::Save() {
-    Store().Save();
+bool PlayerPrefs::Save() {
+    return Store().Save();
+}
+
+PrefsAccess PlayerPrefs::Access() {
+    return Store().Access();
+}
+
+int32_t PlayerPrefs::FailedWrites() {
+    return Store().FailedWrites();
 }
 
 }  // namespace engine

@@ -3,27 +3,31 @@
 // static calls. Calls made before Open (or after Close) go to an in-memory
 // store created on first use, so early code never crashes; a warning says
 // that nothing of it will be kept.
+//
+// Every write answers whether the store took it: false on a read-only store,
+// a full disk or an I/O error (see PrefsStore), never silently.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/prefs/PrefsStore.h"
 
-class PrefsStore;
+namespace engine {
 
 class PlayerPrefs {
 public:
     // Opens the store in directory, replacing whatever store was in use
-    // (values written to the temporary in-memory store are not carried over).
-    // False when the store could only be kept in memory.
-    static bool Open(const std::filesystem::path& directory);
+    // (values written to the temporary in-memory store are not carried over),
+    // and says what it can do with writes.
+    static PrefsAccess Open(const std::filesystem::path& directory);
     static void Close();
     static bool IsOpen();
 
-    static void SetInt(std::string_view key, int32_t value);
-    static void SetFloat(std::string_view key, float value);
-    static void SetString(std::string_view key, std::string_view value);
+    // True when the store took the value.
+    static bool SetInt(std::string_view key, int32_t value);
+    static bool SetFloat(std::string_view key, float value);
+    static bool SetString(std::string_view key, std::string_view value);
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue);
     static int32_t GetInt(std::string_view key) { return GetInt(key, 0); }
@@ -33,9 +37,15 @@ public:
     static std::string GetString(std::string_view key) { return GetString(key, ""); }
 
     static bool HasKey(std::string_view key);
-    static void DeleteKey(std::string_view key);
-    static void DeleteAll();
-    static void Save();
+    // True when the key was there and is now gone.
+    static bool DeleteKey(std::string_view key);
+    static bool DeleteAll();
+    // True when everything written so far is on the disk.
+    static bool Save();
+
+    // What the store in use can do with writes, and how many did not land.
+    static PrefsAccess Access();
+    static int32_t FailedWrites();
 
     // The store in use, for tools and tests; creates the in-memory one if needed.
     static PrefsStore& Store();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -21,12 +22,13 @@ constexpr int32_t SCHEMA_VERSION = 1;
 // Long enough for the tool and the game to share the file, short enough that
 // a stuck lock does not freeze the game's start.
 constexpr int BUSY_TIMEOUT_MS = 2000;
+constexpr int WAL_SWITCH_RETRY_MS = 5;
 
 // Floats are kept as their 32-bit pattern in an INTEGER column: a REAL column
 // would turn NaN into NULL and may fold -0.0 into 0, and the store promises
 // to give back exactly the float it was given.
 constexpr const char* SCHEMA_SQL =
-    "CREATE TABLE prefs ("
+    "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
     " value NOT NULL"
@@ -54,9 +56,12 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-bool IsLockFailure(int code) {
+// The only answers of SQLite that speak about the file's content. An I/O
+// error, a full disk, "cannot open", a read-only medium or a lock says nothing
+// about it, and a store failing that way must never be moved aside.
+bool IsContentFailure(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // Runs a statement that may return rows, discarding them.
@@ -121,49 +126,106 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
     return target;
 }
 
-// Checks the opened file is a healthy store of ours, creating the schema in
-// a brand-new file. Returns an empty string when fine, else the reason.
-std::string CheckOrCreateSchema(sqlite3* db, int& code) {
+// Switching a file to WAL needs it to itself for a moment, and SQLite answers
+// "busy" at once there instead of waiting (waiting could deadlock inside its
+// own statement), so the wait happens here: another process opening the same
+// new store holds it only while it checks the schema.
+int SwitchToWal(sqlite3* db) {
+    for (int waited = 0;; waited += WAL_SWITCH_RETRY_MS) {
+        const int code = Exec(db, "PRAGMA journal_mode = WAL");
+        if ((code & 0xff) != SQLITE_BUSY || waited >= BUSY_TIMEOUT_MS) {
+            return code;
+        }
+        sqlite3_sleep(WAL_SWITCH_RETRY_MS);
+    }
+}
+
+// "file:" URI of path with the given query, every byte that could end or
+// change the path percent-encoded.
+std::string FileUri(const std::filesystem::path& path, std::string_view query) {
+    std::error_code ec;
+    const std::string text = std::filesystem::absolute(path, ec).string();
+    std::string uri = "file:";
+    for (unsigned char c : ec ? path.string() : text) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            constexpr const char* HEX = "0123456789ABCDEF";
+            uri += '%';
+            uri += HEX[c >> 4];
+            uri += HEX[c & 15];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+struct SchemaCheck {
+    std::string problem;  // empty when the store is ours and ready
+    bool damaged = false;
+};
+
+// Reads the schema (creating it in an empty file when allowed) inside one
+// write transaction: two processes opening a new folder at once would
+// otherwise both find it empty and the second's creation fail.
+SchemaCheck CheckOrCreateSchema(sqlite3* db, bool mayCreate) {
+    SchemaCheck check;
+    auto failed = [&](std::string_view what) {
+        check.damaged = IsContentFailure(sqlite3_extended_errcode(db));
+        check.problem = Format("{0}: {1}", what, sqlite3_errmsg(db));
+        if (mayCreate) Exec(db, "ROLLBACK");
+        return check;
+    };
+    // Waits for the busy timeout if another process is creating the schema.
+    if (mayCreate && Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        return failed("cannot start reading the schema");
+    }
     const std::optional<int64_t> tables = QueryInteger(db, "SELECT count(*) FROM sqlite_master");
     const std::optional<int64_t> applicationId = QueryInteger(db, "PRAGMA application_id");
     const std::optional<int64_t> version = QueryInteger(db, "PRAGMA user_version");
     if (!tables || !applicationId || !version) {
-        code = sqlite3_extended_errcode(db);
-        return Format("cannot read the schema: {0}", sqlite3_errmsg(db));
+        return failed("cannot read the schema");
     }
     if (*tables == 0 && *applicationId == 0 && *version == 0) {
-        const std::string create = Format("BEGIN; {0} PRAGMA application_id = {1}; PRAGMA user_version = {2}; COMMIT;",
-                                          SCHEMA_SQL, APPLICATION_ID, SCHEMA_VERSION);
-        code = Exec(db, create.c_str());
-        if (code != SQLITE_OK) {
-            std::string reason = Format("cannot create the schema: {0}", sqlite3_errmsg(db));
-            Exec(db, "ROLLBACK");
-            return reason;
+        if (!mayCreate) {
+            check.problem = "the file holds no preferences yet";
+            return check;
         }
-        return {};
-    }
-    code = SQLITE_CORRUPT;
-    if (*applicationId != APPLICATION_ID) {
-        return Format("not a preference store (application id {0})", *applicationId);
-    }
-    if (*version != SCHEMA_VERSION) {
-        return Format("unknown schema version {0}, expected {1}", *version, SCHEMA_VERSION);
-    }
-    std::string columns;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &raw, nullptr) ==
-        SQLITE_OK) {
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            columns += columns.empty() ? "" : ",";
-            columns += reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const std::string create = Format("{0} PRAGMA application_id = {1}; PRAGMA user_version = {2};", SCHEMA_SQL,
+                                          APPLICATION_ID, SCHEMA_VERSION);
+        if (Exec(db, create.c_str()) != SQLITE_OK) {
+            return failed("cannot create the schema");
         }
-        sqlite3_finalize(raw);
+    } else if (*applicationId != APPLICATION_ID) {
+        check.problem = Format("not a preference store (application id {0})", *applicationId);
+    } else if (*version != SCHEMA_VERSION) {
+        check.problem = Format("unknown schema version {0}, expected {1}", *version, SCHEMA_VERSION);
+    } else {
+        std::string columns;
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &raw, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(raw) == SQLITE_ROW) {
+                columns += columns.empty() ? "" : ",";
+                columns += reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            }
+            sqlite3_finalize(raw);
+        }
+        if (columns != "key,kind,value") {
+            check.problem = Format("unexpected table layout '{0}'", columns);
+        }
     }
-    if (columns != "key,kind,value") {
-        return Format("unexpected table layout '{0}'", columns);
+    if (!check.problem.empty()) {
+        // A file of some other program, or of a layout this build does not know.
+        check.damaged = true;
+        if (mayCreate) Exec(db, "ROLLBACK");
+        return check;
     }
-    code = SQLITE_OK;
-    return {};
+    if (mayCreate && Exec(db, "COMMIT") != SQLITE_OK) {
+        return failed("cannot commit the schema");
+    }
+    return check;
 }
 
 }  // namespace
@@ -193,8 +255,8 @@ void PrefsStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-PrefsStore::PrefsStore(PassKey, sqlite3* db, std::filesystem::path filePath)
-    : _db(db), _filePath(std::move(filePath)), _inMemory(_filePath.empty()) {}
+PrefsStore::PrefsStore(PassKey, sqlite3* db, std::filesystem::path filePath, PrefsAccess access)
+    : _db(db), _filePath(std::move(filePath)), _access(access) {}
 
 PrefsStore::~PrefsStore() {
     _upsert.reset();
@@ -221,14 +283,12 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& direct
     std::string reason;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool existed = std::filesystem::exists(file, ec);
-        OpenResult result = OpenFile(file);
+        OpenResult result = OpenFile(file, Connection::ReadWrite);
         if (result.failure.empty()) {
             return std::move(result.store);
         }
         reason = result.failure;
-        // A lock held by another process or a read-only file says nothing about
-        // the content, and a file that was never there has nothing to move aside.
-        if (result.keepInPlace || !existed || attempt > 0) {
+        if (!result.damaged || !existed || attempt > 0) {
             break;
         }
         // Moved while the failed connection is still open: closing it deletes
@@ -244,6 +304,17 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& direct
         Log::Error("Preference store '{0}' is unreadable ({1}); moved it aside to '{2}', starting a fresh store",
                    file.string(), reason, aside.string());
     }
+    if (std::filesystem::exists(file, ec)) {
+        OpenResult readable = OpenFileForReading(file);
+        if (readable.failure.empty()) {
+            Log::Error(
+                "Preference store '{0}' cannot be written ({1}); playing with the progress saved in it, "
+                "but nothing will be saved this run",
+                file.string(), reason);
+            return std::move(readable.store);
+        }
+        reason += "; reading it: " + readable.failure;
+    }
     Log::Error(
         "Preference store '{0}' cannot be opened ({1}); preferences are kept in memory for this run and "
         "will not be saved",
@@ -251,8 +322,35 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& direct
     return OpenInMemory();
 }
 
+std::unique_ptr<PrefsStore> PrefsStore::OpenAsIs(const std::filesystem::path& directory, PrefsOpenMode mode,
+                                                 std::string& error) {
+    const std::filesystem::path file = directory / FILE_NAME;
+    std::error_code ec;
+    if (mode == PrefsOpenMode::Create) {
+        std::filesystem::create_directories(directory, ec);
+        if (ec) {
+            error = Format("cannot create the folder '{0}' ({1})", directory.string(), ec.message());
+            return nullptr;
+        }
+    } else if (!std::filesystem::exists(file, ec)) {
+        error = Format("there is no preference store in '{0}'", directory.string());
+        return nullptr;
+    }
+    OpenResult result =
+        mode == PrefsOpenMode::ReadOnly ? OpenFileForReading(file) : OpenFile(file, Connection::ReadWrite);
+    if (result.failure.empty()) {
+        return std::move(result.store);
+    }
+    error = result.damaged ? Format(
+                                 "the preference store '{0}' is damaged ({1}); the game moves it aside when it "
+                                 "next starts",
+                                 file.string(), result.failure)
+                           : Format("cannot open the preference store '{0}' ({1})", file.string(), result.failure);
+    return nullptr;
+}
+
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
-    OpenResult result = OpenFile({});
+    OpenResult result = OpenFile({}, Connection::Memory);
     if (!result.failure.empty()) {
         // Only an out-of-memory condition gets here; nothing sensible is left.
         Log::Error("In-memory preference store cannot be created: {0}", result.failure);
@@ -261,21 +359,60 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
     return std::move(result.store);
 }
 
-PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& filePath) {
-    const bool inMemory = filePath.empty();
+PrefsStore::OpenResult PrefsStore::OpenFileForReading(const std::filesystem::path& filePath) {
+    // The last connection to close removes the -wal, so without one nothing
+    // has the store open and the main file alone is the whole store: read it
+    // as immutable, which makes no companion files and takes no locks.
+    // Otherwise read through the companions to see the latest commits, and
+    // fall back to the main file where they cannot be made (a read-only
+    // folder left by a killed run); that shows only what was checkpointed,
+    // never more than was saved.
+    std::error_code ec;
+    if (!std::filesystem::exists(WithSuffix(filePath, "-wal"), ec)) {
+        return OpenFile(filePath, Connection::Immutable);
+    }
+    OpenResult result = OpenFile(filePath, Connection::ReadOnly);
+    if (result.failure.empty() || result.damaged) {
+        return result;
+    }
+    result.store.reset();
+    return OpenFile(filePath, Connection::Immutable);
+}
+
+PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& filePath, Connection connection) {
+    std::string name = filePath.string();
+    int flags = SQLITE_OPEN_READONLY;
+    PrefsAccess access = PrefsAccess::ReadOnly;
+    switch (connection) {
+        case Connection::ReadWrite:
+            flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            access = PrefsAccess::ReadWrite;
+            break;
+        case Connection::ReadOnly:
+            break;
+        case Connection::Immutable:
+            name = FileUri(filePath, "immutable=1");
+            flags |= SQLITE_OPEN_URI;
+            break;
+        case Connection::Memory:
+            name = ":memory:";
+            flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            access = PrefsAccess::Memory;
+            break;
+    }
+    const bool inMemory = connection == Connection::Memory;
     sqlite3* db = nullptr;
-    const std::string name = inMemory ? std::string(":memory:") : filePath.string();
-    int code = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     // From here on the store owns db and closes it when dropped.
     OpenResult result;
-    result.store = std::make_unique<PrefsStore>(PassKey{}, db, inMemory ? std::filesystem::path() : filePath);
-    auto fail = [&](std::string text) {
-        result.keepInPlace = IsLockFailure(code);
+    result.store = std::make_unique<PrefsStore>(PassKey{}, db, inMemory ? std::filesystem::path() : filePath, access);
+    auto fail = [&](std::string text, bool damaged) {
+        result.damaged = damaged;
         result.failure = text.empty() ? std::string("unknown error") : std::move(text);
         return std::move(result);
     };
     if (code != SQLITE_OK) {
-        return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(code), IsContentFailure(code));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
@@ -293,30 +430,32 @@ PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& filePat
             sqlite3_finalize(raw);
         }
         if (code != SQLITE_OK) {
-            return fail(sqlite3_errmsg(db));
+            return fail(Format("cannot check the file: {0}", sqlite3_errmsg(db)),
+                        IsContentFailure(sqlite3_extended_errcode(db)));
         }
         if (verdict != "ok") {
             // SQLite's report spans lines; keep the log entry on one.
             std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-            return fail("integrity check failed: " + verdict);
+            return fail("integrity check failed: " + verdict, true);
         }
-        if (sqlite3_db_readonly(db, "main") == 1) {
-            // Readable and healthy, just not ours to write: leave it alone.
-            result.keepInPlace = true;
-            result.failure = "the file is read-only";
-            return result;
+        if (connection == Connection::ReadWrite && sqlite3_db_readonly(db, "main") == 1) {
+            return fail("the file is read-only", false);
         }
     }
     // Checked before the journal mode is touched, so a file that is not ours
     // is moved aside exactly as it was found.
-    std::string schemaProblem = CheckOrCreateSchema(db, code);
-    if (!schemaProblem.empty()) {
-        return fail(std::move(schemaProblem));
+    SchemaCheck schema =
+        CheckOrCreateSchema(db, connection == Connection::ReadWrite || connection == Connection::Memory);
+    if (!schema.problem.empty()) {
+        return fail(std::move(schema.problem), schema.damaged);
     }
-    if (!inMemory) {
-        code = Exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    if (connection == Connection::ReadWrite) {
+        code = SwitchToWal(db);
+        if (code == SQLITE_OK) {
+            code = Exec(db, "PRAGMA synchronous = NORMAL");
+        }
         if (code != SQLITE_OK) {
-            return fail(sqlite3_errmsg(db));
+            return fail(Format("cannot set the journal mode: {0}", sqlite3_errmsg(db)), IsContentFailure(code));
         }
         sqlite3_stmt* raw = nullptr;
         std::string mode;
@@ -332,12 +471,12 @@ PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& filePat
             Log::Warning("Preference store '{0}': journal mode is '{1}', not 'wal'", filePath.string(), mode);
         }
         if (QueryInteger(db, "PRAGMA synchronous") != 1) {
-            return fail("cannot set synchronous=NORMAL");
+            return fail("cannot set synchronous=NORMAL", false);
         }
     }
     if (!result.store->Prepare()) {
-        code = sqlite3_extended_errcode(db);
-        return fail(Format("cannot prepare statements: {0}", sqlite3_errmsg(db)));
+        return fail(Format("cannot prepare statements: {0}", sqlite3_errmsg(db)),
+                    IsContentFailure(sqlite3_extended_errcode(db)));
     }
     return result;
 }
@@ -358,7 +497,7 @@ bool PrefsStore::Prepare() {
 }
 
 std::string PrefsStore::Describe() const {
-    return _inMemory ? std::string("(in memory)") : _filePath.string();
+    return IsInMemory() ? std::string("(in memory)") : _filePath.string();
 }
 
 bool PrefsStore::Write(std::string_view key, PrefKind kind, const Value& value) {
@@ -376,12 +515,20 @@ bool PrefsStore::Write(std::string_view key, PrefKind kind, const Value& value) 
             BindText(*use, 3, std::get<std::string>(value));
             break;
     }
-    const int code = sqlite3_step(*use);
-    if (code != SQLITE_DONE) {
-        Log::Error("Preference store '{0}': cannot write key '{1}': {2}", Describe(), key, sqlite3_errmsg(_db));
+    if (sqlite3_step(*use) != SQLITE_DONE) {
+        WriteFailed(Format("cannot write key '{0}'", key));
         return false;
     }
     return true;
+}
+
+void PrefsStore::WriteFailed(std::string_view what) {
+    // A read-only store said so once when it opened; a full disk would fail
+    // every write after the first, so one line with the reason is enough.
+    if (++_failedWrites == 1 && _access == PrefsAccess::ReadWrite) {
+        Log::Error("Preference store '{0}': {1}: {2}; further failures are only counted", Describe(), what,
+                   sqlite3_errmsg(_db));
+    }
 }
 
 bool PrefsStore::SetInt(std::string_view key, int32_t value) {
@@ -468,21 +615,23 @@ bool PrefsStore::DeleteKey(std::string_view key) {
     StatementUse use(_delete.get());
     BindText(*use, 1, key);
     if (sqlite3_step(*use) != SQLITE_DONE) {
-        Log::Error("Preference store '{0}': cannot delete key '{1}': {2}", Describe(), key, sqlite3_errmsg(_db));
+        WriteFailed(Format("cannot delete key '{0}'", key));
         return false;
     }
     return sqlite3_changes(_db) > 0;
 }
 
-void PrefsStore::DeleteAll() {
+bool PrefsStore::DeleteAll() {
     StatementUse use(_deleteAll.get());
     if (sqlite3_step(*use) != SQLITE_DONE) {
-        Log::Error("Preference store '{0}': cannot delete all keys: {1}", Describe(), sqlite3_errmsg(_db));
+        WriteFailed("cannot delete all keys");
+        return false;
     }
+    return true;
 }
 
 bool PrefsStore::Save() {
-    if (_inMemory) {
+    if (_access != PrefsAccess::ReadWrite) {
         return false;
     }
     // FULL waits for writers, fsyncs the WAL, copies it into the main file and

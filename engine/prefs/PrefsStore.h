@@ -12,10 +12,17 @@
 // cost a disk flush per preference for a risk the game does not need to cover
 // between Save calls.
 //
-// A store that cannot be read (not a database, failed quick_check, foreign
-// schema) is moved aside as "prefs.sqlite3.corrupt-YYYYMMDD-HHMMSS" and a
-// fresh one started; when not even a fresh file can be opened the store lives
-// in memory so the game keeps running. Both cases are logged as errors.
+// Opening for the game (Open) never throws the player's progress away on a
+// guess. Only a file whose content is bad (SQLite says corrupt or not a
+// database, quick_check fails, or the schema is not ours) is moved aside as
+// "prefs.sqlite3.corrupt-YYYYMMDD-HHMMSS" and a fresh store started. Anything
+// else that stops a writable open (an I/O error, a full disk, a read-only
+// folder or file, a lock held too long) says nothing about the content: the
+// file stays where it is and is opened read-only, so the game plays with the
+// saved progress and every write reports failure. Only when not even that
+// works does the store live in memory. Each case is logged once.
+//
+// Tools open with OpenAsIs, which never moves, repairs or falls back.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,6 +38,20 @@ struct sqlite3_stmt;
 namespace engine {
 
 enum class PrefKind { Int, Float, String };
+
+// What an opened store can do with a write.
+enum class PrefsAccess {
+    ReadWrite,  // kept in the file
+    ReadOnly,   // the file could only be read: every write fails
+    Memory,     // no file: writes are kept for this run only
+};
+
+// How a tool wants the store opened.
+enum class PrefsOpenMode {
+    ReadOnly,   // an existing store, only read: never created, moved or repaired
+    ReadWrite,  // an existing store, to change
+    Create,     // the store, created with its folder when absent
+};
 
 // "int", "float", "string": the names the store and the tools use.
 std::string_view PrefKindName(PrefKind kind);
@@ -48,9 +69,14 @@ public:
 
     static constexpr const char* FILE_NAME = "prefs.sqlite3";
 
-    // Opens (creating the directory and file when needed) the store in
-    // directory. Never returns null: falls back to an in-memory store.
+    // The game's open: creates the directory and file when needed and copes
+    // with what it finds (see the top of this file). Never returns null.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& directory);
+    // Opens exactly what is in directory, never moving, repairing or falling
+    // back; null with the reason in error (naming the folder or file) when the
+    // store is absent, damaged or cannot be opened as asked.
+    static std::unique_ptr<PrefsStore> OpenAsIs(const std::filesystem::path& directory, PrefsOpenMode mode,
+                                                std::string& error);
     // A store that lives only as long as the object.
     static std::unique_ptr<PrefsStore> OpenInMemory();
 
@@ -60,13 +86,14 @@ public:
         friend class PrefsStore;
         PassKey() = default;
     };
-    PrefsStore(PassKey, sqlite3* db, std::filesystem::path filePath);
+    PrefsStore(PassKey, sqlite3* db, std::filesystem::path filePath, PrefsAccess access);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    // Writes replace the key's value and kind; false (and an error logged)
-    // when the write could not be committed.
+    // Writes replace the key's value and kind; false when the write could not
+    // be committed (a read-only store, a full disk, an I/O error). Failures are
+    // counted (FailedWrites) and the first is logged with its reason.
     bool SetInt(std::string_view key, int32_t value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -80,16 +107,20 @@ public:
     std::optional<Value> Find(std::string_view key) const;
     bool HasKey(std::string_view key) const;
     std::optional<PrefKind> KindOf(std::string_view key) const;
-    // True when a key was there to remove.
+    // True when a key was there and is now gone.
     bool DeleteKey(std::string_view key);
-    void DeleteAll();
-    // Forces everything written so far onto the disk.
+    bool DeleteAll();
+    // Forces everything written so far onto the disk; false (quietly) for a
+    // store that cannot write.
     bool Save();
 
     // Every entry, sorted by key.
     std::vector<Entry> All() const;
 
-    bool IsInMemory() const { return _inMemory; }
+    PrefsAccess Access() const { return _access; }
+    bool IsInMemory() const { return _access == PrefsAccess::Memory; }
+    // Writes and deletions that did not land since the store was opened.
+    int32_t FailedWrites() const { return _failedWrites; }
     // The database file, empty for an in-memory store.
     const std::filesystem::path& FilePath() const { return _filePath; }
 
@@ -104,23 +135,33 @@ private:
         Value value;
     };
 
+    // How one connection is opened; Immutable reads the main file without
+    // locks or companion files, for a folder where even those cannot be made.
+    enum class Connection { ReadWrite, ReadOnly, Immutable, Memory };
+
     struct OpenResult {
         // Set even on failure while SQLite holds the file: see Open.
         std::unique_ptr<PrefsStore> store;
-        std::string failure;       // empty when the store is ready
-        bool keepInPlace = false;  // failed on a lock or permissions, not on the content
+        std::string failure;   // empty when the store is ready
+        bool damaged = false;  // the failure is the file's content, not the medium or a lock
     };
 
-    static OpenResult OpenFile(const std::filesystem::path& filePath);
+    static OpenResult OpenFile(const std::filesystem::path& filePath, Connection connection);
+    // Immutable when no connection has the store open, else ReadOnly and,
+    // where the companion files cannot be made, Immutable.
+    static OpenResult OpenFileForReading(const std::filesystem::path& filePath);
     bool Prepare();
     bool Write(std::string_view key, PrefKind kind, const Value& value);
+    // Counts a write that did not land; logs the first with its reason.
+    void WriteFailed(std::string_view what);
     std::optional<Stored> Read(std::string_view key) const;
     std::optional<Stored> ReadRow(sqlite3_stmt* statement, int kindColumn, std::string_view key) const;
     std::string Describe() const;
 
     sqlite3* _db = nullptr;
     std::filesystem::path _filePath;
-    bool _inMemory = false;
+    PrefsAccess _access;
+    int32_t _failedWrites = 0;
     Statement _upsert;
     Statement _select;
     Statement _delete;

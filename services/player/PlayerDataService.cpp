@@ -17,16 +17,16 @@ bool PlayerDataService::IsShowRateDialog() {
     return _playerPrefsService->GetBool(Keys::IS_SHOW_RATE_DIALOG, false);
 }
 
-void PlayerDataService::SetIsShowRateDialog(bool value) {
-    _playerPrefsService->SetBool(Keys::IS_SHOW_RATE_DIALOG, value);
+bool PlayerDataService::SetIsShowRateDialog(bool value) {
+    return _playerPrefsService->SetBool(Keys::IS_SHOW_RATE_DIALOG, value);
 }
 
 bool PlayerDataService::IsRateGame() {
     return _playerPrefsService->GetBool(Keys::IS_RATE_GAME, false);
 }
 
-void PlayerDataService::SetIsRateGame(bool value) {
-    _playerPrefsService->SetBool(Keys::IS_RATE_GAME, value);
+bool PlayerDataService::SetIsRateGame(bool value) {
+    return _playerPrefsService->SetBool(Keys::IS_RATE_GAME, value);
 }
 
 // Stored inverted: the key says "the first launch is over".
@@ -34,38 +34,39 @@ bool PlayerDataService::IsFirstLaunch() {
     return !_playerPrefsService->GetBool(Keys::IS_FIRST_LAUNCH, false);
 }
 
-void PlayerDataService::SetIsFirstLaunch(bool value) {
-    _playerPrefsService->SetBool(Keys::IS_FIRST_LAUNCH, !value);
+bool PlayerDataService::SetIsFirstLaunch(bool value) {
+    return _playerPrefsService->SetBool(Keys::IS_FIRST_LAUNCH, !value);
 }
 
 int32_t PlayerDataService::ShowRateUsDateTime() {
     return _playerPrefsService->GetInt(Keys::SHOW_RATE_US_DATE_TIME, 0);
 }
 
-void PlayerDataService::SetShowRateUsDateTime(int32_t dayOfYear) {
-    _playerPrefsService->SetInt(Keys::SHOW_RATE_US_DATE_TIME, dayOfYear);
+bool PlayerDataService::SetShowRateUsDateTime(int32_t dayOfYear) {
+    return _playerPrefsService->SetInt(Keys::SHOW_RATE_US_DATE_TIME, dayOfYear);
 }
 
 int32_t PlayerDataService::LevelsRunCount() {
     return _playerPrefsService->GetInt(Keys::ADS_RUN_COUNT, 0);
 }
 
-void PlayerDataService::SetLevelsRunCount(int32_t count) {
-    _playerPrefsService->SetInt(Keys::ADS_RUN_COUNT, count);
+bool PlayerDataService::SetLevelsRunCount(int32_t count) {
+    return _playerPrefsService->SetInt(Keys::ADS_RUN_COUNT, count);
 }
 
-void PlayerDataService::AddCoins(int32_t coins) {
-    SetCoins(_coins + coins);
+bool PlayerDataService::AddCoins(int32_t coins) {
+    return SetCoins(_coins + coins);
 }
 
-void PlayerDataService::SpentCoins(int32_t coins) {
+bool PlayerDataService::SpentCoins(int32_t coins) {
     ProtectedInt left = _coins - coins;
-    SetCoins(left < 0 ? ProtectedInt(0) : left);
+    return SetCoins(left < 0 ? ProtectedInt(0) : left);
 }
 
-void PlayerDataService::SetCoins(ProtectedInt coins) {
+bool PlayerDataService::SetCoins(ProtectedInt coins) {
+    if (!_playerPrefsService->SetInt(Keys::COINS, coins.Value())) return false;
     _coins = coins;
-    _playerPrefsService->SetInt(Keys::COINS, coins.Value());
+    return true;
 }
 
 std::vector<bool> PlayerDataService::GetCompleteLevelsList() {
@@ -78,8 +79,8 @@ bool PlayerDataService::IsLevelComplete(int32_t level) {
     return _playerPrefsService->GetBool(LevelCompleteKey(level), false);
 }
 
-void PlayerDataService::SetLevelComplete(int32_t level) {
-    _playerPrefsService->SetBool(LevelCompleteKey(level), true);
+bool PlayerDataService::SetLevelComplete(int32_t level) {
+    return _playerPrefsService->SetBool(LevelCompleteKey(level), true);
 }
 
 int32_t PlayerDataService::GetLastLevelIndex() {
@@ -88,21 +89,21 @@ int32_t PlayerDataService::GetLastLevelIndex() {
     return stored > max ? max : stored;
 }
 
-void PlayerDataService::SetLastLevelIndex(int32_t levelIndex) {
+bool PlayerDataService::SetLastLevelIndex(int32_t levelIndex) {
     int32_t current = GetLastLevelIndex();
     int32_t index = current > levelIndex ? current : levelIndex;
     int32_t max = MaxLevelIndex();
     if (index > max) index = max;
-    _playerPrefsService->SetInt(Keys::LAST_LEVEL_INDEX, index);
+    return _playerPrefsService->SetInt(Keys::LAST_LEVEL_INDEX, index);
 }
 
 int32_t PlayerDataService::GetStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {
     return _playerPrefsService->GetInt(StagePlayAmountKey(levelIndex, stageIndex), 0);
 }
 
-void PlayerDataService::IncStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {
+bool PlayerDataService::IncStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {
     int32_t amount = GetStagePlayAmount(levelIndex, stageIndex);
-    _playerPrefsService->SetInt(StagePlayAmountKey(levelIndex, stageIndex), amount + 1);
+    return _playerPrefsService->SetInt(StagePlayAmountKey(levelIndex, stageIndex), amount + 1);
 }
 
 std::string PlayerDataService::LevelCompleteKey(int32_t level) {

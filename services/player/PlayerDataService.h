@@ -8,7 +8,8 @@
 namespace services::player {
 
 // The player's progress over the preference store. The balance is read once
-// when the service runs and then written through on every change; no write
+// when the service runs and then written through on every change, following
+// the store: a change the store refuses leaves the balance as it was. No write
 // waits for Save, because the engine store commits each one as it happens.
 class PlayerDataService : public core::Service, public IPlayerDataService {
 public:
@@ -16,24 +17,24 @@ public:
 
     ProtectedInt Coins() const override { return _coins; }
     bool IsShowRateDialog() override;
-    void SetIsShowRateDialog(bool value) override;
+    bool SetIsShowRateDialog(bool value) override;
     bool IsRateGame() override;
-    void SetIsRateGame(bool value) override;
+    bool SetIsRateGame(bool value) override;
     bool IsFirstLaunch() override;
-    void SetIsFirstLaunch(bool value) override;
+    bool SetIsFirstLaunch(bool value) override;
     int32_t ShowRateUsDateTime() override;
-    void SetShowRateUsDateTime(int32_t dayOfYear) override;
+    bool SetShowRateUsDateTime(int32_t dayOfYear) override;
     int32_t LevelsRunCount() override;
-    void SetLevelsRunCount(int32_t count) override;
-    void AddCoins(int32_t coins) override;
-    void SpentCoins(int32_t coins) override;
+    bool SetLevelsRunCount(int32_t count) override;
+    bool AddCoins(int32_t coins) override;
+    bool SpentCoins(int32_t coins) override;
     std::vector<bool> GetCompleteLevelsList() override;
     bool IsLevelComplete(int32_t level) override;
-    void SetLevelComplete(int32_t level) override;
+    bool SetLevelComplete(int32_t level) override;
     int32_t GetLastLevelIndex() override;
-    void SetLastLevelIndex(int32_t levelIndex) override;
+    bool SetLastLevelIndex(int32_t levelIndex) override;
     int32_t GetStagePlayAmount(int32_t levelIndex, int32_t stageIndex) override;
-    void IncStagePlayAmount(int32_t levelIndex, int32_t stageIndex) override;
+    bool IncStagePlayAmount(int32_t levelIndex, int32_t stageIndex) override;
 
     // "level_complete_12", "stage_play_amount_0_3".
     static std::string LevelCompleteKey(int32_t level);
@@ -45,7 +46,7 @@ protected:
 private:
     FABULA_INJECTABLE(services::player::PlayerDataService);
 
-    void SetCoins(ProtectedInt coins);
+    bool SetCoins(ProtectedInt coins);
     // The catalogue's last index: its size - 1 (-1 for an empty catalogue).
     int32_t MaxLevelIndex() const;
     const std::vector<int32_t>& LevelNumbers() const;

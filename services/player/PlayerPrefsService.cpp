@@ -10,13 +10,19 @@
 namespace services::player {
 
 using engine::PlayerPrefs;
+using engine::PrefsAccess;
+
+void PlayerPrefsService::Run() {
+    core::Service::Run();
+    ReportSaveProblem();
+}
 
 bool PlayerPrefsService::HasKey(std::string_view key) {
     return PlayerPrefs::HasKey(key);
 }
 
-void PlayerPrefsService::Save() {
-    PlayerPrefs::Save();
+bool PlayerPrefsService::Save() {
+    return PlayerPrefs::Save();
 }
 
 PrefObject PlayerPrefsService::GetValue(std::string_view key, PrefObject defaultValue) {
@@ -40,52 +46,90 @@ std::string PlayerPrefsService::GetString(std::string_view key, std::string_view
     return PlayerPrefs::GetString(key, defaultValue);
 }
 
-void PlayerPrefsService::SetFloat(std::string_view key, float value) {
-    PlayerPrefs::SetFloat(key, value);
+bool PlayerPrefsService::SetFloat(std::string_view key, float value) {
+    return Written(PlayerPrefs::SetFloat(key, value));
 }
 
-void PlayerPrefsService::SetInt(std::string_view key, int32_t value) {
-    PlayerPrefs::SetInt(key, value);
+bool PlayerPrefsService::SetInt(std::string_view key, int32_t value) {
+    return Written(PlayerPrefs::SetInt(key, value));
 }
 
-void PlayerPrefsService::SetString(std::string_view key, std::string_view value) {
-    PlayerPrefs::SetString(key, value);
+bool PlayerPrefsService::SetString(std::string_view key, std::string_view value) {
+    return Written(PlayerPrefs::SetString(key, value));
 }
 
 bool PlayerPrefsService::GetBool(std::string_view key, bool defaultValue) {
     return GetInt(key, defaultValue ? 1 : 0) != 0;
 }
 
-void PlayerPrefsService::SetBool(std::string_view key, bool value) {
-    SetInt(key, value ? 1 : 0);
+bool PlayerPrefsService::SetBool(std::string_view key, bool value) {
+    return SetInt(key, value ? 1 : 0);
 }
 
 bool PlayerPrefsService::SetField(std::string_view key, bool& field, bool value) {
-    if (field == value) return false;
+    if (field == value || !SetBool(key, value)) return false;
     field = value;
-    SetBool(key, value);
     return true;
 }
 
 bool PlayerPrefsService::SetField(std::string_view key, int32_t& field, int32_t value) {
-    if (field == value) return false;
+    if (field == value || !SetInt(key, value)) return false;
     field = value;
-    SetInt(key, value);
     return true;
 }
 
 bool PlayerPrefsService::SetField(std::string_view key, float& field, float value) {
-    if (field == value) return false;
+    if (field == value || !SetFloat(key, value)) return false;
     field = value;
-    SetFloat(key, value);
     return true;
 }
 
 bool PlayerPrefsService::SetField(std::string_view key, std::string& field, std::string_view value) {
-    if (field == value) return false;
+    if (field == value || !SetString(key, value)) return false;
     field = value;
-    SetString(key, value);
     return true;
+}
+
+SaveProblem PlayerPrefsService::GetSaveProblem() {
+    switch (PlayerPrefs::Access()) {
+        case PrefsAccess::ReadOnly:
+            return SaveProblem::ReadOnly;
+        case PrefsAccess::Memory:
+            return SaveProblem::InMemory;
+        case PrefsAccess::ReadWrite:
+            break;
+    }
+    return PlayerPrefs::FailedWrites() > 0 ? SaveProblem::WriteFailed : SaveProblem::None;
+}
+
+int32_t PlayerPrefsService::FailedWrites() {
+    return PlayerPrefs::FailedWrites();
+}
+
+bool PlayerPrefsService::Written(bool landed) {
+    if (!landed) ReportSaveProblem();
+    return landed;
+}
+
+void PlayerPrefsService::ReportSaveProblem() {
+    const SaveProblem problem = GetSaveProblem();
+    if (problem == SaveProblem::None || _saveProblemReported) return;
+    _saveProblemReported = true;
+    switch (problem) {
+        case SaveProblem::ReadOnly:
+            LogWarning(
+                "Progress cannot be saved: the saved progress can only be read, so this run's changes will be lost");
+            break;
+        case SaveProblem::InMemory:
+            LogWarning(
+                "Progress cannot be saved: no preference store could be opened, so nothing of this run will be kept");
+            break;
+        case SaveProblem::WriteFailed:
+            LogWarning("Progress cannot be saved: a change could not be written to the preference store");
+            break;
+        case SaveProblem::None:
+            break;
+    }
 }
 
 void PlayerPrefsService::DeleteAll() {

@@ -6,10 +6,13 @@
 
 #include <csignal>
 
+#include <sqlite3.h>
+
 #include "ServicesTestSupport.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/GameSettings.h"
 #include "services/player/PlayerPrefsKeys.h"
+#include "tests/support/FaultyVfs.h"
 
 namespace services::player {
 namespace {
@@ -106,6 +109,30 @@ TEST_F(PlayerDataServiceTest, CompletionFlagsFollowTheCatalogueNumbers) {
     std::vector<bool> expected(10, false);
     expected[0] = expected[2] = true;
     EXPECT_EQ(_data.GetCompleteLevelsList(), expected);
+}
+
+// On a full disk the balance the game shows never runs ahead of the stored one.
+TEST(PlayerDataSaving, ABalanceTheStoreRefusedIsNeverShown) {
+    testsupport::FaultyVfs vfs;
+    testing::PrefsFolder prefs;
+    testing::RunningApp app{{Catalogue(10)}};
+    auto& data = app.Get<IPlayerDataService>();
+    ASSERT_TRUE(data.AddCoins(3));
+
+    vfs.FailWrites(SQLITE_FULL);
+    EXPECT_FALSE(data.AddCoins(37));
+    EXPECT_FALSE(data.SpentCoins(2));
+    EXPECT_EQ(data.Coins(), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsKeys::COINS, -1), 3);
+    EXPECT_FALSE(data.IncStagePlayAmount(0, 0));
+    EXPECT_EQ(data.GetStagePlayAmount(0, 0), 0);
+    EXPECT_FALSE(data.SetLastLevelIndex(4));
+    EXPECT_EQ(data.GetLastLevelIndex(), 0);
+
+    vfs.Heal();
+    EXPECT_TRUE(data.AddCoins(37));
+    EXPECT_EQ(data.Coins(), 40);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsKeys::COINS, -1), 40);
 }
 
 // A killed process loses nothing the player earned: each write is committed by the store.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "ServicesTestSupport.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/support/FaultyVfs.h"
 
 namespace services::player {
 namespace {
@@ -110,6 +113,62 @@ TEST_F(PlayerPrefsServiceTest, DeleteKeyAndDeleteAllEmptyTheStore) {
     EXPECT_TRUE(service.HasKey("two"));
     service.DeleteAll();
     EXPECT_FALSE(service.HasKey("two"));
+}
+
+constexpr const char* SAVE_NOTICE = "Progress cannot be saved";
+
+// A disk that fills up during play: every kind of write says it failed, a
+// compare-and-write keeps its field, and the player is told once.
+TEST(PlayerPrefsServiceSaving, AFailedWriteIsReportedCountedAndToldOnce) {
+    testsupport::FaultyVfs vfs;
+    testing::PrefsFolder prefs;
+    testing::RunningApp app;
+    auto& service = app.Get<IPlayerPrefsService>();
+    EXPECT_EQ(service.GetSaveProblem(), SaveProblem::None);
+    ASSERT_TRUE(service.SetInt("coins", 3));
+
+    vfs.FailWrites(SQLITE_FULL);
+    int32_t field = 3;
+    EXPECT_FALSE(service.SetInt("coins", 40));
+    EXPECT_FALSE(service.SetFloat("volume", 0.5f));
+    EXPECT_FALSE(service.SetString("Language", "Russian"));
+    EXPECT_FALSE(service.SetBool("is_Rate_Game", true));
+    EXPECT_FALSE(service.SetField("coins", field, 4));
+    EXPECT_EQ(field, 3) << "the field never holds more than the store";
+    EXPECT_EQ(service.GetInt("coins", 0), 3);
+    EXPECT_EQ(service.FailedWrites(), 5);
+    EXPECT_EQ(service.GetSaveProblem(), SaveProblem::WriteFailed);
+    EXPECT_EQ(app.Harness().Log().CountContaining(SAVE_NOTICE), 1u);
+
+    vfs.Heal();
+    EXPECT_TRUE(service.SetField("coins", field, 4));
+    EXPECT_EQ(field, 4);
+    EXPECT_EQ(app.Harness().Log().CountContaining(SAVE_NOTICE), 1u);
+}
+
+// Progress that can only be read (here: a full disk at start) is played with,
+// and the player is told once, whatever the services try to write at start.
+TEST(PlayerPrefsServiceSaving, AStoreThatCannotBeWrittenIsToldAtStart) {
+    testing::TempDirectory folder;
+    engine::PlayerPrefs::Open(folder.Path());
+    engine::PlayerPrefs::SetInt("player_coins", 12);
+    engine::PlayerPrefs::Close();
+
+    testsupport::FaultyVfs vfs;
+    vfs.FailWrites(SQLITE_FULL);
+    ASSERT_EQ(engine::PlayerPrefs::Open(folder.Path()), engine::PrefsAccess::ReadOnly);
+    {
+        fabula_testing::AppHarness harness({.settingsObject = true});
+        harness.StepUntilRunning();
+        auto* service = core::App::Get<IPlayerPrefsService>();
+        ASSERT_NE(service, nullptr);
+        EXPECT_EQ(service->GetSaveProblem(), SaveProblem::ReadOnly);
+        EXPECT_EQ(service->GetInt("player_coins", 0), 12);
+        EXPECT_FALSE(service->SetInt("player_coins", 50));
+        EXPECT_EQ(harness.Log().CountContaining(SAVE_NOTICE), 1u);
+        EXPECT_TRUE(harness.Log().Contains(engine::LogLevel::Warning, "can only be read"));
+    }
+    engine::PlayerPrefs::Close();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/fabula-prefs/PrefsCommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/DataDirectory.h"
+#include "engine/base/DataDirectoryLock.h"
 #include "engine/base/Format.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -18,19 +20,42 @@ namespace tools {
 namespace {
 
 using engine::PrefKind;
+using engine::PrefsOpenMode;
 using engine::PrefsStore;
 
+// The lines under "For example:" are run by the tests, DIR and all.
 constexpr const char* USAGE =
     "usage: fabula-prefs dump [--data DIR]\n"
     "       fabula-prefs get KEY [--data DIR]\n"
     "       fabula-prefs set KEY VALUE --int|--float|--string [--data DIR]\n"
     "       fabula-prefs delete KEY [--data DIR]\n"
-    "Without --data the default data directory is used. Put \"--\" before a KEY or VALUE that starts with \"--\".\n";
+    "       fabula-prefs --help\n"
+    "Without --data the default data directory is used. dump and get only read, also while the game\n"
+    "runs; set and delete refuse while the game runs on the folder. Floats must be finite.\n"
+    "Options may stand anywhere until \"--\": every word after it is a KEY or VALUE, even one that\n"
+    "starts with \"-\", so options go before it. For example:\n"
+    "  fabula-prefs set KEY --string --data DIR -- --dash\n"
+    "  fabula-prefs set --int --data DIR -- --key -7\n";
 
 struct Arguments {
     std::vector<std::string> positional;
     std::optional<std::filesystem::path> data;
     std::optional<PrefKind> kind;
+    bool help = false;
+};
+
+// The commands and the words each takes after its name.
+struct CommandShape {
+    const char* name;
+    size_t operands;
+    const char* takes;
+};
+
+constexpr CommandShape COMMANDS[] = {
+    {"dump", 0, "no KEY or VALUE"},
+    {"get", 1, "one KEY"},
+    {"set", 2, "a KEY and a VALUE"},
+    {"delete", 1, "one KEY"},
 };
 
 // Fills parsed, or returns the problem to report above the usage text.
@@ -38,10 +63,14 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.rfind("--", 0) != 0) {
+        if (!optionsEnded && arg == "-h") {
+            parsed.help = true;
+        } else if (optionsEnded || arg.rfind("--", 0) != 0) {
             parsed.positional.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg == "--help") {
+            parsed.help = true;
         } else if (arg == "--data") {
             if (i + 1 == args.size()) {
                 return "--data needs a directory";
@@ -97,20 +126,18 @@ nlohmann::json ValueJson(const PrefsStore::Value& value) {
     return std::get<std::string>(value);
 }
 
-int Dump(const PrefsStore* store, std::ostream& out) {
+int Dump(const PrefsStore& store, std::ostream& out) {
     nlohmann::json result = nlohmann::json::object();
-    if (store) {
-        for (const PrefsStore::Entry& entry : store->All()) {
-            result[entry.key] = {{"kind", engine::PrefKindName(entry.kind)}, {"value", ValueJson(entry.value)}};
-        }
+    for (const PrefsStore::Entry& entry : store.All()) {
+        result[entry.key] = {{"kind", engine::PrefKindName(entry.kind)}, {"value", ValueJson(entry.value)}};
     }
     // Keys and strings are whatever the game wrote; bad UTF-8 must not abort the dump.
     out << result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return PREFS_EXIT_OK;
 }
 
-int Get(const PrefsStore* store, const std::string& key, std::ostream& out, std::ostream& err) {
-    std::optional<PrefsStore::Value> value = store ? store->Find(key) : std::nullopt;
+int Get(const PrefsStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
+    std::optional<PrefsStore::Value> value = store.Find(key);
     if (!value) {
         err << "fabula-prefs: no key '" << key << "'\n";
         return PREFS_EXIT_FAILED;
@@ -129,10 +156,12 @@ std::optional<PrefsStore::Value> ParseValue(const std::string& text, PrefKind ki
             err << "fabula-prefs: '" << text << "' is not a 32-bit integer\n";
             return std::nullopt;
         case PrefKind::Float:
-            if (std::optional<float> value = ParseWhole<float>(text)) {
+            // The game has no use for NaN or an infinity, and either would
+            // poison every sum the value takes part in.
+            if (std::optional<float> value = ParseWhole<float>(text); value && std::isfinite(*value)) {
                 return *value;
             }
-            err << "fabula-prefs: '" << text << "' is not a 32-bit float\n";
+            err << "fabula-prefs: '" << text << "' is not a finite 32-bit float\n";
             return std::nullopt;
         case PrefKind::String:
             return text;
@@ -159,12 +188,15 @@ int Set(PrefsStore& store, const std::string& key, const PrefsStore::Value& valu
     return PREFS_EXIT_OK;
 }
 
-int Delete(PrefsStore* store, const std::string& key, std::ostream& out, std::ostream& err) {
-    if (!store || !store->DeleteKey(key)) {
+int Delete(PrefsStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
+    if (!store.HasKey(key)) {
         err << "fabula-prefs: no key '" << key << "'\n";
         return PREFS_EXIT_FAILED;
     }
-    store->Save();
+    if (!store.DeleteKey(key) || !store.Save()) {
+        err << "fabula-prefs: could not delete '" << key << "' from " << store.FilePath().string() << '\n';
+        return PREFS_EXIT_FAILED;
+    }
     out << "deleted " << key << '\n';
     return PREFS_EXIT_OK;
 }
@@ -181,7 +213,12 @@ int Usage(std::ostream& err, const std::string& problem) {
 
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Arguments parsed;
-    if (std::string problem = ParseArguments(args, parsed); !problem.empty()) {
+    const std::string problem = ParseArguments(args, parsed);
+    if (parsed.help) {
+        out << USAGE;
+        return PREFS_EXIT_OK;
+    }
+    if (!problem.empty()) {
         return Usage(err, problem);
     }
     if (parsed.positional.empty()) {
@@ -189,10 +226,13 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
     const std::string& command = parsed.positional[0];
     const size_t operands = parsed.positional.size() - 1;
-    const bool known = (command == "dump" && operands == 0) || (command == "get" && operands == 1) ||
-                       (command == "set" && operands == 2) || (command == "delete" && operands == 1);
-    if (!known) {
-        return Usage(err, engine::Format("cannot run '{0}' with {1} argument(s)", command, operands));
+    const auto shape = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
+                                    [&](const CommandShape& known) { return command == known.name; });
+    if (shape == std::end(COMMANDS)) {
+        return Usage(err, engine::Format("unknown command '{0}'", command));
+    }
+    if (operands != shape->operands) {
+        return Usage(err, engine::Format("{0} takes {1}, got {2} word(s)", command, shape->takes, operands));
     }
     if (command == "set" && !parsed.kind) {
         return Usage(err, "set needs one of --int, --float, --string");
@@ -209,28 +249,44 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     const std::filesystem::path directory = parsed.data.value_or(engine::DefaultDataDirectory());
-    const std::filesystem::path file = directory / PrefsStore::FILE_NAME;
-    // Looking at a store that is not there must not create one.
-    std::error_code ec;
-    std::unique_ptr<PrefsStore> store;
-    if (command == "set" || std::filesystem::exists(file, ec)) {
-        store = PrefsStore::Open(directory);
-        if (store->IsInMemory()) {
-            err << "fabula-prefs: cannot open the preference store in " << directory.string() << '\n';
+    std::string error;
+    if (command == "dump" || command == "get") {
+        const std::unique_ptr<PrefsStore> store = PrefsStore::OpenAsIs(directory, PrefsOpenMode::ReadOnly, error);
+        if (!store) {
+            err << "fabula-prefs: " << error << '\n';
             return PREFS_EXIT_FAILED;
         }
+        return command == "dump" ? Dump(*store, out) : Get(*store, parsed.positional[1], out, err);
     }
 
-    if (command == "dump") {
-        return Dump(store.get(), out);
+    const std::filesystem::path file = directory / PrefsStore::FILE_NAME;
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(file, ec);
+    if (command == "delete" && !existed) {
+        err << "fabula-prefs: there is no preference store in '" << directory.string() << "'\n";
+        return PREFS_EXIT_FAILED;
     }
-    if (command == "get") {
-        return Get(store.get(), parsed.positional[1], out, err);
+    // The game keeps the balance in memory and writes it back: a change made
+    // under it would be lost, or would overwrite what it has just saved.
+    // Held until the change is saved, so the game cannot start in between.
+    const engine::DataDirectoryLock lock(directory);
+    if (lock.GetState() == engine::DataDirectoryLock::State::Taken) {
+        err << "fabula-prefs: will not change preferences while the game runs: " << lock.Problem() << '\n';
+        return PREFS_EXIT_FAILED;
+    }
+    const std::unique_ptr<PrefsStore> store =
+        PrefsStore::OpenAsIs(directory, command == "set" ? PrefsOpenMode::Create : PrefsOpenMode::ReadWrite, error);
+    if (!store) {
+        err << "fabula-prefs: " << error << '\n';
+        return PREFS_EXIT_FAILED;
+    }
+    if (!existed) {
+        out << "created a new preference store " << file.string() << '\n';
     }
     if (command == "set") {
         return Set(*store, parsed.positional[1], *value, out, err);
     }
-    return Delete(store.get(), parsed.positional[1], out, err);
+    return Delete(*store, parsed.positional[1], out, err);
 }
 
 }  // namespace tools

@@ -1,11 +1,13 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "tests/support/FaultyVfs.h"
 #include "tests/support/TempDirectory.h"
 
 namespace engine {
@@ -32,7 +34,7 @@ TEST_F(PlayerPrefsTest, CallsBeforeOpenUseMemoryAndWarnOnce) {
 }
 
 TEST_F(PlayerPrefsTest, DefaultsWithoutAnArgumentAreZeroAndEmpty) {
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     PlayerPrefs::SetString("text", "x");
     EXPECT_EQ(PlayerPrefs::GetInt("absent"), 0);
     EXPECT_EQ(PlayerPrefs::GetFloat("absent"), 0.0f);
@@ -43,7 +45,7 @@ TEST_F(PlayerPrefsTest, DefaultsWithoutAnArgumentAreZeroAndEmpty) {
 }
 
 TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpen) {
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_TRUE(PlayerPrefs::IsOpen());
     PlayerPrefs::SetInt("level", 4);
     PlayerPrefs::SetFloat("volume", 0.7f);
@@ -53,7 +55,7 @@ TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpen) {
     PlayerPrefs::Close();
     EXPECT_FALSE(PlayerPrefs::IsOpen());
 
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 4);
     EXPECT_EQ(PlayerPrefs::GetFloat("volume", 0.0f), 0.7f);
     EXPECT_EQ(PlayerPrefs::GetString("Language", ""), "de");
@@ -61,13 +63,13 @@ TEST_F(PlayerPrefsTest, ValuesPersistAcrossCloseAndOpen) {
 
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Close();
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_FALSE(PlayerPrefs::HasKey("level"));
 }
 
 TEST_F(PlayerPrefsTest, OpenReplacesTheTemporaryStore) {
     PlayerPrefs::SetInt("early", 1);
-    ASSERT_TRUE(PlayerPrefs::Open(_dir.Path()));
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
     EXPECT_FALSE(PlayerPrefs::HasKey("early"));
     EXPECT_FALSE(PlayerPrefs::Store().IsInMemory());
 }
@@ -75,11 +77,26 @@ TEST_F(PlayerPrefsTest, OpenReplacesTheTemporaryStore) {
 TEST_F(PlayerPrefsTest, UnusableDirectoryStillGivesAWorkingStore) {
     std::ofstream(_dir.Path() / "blocked") << "file";
     ScopedLogCapture log;
-    EXPECT_FALSE(PlayerPrefs::Open(_dir.Path() / "blocked" / "data"));
+    EXPECT_EQ(PlayerPrefs::Open(_dir.Path() / "blocked" / "data"), PrefsAccess::Memory);
     EXPECT_TRUE(PlayerPrefs::IsOpen());
     PlayerPrefs::SetInt("coins", 2);
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 2);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "in memory"));
+}
+
+TEST_F(PlayerPrefsTest, WritesAnswerWhetherTheyLandedAndClosingCountsTheLostOnes) {
+    testsupport::FaultyVfs vfs;
+    ASSERT_EQ(PlayerPrefs::Open(_dir.Path()), PrefsAccess::ReadWrite);
+    EXPECT_TRUE(PlayerPrefs::SetInt("coins", 3));
+
+    vfs.FailWrites(SQLITE_FULL);
+    ScopedLogCapture log;
+    EXPECT_FALSE(PlayerPrefs::SetInt("coins", 40));
+    EXPECT_FALSE(PlayerPrefs::SetString("Language", "Russian"));
+    EXPECT_FALSE(PlayerPrefs::DeleteKey("coins"));
+    EXPECT_EQ(PlayerPrefs::FailedWrites(), 3);
+    PlayerPrefs::Close();
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "3 change(s) of this run could not be saved"));
 }
 
 }  // namespace

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <regex>
 
 #include "engine/base/Log.h"
+#include "tests/support/FaultyVfs.h"
 #include "tests/support/TempDirectory.h"
 
 namespace engine {
@@ -377,17 +381,228 @@ TEST_F(PrefsStoreTest, UnusableDirectoryFallsBackToMemoryAndSaysSo) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, blocked.string()));
 }
 
-TEST_F(PrefsStoreTest, DirectoryInPlaceOfTheStoreIsMovedAsideWhole) {
-    // A directory named like the store can be moved aside but not opened;
-    // one that is not empty proves nothing is deleted along the way.
+TEST_F(PrefsStoreTest, DirectoryInPlaceOfTheStoreIsLeftAlone) {
+    // SQLite cannot open it, which says nothing about any content: it stays.
     std::filesystem::create_directories(File() / "inside");
 
     ScopedLogCapture log;
     auto store = OpenStore();
 
-    EXPECT_FALSE(store->IsInMemory());
-    EXPECT_EQ(AsideFiles().size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(_dir.Path() / AsideFiles()[0] / "inside"));
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_TRUE(std::filesystem::exists(File() / "inside"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, File().string()));
+}
+
+// A healthy store with coins 3, closed cleanly; returns its bytes.
+std::string SeedHealthyStore(const std::filesystem::path& directory) {
+    {
+        auto store = PrefsStore::Open(directory);
+        store->SetInt("coins", 3);
+    }
+    return ReadBytes(directory / PrefsStore::FILE_NAME);
+}
+
+// Faults of the medium, not of the content: none may cost the player the file.
+struct MediumFaultCase {
+    const char* name;
+    void (*inject)(testsupport::FaultyVfs& vfs);
+    PrefsAccess access;  // what the game is left with while the fault lasts
+};
+
+void PrintTo(const MediumFaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PrefsStoreMediumFaultTest : public PrefsStoreTest, public ::testing::WithParamInterface<MediumFaultCase> {};
+
+TEST_P(PrefsStoreMediumFaultTest, OpeningKeepsTheFileInPlaceAndLosesNoProgress) {
+    const std::string saved = SeedHealthyStore(_dir.Path());
+    {
+        testsupport::FaultyVfs vfs;
+        GetParam().inject(vfs);
+        ScopedLogCapture log;
+        auto store = OpenStore();
+
+        EXPECT_GT(vfs.Failures(), 0);
+        EXPECT_EQ(store->Access(), GetParam().access);
+        if (GetParam().access == PrefsAccess::ReadOnly) {
+            EXPECT_EQ(store->GetInt("coins", 0), 3) << "plays with the saved progress";
+            EXPECT_FALSE(store->SetInt("coins", 40));
+            EXPECT_EQ(store->GetInt("coins", 0), 3);
+            EXPECT_EQ(store->FailedWrites(), 1);
+        }
+        EXPECT_TRUE(AsideFiles().empty());
+        ASSERT_EQ(log->Count(LogLevel::Error), 1u) << ::testing::PrintToString(log->Messages());
+        EXPECT_TRUE(log->Contains(LogLevel::Error, File().string()));
+    }
+    EXPECT_EQ(ReadBytes(File()), saved);
+    // Once the fault is gone the same file opens as before.
+    auto store = OpenStore();
+    EXPECT_EQ(store->Access(), PrefsAccess::ReadWrite);
+    EXPECT_EQ(store->GetInt("coins", 0), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PrefsStoreMediumFaultTest,
+    ::testing::Values(MediumFaultCase{"FullDisk", [](testsupport::FaultyVfs& vfs) { vfs.FailWrites(SQLITE_FULL); },
+                                      PrefsAccess::ReadOnly},
+                      MediumFaultCase{"WriteError",
+                                      [](testsupport::FaultyVfs& vfs) { vfs.FailWrites(SQLITE_IOERR_WRITE); },
+                                      PrefsAccess::ReadOnly},
+                      MediumFaultCase{"ReadError",
+                                      [](testsupport::FaultyVfs& vfs) { vfs.FailReads(SQLITE_IOERR_READ); },
+                                      PrefsAccess::Memory},
+                      MediumFaultCase{"CannotOpen", [](testsupport::FaultyVfs& vfs) { vfs.FailOpens(SQLITE_CANTOPEN); },
+                                      PrefsAccess::Memory}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreTest, WritesThatFailAreReportedCountedAndLoggedOnce) {
+    for (const int fault : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+        SCOPED_TRACE(sqlite3_errstr(fault));
+        std::filesystem::remove_all(_dir.Path());
+        testsupport::FaultyVfs vfs;
+        ScopedLogCapture log;
+        {
+            auto store = OpenStore();
+            ASSERT_TRUE(store->SetInt("coins", 3));
+            ASSERT_TRUE(store->SetString("name", "Ada"));
+
+            vfs.FailWrites(fault);
+            EXPECT_FALSE(store->SetInt("coins", 40));
+            EXPECT_FALSE(store->SetFloat("volume", 0.5f));
+            EXPECT_FALSE(store->DeleteKey("name"));
+            EXPECT_FALSE(store->DeleteAll());
+            EXPECT_EQ(store->FailedWrites(), 4);
+            // Nothing reads as written that was not.
+            EXPECT_EQ(store->GetInt("coins", 0), 3);
+            EXPECT_FALSE(store->HasKey("volume"));
+            EXPECT_EQ(store->GetString("name", ""), "Ada");
+            EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+            EXPECT_TRUE(log->Contains(LogLevel::Error, "cannot write key 'coins'"));
+
+            // The store keeps working once the disk does.
+            vfs.Heal();
+            EXPECT_TRUE(store->SetInt("coins", 40));
+            EXPECT_EQ(store->FailedWrites(), 4);
+        }
+        EXPECT_EQ(OpenStore()->GetInt("coins", 0), 40);
+    }
+}
+
+// Runs check in a child process for which file permissions bind: a test run
+// as root first becomes "nobody" there, since chmod does not stop root.
+// Returns false when that is not possible.
+bool RunWhereFilePermissionsBind(const std::function<void()>& check) {
+    constexpr int CANNOT_DROP_ROOT = 77;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(CANNOT_DROP_ROOT);
+        }
+        check();
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_DROP_ROOT) {
+        return false;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check failed in the child (see above)";
+    return true;
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    std::filesystem::perms folder;
+    std::filesystem::perms file;
+};
+
+TEST_F(PrefsStoreTest, AReadOnlyStoreIsPlayedWithItsSavedProgressAndKeptUnchanged) {
+    using std::filesystem::perms;
+    const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    const perms listable = readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
+    const ReadOnlyCase cases[] = {
+        {"read-only folder", listable, readOnly},
+        {"read-only file", perms::all, readOnly},
+    };
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::permissions(_dir.Path(), perms::all);
+        std::filesystem::remove_all(_dir.Path());
+        std::filesystem::create_directories(_dir.Path());
+        const std::string saved = SeedHealthyStore(_dir.Path());
+        std::filesystem::permissions(File(), c.file);
+        std::filesystem::permissions(_dir.Path(), c.folder);
+
+        const bool ran = RunWhereFilePermissionsBind([&] {
+            ScopedLogCapture log;
+            auto store = OpenStore();
+            EXPECT_EQ(store->Access(), PrefsAccess::ReadOnly);
+            EXPECT_EQ(store->GetInt("coins", 0), 3);
+            EXPECT_FALSE(store->SetInt("coins", 40));
+            EXPECT_FALSE(store->Save());
+            EXPECT_EQ(store->GetInt("coins", 0), 3);
+            EXPECT_EQ(log->Count(LogLevel::Error), 1u) << ::testing::PrintToString(log->Messages());
+            EXPECT_TRUE(log->Contains(LogLevel::Error, "nothing will be saved this run"));
+        });
+
+        std::filesystem::permissions(_dir.Path(), perms::all);
+        if (!ran) {
+            GTEST_SKIP() << "running as root without the right to become another user, and chmod does not stop "
+                            "root from writing: the read-only case cannot be made here";
+        }
+        EXPECT_TRUE(AsideFiles().empty());
+        EXPECT_EQ(ReadBytes(File()), saved);
+    }
+}
+
+// Several processes open a brand-new folder at the same moment, many times:
+// each must get the one healthy store, none may fall back or move it aside.
+TEST_F(PrefsStoreTest, ProcessesOpeningANewFolderTogetherShareOneStore) {
+    constexpr int TRIALS = 40;
+    constexpr int PROCESSES = 3;
+    for (int trial = 0; trial < TRIALS; ++trial) {
+        const std::filesystem::path folder = _dir.Path() / std::to_string(trial);
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int p = 0; p < PROCESSES; ++p) {
+            const pid_t child = ::fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                ::close(gate[1]);
+                char byte = 0;
+                // Released together when the parent closes its end.
+                [[maybe_unused]] const ssize_t ignored = ::read(gate[0], &byte, 1);
+                ScopedLogCapture log;
+                auto store = PrefsStore::Open(folder);
+                const bool written = store->SetInt("process" + std::to_string(p), p);
+                const bool healthy = store->Access() == PrefsAccess::ReadWrite && written &&
+                                     log->Count(LogLevel::Error) == 0 && log->Count(LogLevel::Warning) == 0;
+                store.reset();
+                ::_exit(healthy ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        int unhealthy = 0;
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            unhealthy += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        ASSERT_EQ(unhealthy, 0) << "trial " << trial;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            ASSERT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << "trial " << trial;
+        }
+        auto store = PrefsStore::Open(folder);
+        for (int p = 0; p < PROCESSES; ++p) {
+            ASSERT_EQ(store->GetInt("process" + std::to_string(p), -1), p) << "trial " << trial;
+        }
+    }
 }
 
 TEST(PrefKindTest, NamesRoundTrip) {
