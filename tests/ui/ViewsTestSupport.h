@@ -71,15 +71,14 @@ inline std::shared_ptr<core::UiSystemSettingsAsset> TestViews() {
 
 class ViewsTest : public ::testing::Test {
 protected:
-    // Boots with the given settings assets (TestViews() when none), in English,
-    // and hands the shipped views container to the view manager.
-    void Boot(std::vector<std::shared_ptr<core::SettingsAsset>> settings = {},
-              std::function<void(core::App&)> extend = {}) {
+    // Boots with the given options (the settings assets TestViews() when none
+    // are given), in English, and hands the shipped views container to the
+    // view manager.
+    void Boot(fabula_testing::AppHarness::Options options = {}) {
         UseShippedContent();
         engine::PlayerPrefs::SetString("Language", "English");
-        if (settings.empty()) settings.push_back(TestViews());
-        _harness = std::make_unique<fabula_testing::AppHarness>(
-            fabula_testing::AppHarness::Options{.settings = std::move(settings), .extend = std::move(extend)});
+        if (options.settings.empty()) options.settings.push_back(TestViews());
+        _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
         _harness->StepUntilRunning();
         _container = engine::Instantiate(*engine::Resources::Load<engine::Template>("ui/ViewsContainer"));
         _container->SetName("ViewsContainer");
