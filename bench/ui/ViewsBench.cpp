@@ -5,9 +5,7 @@
 //   - a still frame with the alert open (its opening over): update+layout
 //     time and heap allocations (calls of operator new), against the same
 //     frame without the dialog. The still frame must allocate nothing.
-// The frame is split around the renderer as in the showcase benchmark: a
-// marker made just before the Renderer and one made just after it stamp the
-// time and the allocation count around its work.
+// The frame is split around the renderer (bench/support/FrameSplit.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameSplit.h"
 #include "core/App.h"
 #include "core/NotificationParams.h"
 #include "core/UiSystemSettings.h"
@@ -31,22 +30,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double DT = 1.0 / 30;
 
-template <int Which>
-class PhaseMark final : public engine::EngineExtension {
-public:
-    void OnFramePhase(engine::FramePhase phase) override {
-        if (phase != engine::FramePhase::Render) return;
-        time = Clock::now();
-        allocations = benchsupport::AllocationCount();
-    }
-    Clock::time_point time;
-    uint64_t allocations = 0;
-};
-using BeforeRender = PhaseMark<0>;
-using AfterRender = PhaseMark<1>;
+using benchsupport::Clock;
+using benchsupport::Median;
+using benchsupport::Microseconds;
+using BeforeRender = benchsupport::RenderStart;
+using AfterRender = benchsupport::RenderEnd;
 
 // The running App with the views container attached, drawing offscreen.
 class ViewsApp {
@@ -95,17 +85,6 @@ private:
     BeforeRender* _before = nullptr;
     AfterRender* _after = nullptr;
 };
-
-double Microseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double Median(std::vector<double>& values) {
-    if (values.empty()) return 0;
-    auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), mid, values.end());
-    return *mid;
-}
 
 void BM_Baseline_FrameWithNothingOpened(benchmark::State& state) {
     ViewsApp app;
