@@ -8,7 +8,8 @@
 namespace core {
 
 void DIBehaviour::Awake() {
-    App::Inject(*this);
+    // Outside a running system (a tool building templates) there is nothing to inject from.
+    if (App::Instance()) App::Inject(*this);
     OnAppInitialized();
     _started = true;
 }

@@ -3,10 +3,9 @@
 // update+layout and render, with the steady-state churn per frame: textures
 // created, texts rasterised and heap allocations (calls of operator new).
 //
-// The split: the Renderer draws in FramePhase::Render, and extensions take
-// their phases in the order they were made. A marker made just before the
-// Renderer and one made just after it stamp the time and the allocation count
-// around its work, so in the same frame
+// The split (bench/support/FrameSplit.h): markers just before and just after
+// the Renderer stamp the time and the allocation count around its work, so in
+// the same frame
 //   update+layout = input, Start, Update, routines, tweens, LateUpdate (the
 //                   layout groups), destruction, scene loads
 //   render        = the draw list (world pass and canvases) and its execution
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameSplit.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -38,35 +38,15 @@
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
 
 constexpr double DT = 1.0 / 60;
 constexpr int WARM_UP_FRAMES = 180;  // textures uploaded, texts rasterised, the burst spent
 
-template <int Which>
-class PhaseMark final : public EngineExtension {
-public:
-    void OnFramePhase(FramePhase phase) override {
-        if (phase != FramePhase::Render) return;
-        time = Clock::now();
-        allocations = benchsupport::AllocationCount();
-    }
-    Clock::time_point time;
-    uint64_t allocations = 0;
-};
-using BeforeRender = PhaseMark<0>;
-using AfterRender = PhaseMark<1>;
-
-double Milliseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double>& values) {
-    if (values.empty()) return 0;
-    auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), mid, values.end());
-    return *mid;
-}
+using benchsupport::Median;
+using benchsupport::Milliseconds;
+using BeforeRender = benchsupport::RenderStart;
+using AfterRender = benchsupport::RenderEnd;
 
 void BM_ShowcaseFrame(benchmark::State& state, RenderMode mode) {
     Resources::SetRoot(FABULA_SOURCE_DIR "/content");

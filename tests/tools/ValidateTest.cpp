@@ -93,3 +93,32 @@ TEST(ValidateTest, ShippedContentIsValid) {
 }
 
 }  // namespace
+
+TEST(ValidateTest, ViewTemplatesAreCheckedAgainstTheViewsTheCodeShows) {
+    auto report = tools::ContentValidator::Validate(DATA / "broken_views");
+    const char* expected[] = {
+        "Mismatched.json: data.names has 1 entries and data.prefabs 2: they must be the same length",
+        "Mismatched.json: data.prefabs[0] (" FABULA_SOURCE_DIR
+        "/tests/tools/data/broken_views/views/NoController.json): the template of the view WinDialog has no view "
+        "controller (ui::BaseViewController) at its root",
+        "Mismatched.json: data.names: the view Alert is shown by ui::DialogsService but not listed",
+        "Mismatched.json: data.shroudPrefab (" FABULA_SOURCE_DIR
+        "/tests/tools/data/broken_views/views/NoController.json): no ui::Shroud at the template's root",
+        "Mismatched.json: data.uiLockerPrefab: no template",
+        "FlatCurve.json: data.prefabs[0] (" FABULA_SOURCE_DIR
+        "/tests/tools/data/broken_views/views/FlatCurve.json): inCurve never reaches 1, so the view Alert would never "
+        "finish opening",
+    };
+    for (const char* text : expected) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
+    EXPECT_EQ(report.errors.size(), std::size(expected));
+}
+
+TEST(ValidateTest, GameContentNeedsViewTemplates) {
+    auto missing = tools::ContentValidator::Validate(DATA / "missing_views");
+    EXPECT_TRUE(AnyErrorContains(missing, "no settings asset of type core::UiSystemSettingsAsset"));
+
+    auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
+    EXPECT_TRUE(shipped.Ok()) << (shipped.errors.empty() ? "" : shipped.errors.front());
+    EXPECT_TRUE(std::count(shipped.notes.begin(), shipped.notes.end(),
+                           "settings/UiSystemSettings: view templates, 1 view(s) listed, every shown view among them"));
+}

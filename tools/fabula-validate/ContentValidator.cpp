@@ -92,8 +92,10 @@ ValidationReport ContentValidator::Validate(const std::filesystem::path& content
                     continue;
                 }
                 ++report.settings;
-                if (engine::Resources::LoadUntyped(info->id, info->name, resourcePath))
-                    report.notes.push_back(resourcePath + ": settings " + info->name);
+                if (!engine::Resources::LoadUntyped(info->id, info->name, resourcePath)) continue;
+                report.notes.push_back(resourcePath + ": settings " + info->name);
+                for (auto& check : Checks())
+                    if (check.matches(json)) check.check(file, resourcePath, report.notes);
                 continue;
             }
             if (LooksLikeTemplate(json)) {
@@ -115,6 +117,8 @@ ValidationReport ContentValidator::Validate(const std::filesystem::path& content
             }
             if (checked) ++report.other;
         }
+        for (auto& check : Checks())
+            if (check.finish) check.finish(contentDir, report.notes);
     }
     engine::Log::RemoveSink(collector);
     report.errors = collector->errors;

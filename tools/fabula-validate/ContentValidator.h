@@ -27,12 +27,16 @@ class ContentValidator {
 public:
     // A check for JSON files of one kind: `matches` says whether it is that kind;
     // `check` validates it, reporting through the engine log (errors count) and notes.
+    // Settings assets are loaded and noted first, then handed to the checks that
+    // match them. `finish` (optional) runs once after every file, for rules
+    // about the content folder as a whole.
     struct Check {
         std::string kind;
         std::function<bool(const nlohmann::json&)> matches;
         std::function<void(const std::filesystem::path& file, const std::string& resourcePath,
                            std::vector<std::string>& notes)>
             check;
+        std::function<void(const std::filesystem::path& contentDir, std::vector<std::string>& notes)> finish{};
     };
     static void RegisterCheck(Check check);
 
