@@ -19,7 +19,8 @@ const std::vector<core::ServiceCatalogue::Expectation>& ExpectedServices() {
         Expectation::Of<core::NativeSubsystem>(
             {"services::notifications::LocalNotificationService", "services::player::PlayerPrefsService"}),
         Expectation::Of<core::UtilsSubsystem>({"core::DelayedCallService"}),
-        Expectation::Of<core::DisplaySubsystem>({"core::SceneLoaderService", "services::localization::LocaleService"}),
+        Expectation::Of<core::DisplaySubsystem>(
+            {"core::SceneLoaderService", "ui::DialogsService", "services::localization::LocaleService"}),
     };
     return expected;
 }

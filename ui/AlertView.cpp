@@ -15,10 +15,6 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-engine::ui::TextAnchor AnchorOf(core::TextAlignmentValue option) {
-    return static_cast<engine::ui::TextAnchor>(option);
-}
-
 }  // namespace
 
 void AlertView::Awake() {
@@ -58,8 +54,8 @@ AlertView& AlertView::SetTitle(std::string title) {
     return *this;
 }
 
-AlertView& AlertView::SetTitleAlignment(core::TextAlignmentValue option) {
-    titleAlignmentOptions = AnchorOf(option);
+AlertView& AlertView::SetTitleAlignment(engine::ui::TextAnchor option) {
+    titleAlignmentOptions = option;
     if (titleTextField) titleTextField->alignment = titleAlignmentOptions;
     return *this;
 }
@@ -70,8 +66,8 @@ AlertView& AlertView::SetBody(std::string body) {
     return *this;
 }
 
-AlertView& AlertView::SetBodyAlignment(core::TextAlignmentValue option) {
-    bodyAlignmentOptions = AnchorOf(option);
+AlertView& AlertView::SetBodyAlignment(engine::ui::TextAnchor option) {
+    bodyAlignmentOptions = option;
     if (bodyTextField) bodyTextField->alignment = bodyAlignmentOptions;
     return *this;
 }

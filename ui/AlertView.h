@@ -41,9 +41,9 @@ public:
     // Shows the containers the type needs; an unknown type is logged and changes nothing on screen.
     AlertView& SetType(core::AlertDialogType type);
     AlertView& SetTitle(std::string title);
-    AlertView& SetTitleAlignment(core::TextAlignmentValue option);
+    AlertView& SetTitleAlignment(engine::ui::TextAnchor option);
     AlertView& SetBody(std::string body);
-    AlertView& SetBodyAlignment(core::TextAlignmentValue option);
+    AlertView& SetBodyAlignment(engine::ui::TextAnchor option);
     // `positive` labels the single button and the positive one; `negative` the negative one.
     AlertView& SetButtonsText(const std::string& positive, const std::string& negative);
     AlertView& SetCloseDelegate(core::AlertCloseHandler closeDelegate);

@@ -339,8 +339,8 @@ void DialogsService::AdNotReadyHandler() {
         alert->PositiveButtonText = _localeService->GetString("button_ok");
     }
     alert->AlertType = core::AlertDialogType::Ok;
-    alert->TitleAlignment = static_cast<core::TextAlignmentValue>(engine::ui::TextAnchor::MiddleCenter);
-    alert->BodyAlignment = static_cast<core::TextAlignmentValue>(engine::ui::TextAnchor::MiddleCenter);
+    alert->TitleAlignment = engine::ui::TextAnchor::MiddleCenter;
+    alert->BodyAlignment = engine::ui::TextAnchor::MiddleCenter;
     Dispatch(core::NotificationType::ShowAlert, alert);
 }
 

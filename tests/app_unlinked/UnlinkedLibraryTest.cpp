@@ -24,8 +24,8 @@ TEST(UnlinkedLibraryTest, TheLauncherRefusesToStartAndNamesTheMissingServices) {
                   "core::NativeSubsystem has none of its services (services::notifications::LocalNotificationService, "
                   "services::player::PlayerPrefsService): the library that declares them is not linked into this "
                   "program",
-                  "core::DisplaySubsystem lacks services::localization::LocaleService: the library that declares it "
-                  "is not linked into this program",
+                  "core::DisplaySubsystem lacks ui::DialogsService, services::localization::LocaleService: the library "
+                  "that declares them is not linked into this program",
                   "Fabula cannot start: services are missing from this build",
               }));
     EXPECT_FALSE(log->Contains("Fabula starting"));

@@ -25,7 +25,7 @@ using core::AlertDialogType;
 using core::NotificationType;
 using core::ViewName;
 
-constexpr auto CENTRED = static_cast<core::TextAlignmentValue>(engine::ui::TextAnchor::MiddleCenter);
+constexpr auto CENTRED = engine::ui::TextAnchor::MiddleCenter;
 
 class AlertViewTest : public testing::ViewsTest {
 protected:
