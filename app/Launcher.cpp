@@ -14,6 +14,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/NotificationScheduler.h"
+#include "engine/platform/analytics/AnalyticsSdks.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
@@ -71,6 +72,7 @@ int RunGame(int argc, const char* const* argv) {
     engine::PlayerPrefs::Open(dataDir);
     engine::NotificationScheduler::Open(dataDir);
     engine::Device::SetDataDirectory(dataDir);
+    engine::AnalyticsSdks::Open(dataDir);
 
     std::unique_ptr<engine::Clock> clock;
     if (options->fixedDt > 0)
@@ -109,6 +111,7 @@ int RunGame(int argc, const char* const* argv) {
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::Close();
     engine::NotificationScheduler::Close();
+    engine::AnalyticsSdks::Close();
     return 0;
 }
 
