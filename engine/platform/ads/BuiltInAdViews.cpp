@@ -141,7 +141,7 @@ RectTransform* BuiltInAdViews::BuildBanner(RectTransform* root) {
     RectTransform* tag = MakeRect("Tag", banner, {0, 0}, {0, 1}, {0, 0.5f}, {40, 0}, {6, 0});
     AddText(tag, "Ad", 16, BANNER_TEXT_COLOR, ui::TextAnchor::MiddleLeft);
     RectTransform* line = MakeRect("Line", banner, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-56, 0}, {20, 0});
-    AddText(line, "Fabula: new stories every week", 18, BANNER_TEXT_COLOR, ui::TextAnchor::MiddleCenter);
+    AddText(line, "Fabula: new stories weekly", 18, BANNER_TEXT_COLOR, ui::TextAnchor::MiddleCenter)->wrap = false;
     return banner;
 }
 
