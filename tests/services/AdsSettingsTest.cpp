@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/resources/Resources.h"
+#include "tests/support/ScopedContentRoot.h"
 #include "tests/support/TempDirectory.h"
 
 namespace services::ads {
@@ -55,22 +56,13 @@ TEST(AdsSettingsTest, EachMalformedValueIsNamedAndNeverQuoted) {
 
 class AdsSettingsAssetTest : public ::testing::Test {
 protected:
-    AdsSettingsAssetTest() {
-        _oldRoot = engine::Resources::Root();
-        engine::Resources::SetRoot(_content.Path());
-        engine::Resources::ClearCache();
-    }
-    ~AdsSettingsAssetTest() override {
-        engine::Resources::SetRoot(_oldRoot);
-        engine::Resources::ClearCache();
-    }
     void Write(const std::string& fields) {
         std::filesystem::create_directories(_content.Path() / "settings");
         std::ofstream(_content.Path() / "settings" / "AdsSettings.json")
             << R"({"type": "services::ads::AdsSettings", )" << fields << "}";
     }
     testsupport::TempDirectory _content;
-    std::filesystem::path _oldRoot;
+    testsupport::ScopedContentRoot _root{_content.Path()};
 };
 
 TEST_F(AdsSettingsAssetTest, AWellFormedAssetLoads) {

@@ -13,6 +13,7 @@
 #include "engine/platform/analytics/AnalyticsSdks.h"
 #include "engine/resources/Resources.h"
 #include "services/analytics/AnalyticsService.h"
+#include "tests/support/ScopedContentRoot.h"
 
 namespace services::testing {
 
@@ -28,9 +29,7 @@ public:
             std::ofstream(_content.Path() / "settings" / "AnalyticsSettings.json")
                 << R"({"type": "services::analytics::AnalyticsSettings", )" << *settingsFields << "}";
         }
-        _oldRoot = engine::Resources::Root();
-        engine::Resources::SetRoot(_content.Path());
-        engine::Resources::ClearCache();
+        _root.emplace(_content.Path());
         engine::Device::SetDataDirectory(_prefs.Path());
         engine::AnalyticsSdks::Open(_prefs.Path());
         analytics::AnalyticsService::isInternet = false;
@@ -39,8 +38,6 @@ public:
     ~AnalyticsRig() {
         _app.reset();
         engine::AnalyticsSdks::Close();
-        engine::Resources::SetRoot(_oldRoot);
-        engine::Resources::ClearCache();
     }
 
     static std::string Fields(const std::string& devKey, const std::string& appId, const std::string& url) {
@@ -86,7 +83,7 @@ public:
 private:
     TempDirectory _content;
     PrefsFolder _prefs;
-    std::filesystem::path _oldRoot;
+    std::optional<testsupport::ScopedContentRoot> _root;
     std::optional<RunningApp> _app;
 };
 

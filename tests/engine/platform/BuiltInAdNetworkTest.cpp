@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/ScopedContentRoot.h"
 #include "tests/support/TempDirectory.h"
 
 namespace engine {
@@ -286,11 +287,9 @@ TEST(BuiltInAdNetworkTest, ItsSettingsAssetIsReadAndOutOfRangeValuesAreNamed) {
     std::filesystem::create_directories(content.Path() / "settings");
     std::ofstream(content.Path() / "settings" / "AdNetwork.json")
         << R"({"type": "engine::BuiltInAdNetworkSettings", "fillRate": 0.25, "loadLatency": -1, "seed": 99})";
-    const auto oldRoot = Resources::Root();
-    Resources::SetRoot(content.Path());
-    Resources::ClearCache();
     ScopedLogCapture log;
     {
+        testsupport::ScopedContentRoot root(content.Path());
         Engine engine(std::make_unique<ManualClock>());
         auto* network = dynamic_cast<BuiltInAdNetwork*>(&AdMediation::Current());
         ASSERT_NE(network, nullptr);
@@ -298,8 +297,6 @@ TEST(BuiltInAdNetworkTest, ItsSettingsAssetIsReadAndOutOfRangeValuesAreNamed) {
         EXPECT_FLOAT_EQ(network->Settings().loadLatency, BuiltInAdNetworkSettings{}.loadLatency);
         EXPECT_EQ(network->Seed(), 99u);
     }
-    Resources::SetRoot(oldRoot);
-    Resources::ClearCache();
     EXPECT_TRUE(log->Contains(
         LogLevel::Error, "settings/AdNetwork.json: loadLatency must be at least 0, not -1; the default 0.5 is used"))
         << ::testing::PrintToString(log->Messages());
