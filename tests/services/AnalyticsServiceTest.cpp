@@ -61,7 +61,6 @@ TEST_F(AnalyticsServiceTest, ActivationStartsTheThreeProvidersInOrder) {
     auto* metrica = dynamic_cast<YandexMetricaProvider*>(providers[2]);
     ASSERT_NE(metrica, nullptr);
     EXPECT_TRUE(metrica->IsActivated());
-    EXPECT_TRUE(engine::AnalyticsSdks::EventReporting().IsActivated());
 
     auto attribution = _rig.AttributionRecords();
     ASSERT_EQ(attribution.size(), 1u);
@@ -71,6 +70,7 @@ TEST_F(AnalyticsServiceTest, ActivationStartsTheThreeProvidersInOrder) {
     engine::AnalyticsSdks::EventReporting().SendEventsBuffer();
     auto profile = engine::AnalyticsEventLog::ReadFile(_rig.File(engine::AnalyticsSdks::EVENT_REPORTING_FILE));
     ASSERT_GE(profile.size(), 2u);
+    EXPECT_EQ(profile[0].name, "$activate");
     EXPECT_EQ(profile[1].name, "$user_profile");
     EXPECT_EQ(profile[1].parameters[0].second, engine::AnalyticsValue(engine::Device::UniqueIdentifier()));
 }

@@ -49,7 +49,6 @@ public:
     virtual void SetSdkKey(const std::string& sdkKey) = 0;
     // Starts the SDK; onSdkInitialized is raised once it is ready.
     virtual void InitializeSdk() = 0;
-    virtual bool IsInitialized() const = 0;
 
     virtual void LoadInterstitial(const std::string& adUnitId) = 0;
     virtual bool IsInterstitialReady(const std::string& adUnitId) const = 0;

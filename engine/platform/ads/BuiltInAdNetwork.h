@@ -45,7 +45,7 @@ public:
 
     void SetSdkKey(const std::string& sdkKey) override { _hasSdkKey = !sdkKey.empty(); }
     void InitializeSdk() override;
-    bool IsInitialized() const override { return _initialized; }
+    bool IsInitialized() const { return _initialized; }
 
     void LoadInterstitial(const std::string& adUnitId) override { Load(AdFormat::Interstitial, adUnitId); }
     bool IsInterstitialReady(const std::string& adUnitId) const override { return IsReady(adUnitId); }

@@ -41,7 +41,6 @@ public:
         _activated = true;
         Record("$activate");
     }
-    bool IsActivated() const override { return _activated; }
     void SetUserProfileId(const std::string& id) override { Record("$user_profile", {{"id", id}}); }
     void ReportEvent(const std::string& name, const AnalyticsParameters& parameters) override {
         Record(name, parameters);

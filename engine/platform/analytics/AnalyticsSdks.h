@@ -30,7 +30,6 @@ class IEventReportingSdk {
 public:
     virtual ~IEventReportingSdk() = default;
     virtual void Activate() = 0;
-    virtual bool IsActivated() const = 0;
     virtual void SetUserProfileId(const std::string& id) = 0;
     virtual void ReportEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
     // Makes every event reported so far durable (sends them, on a phone).
