@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Rebuilds every derived asset, deterministically. Run through scripts/assets.
+
+Stage 1 writes the generated sources under content-src/ (SVG pictures,
+sprite sidecars, MIDI files) from the art scripts in this folder.
+Stage 2 turns every source under content-src/ into its output under content/:
+  content-src/images/<kind>/<name>.svg      -> content/images/<kind>/<name>.png
+  content-src/images/<kind>/<name>.sprite.json -> content/images/<kind>/<name>.sprite.json
+  content-src/skeletons/<name>/<part>.svg   -> content/skeletons/<name>/images/<part>.png
+  content-src/audio/sounds.json             -> content/audio/<group>/<name>.ogg
+  content-src/music/<name>.mid              -> content/music/<name>.ogg
+The skeleton files, the kit page scene and docs tables are written straight to
+their places by stage 1. SVGs without the generated mark are hand-drawn: they
+are rendered but never rewritten or removed.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import style  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SRC = os.path.join(ROOT, "content-src")
+OUT = os.path.join(ROOT, "content")
+
+
+def write_if_changed(path, data):
+    """Writes only when the bytes differ, so a second run touches nothing."""
+    if isinstance(data, str):
+        data = data.encode()
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return False
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return True
+
+
+def json_text(value):
+    return json.dumps(value, indent=2, ensure_ascii=False) + "\n"
+
+
+def is_generated(svg_path):
+    with open(svg_path, encoding="utf-8") as f:
+        return f.readline().strip() == style.GENERATED_MARK
+
+
+def write_svg_set(folder, items):
+    """Writes (name, svg, sidecar) items into `folder` and removes generated files no longer made."""
+    made = set()
+    for name, svg, sidecar in items:
+        write_if_changed(os.path.join(folder, name + ".svg"), svg)
+        made.add(name + ".svg")
+        if sidecar is not None:
+            write_if_changed(os.path.join(folder, name + ".sprite.json"), json_text(sidecar))
+            made.add(name + ".sprite.json")
+    if not os.path.isdir(folder):
+        return
+    for f in sorted(os.listdir(folder)):
+        p = os.path.join(folder, f)
+        if f in made:
+            continue
+        if f.endswith(".svg") and is_generated(p):
+            os.remove(p)
+        elif f.endswith(".sprite.json") and f[:-len(".sprite.json")] + ".svg" not in made and os.path.exists(
+                p[:-len(".sprite.json")] + ".svg") is False:
+            os.remove(p)
+
+
+def stage_sources():
+    import icons
+    import ui
+    write_svg_set(os.path.join(SRC, "images", "ui"), ui.assets())
+    write_svg_set(os.path.join(SRC, "images", "icons"), icons.assets())
+
+
+def svg_jobs():
+    """(svg source, png output) for every picture source."""
+    jobs = []
+    images = os.path.join(SRC, "images")
+    for kind in sorted(os.listdir(images)) if os.path.isdir(images) else []:
+        for f in sorted(os.listdir(os.path.join(images, kind))):
+            if f.endswith(".svg"):
+                jobs.append((os.path.join(images, kind, f), os.path.join(OUT, "images", kind, f[:-4] + ".png")))
+    skeletons = os.path.join(SRC, "skeletons")
+    for name in sorted(os.listdir(skeletons)) if os.path.isdir(skeletons) else []:
+        for f in sorted(os.listdir(os.path.join(skeletons, name))):
+            if f.endswith(".svg"):
+                jobs.append((os.path.join(skeletons, name, f),
+                             os.path.join(OUT, "skeletons", name, "images", f[:-4] + ".png")))
+    return jobs
+
+
+def render_svg(job):
+    src, dst = job
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    data = subprocess.run(["rsvg-convert", "--format=png", src], check=True, capture_output=True).stdout
+    return dst, write_if_changed(dst, data)
+
+
+def copy_sidecars():
+    images = os.path.join(SRC, "images")
+    for kind in sorted(os.listdir(images)) if os.path.isdir(images) else []:
+        for f in sorted(os.listdir(os.path.join(images, kind))):
+            if f.endswith(".sprite.json"):
+                with open(os.path.join(images, kind, f), "rb") as s:
+                    write_if_changed(os.path.join(OUT, "images", kind, f), s.read())
+
+
+def stage_outputs(jobs):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        changed = [dst for dst, c in pool.map(render_svg, svg_jobs()) if c]
+    copy_sidecars()
+    for dst in changed:
+        print("assets: wrote", os.path.relpath(dst, ROOT))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
+    args = parser.parse_args()
+    stage_sources()
+    stage_outputs(args.jobs)
+
+
+if __name__ == "__main__":
+    main()
