@@ -76,10 +76,15 @@ def write_svg_set(folder, items):
 
 
 def stage_sources():
+    import backgrounds
     import icons
+    import props
     import ui
     write_svg_set(os.path.join(SRC, "images", "ui"), ui.assets())
     write_svg_set(os.path.join(SRC, "images", "icons"), icons.assets())
+    write_svg_set(os.path.join(SRC, "images", "backgrounds"), backgrounds.assets())
+    write_svg_set(os.path.join(SRC, "images", "props"), props.prop_assets())
+    write_svg_set(os.path.join(SRC, "images", "answers"), props.answer_assets())
 
 
 def svg_jobs():
