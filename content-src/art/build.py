@@ -77,6 +77,8 @@ def write_svg_set(folder, items):
 
 def stage_sources():
     import backgrounds
+    import characters
+    import rig
     import icons
     import props
     import ui
@@ -85,6 +87,11 @@ def stage_sources():
     write_svg_set(os.path.join(SRC, "images", "backgrounds"), backgrounds.assets())
     write_svg_set(os.path.join(SRC, "images", "props"), props.prop_assets())
     write_svg_set(os.path.join(SRC, "images", "answers"), props.answer_assets())
+    library = rig.load_poses()
+    for name, c in characters.load().items():
+        data, pictures = characters.skeleton(name, c, library)
+        write_svg_set(os.path.join(SRC, "skeletons", name), ((p, svg, None) for p, svg in sorted(pictures.items())))
+        write_if_changed(os.path.join(OUT, "skeletons", name, name + ".json"), json_text(data))
 
 
 def svg_jobs():
