@@ -173,8 +173,12 @@ def park():
     return document(W, H, b, defs, DENSITY)
 
 
+# As sprites, a background fills the height of a camera of orthographic size 5 (10 world units).
+SPRITE = {"pixelsPerUnit": H * DENSITY / 10}
+
+
 def assets():
-    yield "kitchen", kitchen(), None
-    yield "yard", yard(), None
-    yield "street", street(), None
-    yield "park", park(), None
+    yield "kitchen", kitchen(), SPRITE
+    yield "yard", yard(), SPRITE
+    yield "street", street(), SPRITE
+    yield "park", park(), SPRITE

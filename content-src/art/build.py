@@ -15,6 +15,7 @@ are rendered but never rewritten or removed.
 """
 import argparse
 import concurrent.futures
+import gzip
 import json
 import os
 import subprocess
@@ -92,6 +93,8 @@ def stage_sources():
         data, pictures = characters.skeleton(name, c, library)
         write_svg_set(os.path.join(SRC, "skeletons", name), ((p, svg, None) for p, svg in sorted(pictures.items())))
         write_if_changed(os.path.join(OUT, "skeletons", name, name + ".json"), json_text(data))
+    import kitpage
+    write_if_changed(os.path.join(OUT, "scenes", "ShowcaseKit.json"), json_text(kitpage.scene()))
 
 
 def svg_jobs():
@@ -127,10 +130,24 @@ def copy_sidecars():
                     write_if_changed(os.path.join(OUT, "images", kind, f), s.read())
 
 
+FONTS = "/usr/share/fonts/truetype/comfortaa"
+FONT_LICENCE = "/usr/share/doc/fonts-comfortaa/OFL.txt.gz"
+
+
+def copy_fonts():
+    """The game's face ships with the game (from Debian's fonts-comfortaa), with its licence beside it."""
+    for face in ("Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf"):
+        with open(os.path.join(FONTS, face), "rb") as f:
+            write_if_changed(os.path.join(OUT, "fonts", face), f.read())
+    with gzip.open(FONT_LICENCE, "rb") as f:
+        write_if_changed(os.path.join(OUT, "fonts", "Comfortaa-OFL.txt"), f.read())
+
+
 def stage_outputs(jobs):
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         changed = [dst for dst, c in pool.map(render_svg, svg_jobs()) if c]
     copy_sidecars()
+    copy_fonts()
     for dst in changed:
         print("assets: wrote", os.path.relpath(dst, ROOT))
 

@@ -397,6 +397,8 @@ def motions(kind):
                                                     "translate": {"hips": [0, 2]}}, {"time": 0.6, "pose": "cry"}],
             "jumping": [{"time": 0, "pose": "stand"}, {"time": 0.15, "pose": "stand", "translate": {"hips": [0, -8]}},
                         {"time": 0.45, "pose": "jump"}, {"time": 0.8, "pose": "stand"}],
+            "carrying": [{"time": 0, "pose": "carry", "props": {"propR": "box"}},
+                         {"time": 0.5, "pose": "carry", "translate": {"hips": [0, -2]}}, {"time": 1, "pose": "carry"}],
         }
     return {
         "idle": [{"time": 0, "pose": "stand"}, {"time": 1.0, "pose": "stand", "rotate": {"tail1": 12, "head": 3}},

@@ -131,18 +131,20 @@ def resolve(library, key, unit):
     pose = library[key["pose"]] if "pose" in key else {}
     rotate = dict(pose.get("rotate", {}))
     translate = {k: [v[0] * unit, v[1] * unit] for k, v in pose.get("translate", {}).items()}
+    scale = {k: list(v) for k, v in pose.get("scale", {}).items()}
     eyes, mouth = pose.get("eyes"), pose.get("mouth")
     if key.get("mirror"):
         # The mirror image: left and right swap, turns and sideways moves change sign.
         rotate = {mirror_name(b): -v for b, v in rotate.items()}
         translate = {mirror_name(b): [-v[0], v[1]] for b, v in translate.items()}
+        scale = {mirror_name(b): v for b, v in scale.items()}
     for b, v in key.get("rotate", {}).items():
         rotate[b] = rotate.get(b, 0) + v
     for b, v in key.get("translate", {}).items():
         t = translate.get(b, [0, 0])
         translate[b] = [t[0] + v[0], t[1] + v[1]]
-    return {"rotate": rotate, "translate": translate, "eyes": key.get("eyes", eyes), "mouth": key.get("mouth", mouth),
-            "props": key.get("props", {})}
+    return {"rotate": rotate, "translate": translate, "scale": scale, "eyes": key.get("eyes", eyes),
+            "mouth": key.get("mouth", mouth), "props": key.get("props", {})}
 
 
 def num(v):
@@ -163,7 +165,8 @@ def compose(library, keys, bones, unit):
     bone_names = [b["name"] for b in bones]
     rot_bones = sorted({b for _, r, _ in resolved for b in r["rotate"]}, key=bone_names.index)
     tr_bones = sorted({b for _, r, _ in resolved for b in r["translate"]}, key=bone_names.index)
-    for b in rot_bones + tr_bones:
+    sc_bones = sorted({b for _, r, _ in resolved for b in r["scale"]}, key=bone_names.index)
+    for b in rot_bones + tr_bones + sc_bones:
         if b not in bone_names:
             raise ValueError(f"pose names bone '{b}', which the rig does not have")
     timelines = {}
@@ -180,24 +183,26 @@ def compose(library, keys, bones, unit):
                     f["curve"] = ease(t, v, t1, r1["rotate"].get(b, 0))
             frames.append(f)
         timelines.setdefault(b, {})["rotate"] = frames
-    for b in tr_bones:
-        frames = []
-        for i, (t, r, curve) in enumerate(resolved):
-            x, y = r["translate"].get(b, [0, 0])
-            f = {"time": num(t)} if t else {}
-            if x:
-                f["x"] = num(x)
-            if y:
-                f["y"] = num(y)
-            if i + 1 < len(resolved):
-                t1, r1, _ = resolved[i + 1]
-                x1, y1 = r1["translate"].get(b, [0, 0])
-                if curve == "stepped":
-                    f["curve"] = "stepped"
-                elif curve == "smooth":
-                    f["curve"] = ease(t, x, t1, x1) + ease(t, y, t1, y1)
-            frames.append(f)
-        timelines.setdefault(b, {})["translate"] = frames
+    # Translations add to the setup pose (0 is none); scales multiply it (1 is none).
+    for kind, bones_of_kind, none in (("translate", tr_bones, 0), ("scale", sc_bones, 1)):
+        for b in bones_of_kind:
+            frames = []
+            for i, (t, r, curve) in enumerate(resolved):
+                x, y = r[kind].get(b, [none, none])
+                f = {"time": num(t)} if t else {}
+                if x != none:
+                    f["x"] = num(x)
+                if y != none:
+                    f["y"] = num(y)
+                if i + 1 < len(resolved):
+                    t1, r1, _ = resolved[i + 1]
+                    x1, y1 = r1[kind].get(b, [none, none])
+                    if curve == "stepped":
+                        f["curve"] = "stepped"
+                    elif curve == "smooth":
+                        f["curve"] = ease(t, x, t1, x1) + ease(t, y, t1, y1)
+                frames.append(f)
+            timelines.setdefault(b, {})[kind] = frames
     if timelines:
         anim["bones"] = {b: timelines[b] for b in sorted(timelines, key=bone_names.index)}
     slots = {}

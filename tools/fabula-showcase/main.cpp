@@ -1,14 +1,19 @@
 // fabula-showcase: opens the renderer and plays the showcase scene, the
 // place where engine drawing features are seen together.
-//   fabula-showcase [--offscreen | --headless] [--frames N] [--content DIR] [--size WxH]
+//   fabula-showcase [--page main|kit] [--offscreen | --headless] [--frames N] [--content DIR] [--size WxH]
 //                   [--screenshot-at FRAME:PATH.png]... [--input-script FILE]
+// Pages: main (the engine's drawing features) and kit (the game's UI kit, its
+// characters in several poses, two backgrounds).
 // It takes the game's launch options. Offscreen and headless runs advance exactly
 // 1/60 s per frame (or --fixed-dt), so screenshots
 // are reproducible. Back (Escape) quits a window run. An input script
 // (content/input/showcase_demo.json) plays taps and drags from the first frame,
 // so a person can watch what the end-to-end test checks.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,12 +30,49 @@
 #include "engine/runtime/LaunchOptions.h"
 #include "engine/scene/Transform.h"
 
+namespace {
+
+// The pages, in build-list order.
+const std::vector<std::pair<std::string_view, std::string>> PAGES = {
+    {"main", "scenes/Showcase"},
+    {"kit", "scenes/ShowcaseKit"},
+};
+
+// Takes "--page NAME" out of the arguments (the rest are the game's launch options);
+// returns the page's index, or -1 with `error` set.
+int TakePage(std::vector<const char*>& args, std::string& error) {
+    int page = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (std::string_view(args[i]) != "--page") continue;
+        if (i + 1 >= args.size()) {
+            error = "--page needs a name (main or kit)";
+            return -1;
+        }
+        std::string_view name = args[i + 1];
+        auto it = std::find_if(PAGES.begin(), PAGES.end(), [&](const auto& p) { return p.first == name; });
+        if (it == PAGES.end()) {
+            error = "unknown page '" + std::string(name) + "' (pages: main, kit)";
+            return -1;
+        }
+        page = static_cast<int>(it - PAGES.begin());
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        --i;
+    }
+    return page;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string error;
-    auto options = engine::LaunchOptions::Parse(argc, argv, error);
+    std::vector<const char*> args(argv, argv + argc);
+    int page = TakePage(args, error);
+    auto options = page < 0 ? std::nullopt
+                            : engine::LaunchOptions::Parse(static_cast<int>(args.size()), args.data(), error);
     if (!options || options->help) {
         if (!options) std::fprintf(stderr, "fabula-showcase: %s\n", error.c_str());
-        std::fprintf(options ? stdout : stderr, "usage: fabula-showcase [options]\n%s\n", engine::LaunchOptions::Usage());
+        std::fprintf(options ? stdout : stderr, "usage: fabula-showcase [--page main|kit] [options]\n%s\n",
+                     engine::LaunchOptions::Usage());
         return options ? 0 : 2;
     }
     auto mode = options->headless    ? engine::RenderMode::Headless
@@ -52,8 +94,10 @@ int main(int argc, char** argv) {
     if (!renderer.Open(mode, options->width, options->height, "Fabula showcase")) return 1;
     for (auto& [frame, path] : options->screenshots) renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
 
-    engine.Scenes().SetBuildList({"scenes/Showcase"});
-    engine.Boot(0);
+    std::vector<std::string> scenes;
+    for (const auto& p : PAGES) scenes.push_back(p.second);
+    engine.Scenes().SetBuildList(scenes);
+    engine.Boot(page);
     if (!options->inputScript.empty() && !engine::input::InputScriptPlayer::Current().PlayFile(options->inputScript))
         return 1;  // the player logged why
     int frames = options->frames;
