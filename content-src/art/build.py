@@ -95,6 +95,11 @@ def stage_sources():
         write_if_changed(os.path.join(OUT, "skeletons", name, name + ".json"), json_text(data))
     import kitpage
     write_if_changed(os.path.join(OUT, "scenes", "ShowcaseKit.json"), json_text(kitpage.scene()))
+    import music
+    for name, compose in music.TRACKS.items():
+        midi, loop_seconds = compose()
+        write_if_changed(os.path.join(SRC, "music", name + ".mid"), midi)
+        write_if_changed(os.path.join(SRC, "music", name + ".loop.json"), json_text({"loopSeconds": loop_seconds}))
 
 
 def svg_jobs():
@@ -152,12 +157,54 @@ def stage_outputs(jobs):
         print("assets: wrote", os.path.relpath(dst, ROOT))
 
 
+def stage_audio():
+    """Sounds and music; returns the measured rows for the docs."""
+    import audio
+    rows = audio.build_sounds(os.path.join(SRC, "audio", "sounds.json"), os.path.join(OUT, "audio"),
+                              write_if_changed)
+    music_rows = []
+    music_dir = os.path.join(SRC, "music")
+    for f in sorted(os.listdir(music_dir)):
+        if f.endswith(".mid"):
+            name = f[:-4]
+            with open(os.path.join(music_dir, name + ".loop.json"), encoding="utf-8") as s:
+                loop = json.load(s)["loopSeconds"]
+            music_rows.append(audio.build_music(os.path.join(music_dir, f), name, loop, os.path.join(OUT, "music"),
+                                                write_if_changed))
+    return rows, music_rows
+
+
+DOCS = os.path.join(ROOT, "docs", "assets.md")
+BEGIN, END = "<!-- audio-levels:begin (written by scripts/assets) -->", "<!-- audio-levels:end -->"
+
+
+def write_audio_table(rows, music_rows):
+    """The measured levels go into docs/assets.md between its markers."""
+    lines = [BEGIN, "", "| sound | peak dBFS | RMS dBFS | length s | bytes |", "|---|---|---|---|---|"]
+    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} |" for n, p, r, length, b in rows]
+    lines += ["", "| music | peak dBFS | RMS dBFS | length s | bytes | seam step / largest step |",
+              "|---|---|---|---|---|---|"]
+    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} | {seam:.2f} |"
+              for n, p, r, length, b, seam in music_rows]
+    lines += ["", END]
+    if not os.path.exists(DOCS):
+        return
+    with open(DOCS, encoding="utf-8") as f:
+        text = f.read()
+    if BEGIN not in text or END not in text:
+        return
+    head, rest = text.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    write_if_changed(DOCS, head + "\n".join(lines) + tail)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
     args = parser.parse_args()
     stage_sources()
     stage_outputs(args.jobs)
+    write_audio_table(*stage_audio())
 
 
 if __name__ == "__main__":
