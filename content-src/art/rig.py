@@ -206,10 +206,12 @@ def compose(library, keys, bones, unit):
     if timelines:
         anim["bones"] = {b: timelines[b] for b in sorted(timelines, key=bone_names.index)}
     slots = {}
+    end = resolved[-1][0]
     for slot in ("eyes", "mouth"):
         frames, last = [], None
         for t, r, _ in resolved:
-            if r[slot] and r[slot] != last:
+            # A repeat is kept only at the end, so a held pose still lasts until its last key.
+            if r[slot] and (r[slot] != last or t == end):
                 frames.append({"time": num(t), "name": r[slot]} if t else {"name": r[slot]})
                 last = r[slot]
         if frames:
