@@ -53,11 +53,13 @@ def make_sound(name, recipe, tmp):
     raw = os.path.join(tmp, f"{name}_raw.wav")
     combine = ["-m"] if recipe.get("mix") else []
     run(["sox", "-R"] + combine + parts + [raw] if len(parts) > 1 else ["sox", "-R", parts[0], raw])
-    _, rms, _ = stats(raw)
-    # One loudness for all: bring the RMS to the target (plus the 1 dB taken below), limit the peaks,
-    # then keep 1 dB of headroom.
+    peak, rms, _ = stats(raw)
+    # One loudness for all: bring the RMS to the target (plus the 1 dB taken below), with sox's limiter
+    # only when that gain would clip the peaks, then keep 1 dB of headroom.
+    gain = TARGET_RMS_DB + 1 - rms
+    limit = ["-l"] if peak + gain > 0 else []
     final = os.path.join(tmp, f"{name}.wav")
-    run(["sox", "-R", raw, "-b", "16", final, "gain", "-l", f"{TARGET_RMS_DB + 1 - rms:.2f}", "gain", "-1"])
+    run(["sox", "-R", raw, "-b", "16", final, "gain"] + limit + [f"{gain:.2f}", "gain", "-1"])
     return final
 
 
