@@ -47,10 +47,10 @@ def node(name, transform, components=(), children=()):
     return n
 
 
-def button(name, sprite, text, x, y, w=148, h=56):
+def button(name, sprite, text, x, y, w=148, h=56, colour=WHITE):
     # The face sits 3 units above the centre of the picture (its lip and shadow are below).
     return node(name, rect(x, y, w, h), [image(sprite, True), {"type": "engine::ui::Button"}],
-                [node("Label", {**fill_parent(), "anchoredPosition": [0, 3]}, [label(text, 20, WHITE)])])
+                [node("Label", {**fill_parent(), "anchoredPosition": [0, 3]}, [label(text, 20, colour)])])
 
 
 def dialog():
@@ -58,7 +58,7 @@ def dialog():
         node("Title", rect(0, -14, 300, 44, (0.5, 1), (0.5, 1)), [label("Настройки · Settings", 20, WHITE)]),
         button("Primary", "images/ui/button_primary", "Играть", 16, 66),
         button("Secondary", "images/ui/button_secondary", "Levels", 166, 66),
-        button("Disabled", "images/ui/button_disabled", "Locked", 16, 12),
+        button("Disabled", "images/ui/button_disabled", "Locked", 16, 12, colour="6B7591"),
         node("Coins", rect(170, 16, 144, 46), [image("images/ui/hud_pill", True)], [
             node("Coin", rect(6, 5, 36, 36), [image("images/icons/coin")]),
             node("Amount", rect(46, 0, 92, 46), [label("1 250", 20, WHITE, "MiddleLeft")]),
