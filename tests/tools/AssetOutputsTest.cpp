@@ -30,8 +30,12 @@ protected:
         for (const char* output : OUTPUTS) Write(out / output);
     }
     static constexpr const char* OUTPUTS[] = {
-        "images/ui/panel.png",   "images/ui/panel.sprite.json", "skeletons/kid/images/head.png",
-        "skeletons/kid/kid.json", "audio/ui/tap.ogg",           "music/menu.ogg",
+        "images/ui/panel.png",
+        "images/ui/panel.sprite.json",
+        "skeletons/kid/images/head.png",
+        "skeletons/kid/kid.json",
+        "audio/ui/tap.ogg",
+        "music/menu.ogg",
     };
     testsupport::TempDirectory root;
     fs::path src = root.Path() / "content-src";

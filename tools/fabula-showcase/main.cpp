@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     std::string error;
     std::vector<const char*> args(argv, argv + argc);
     int page = TakePage(args, error);
-    auto options = page < 0 ? std::nullopt
-                            : engine::LaunchOptions::Parse(static_cast<int>(args.size()), args.data(), error);
+    auto options =
+        page < 0 ? std::nullopt : engine::LaunchOptions::Parse(static_cast<int>(args.size()), args.data(), error);
     if (!options || options->help) {
         if (!options) std::fprintf(stderr, "fabula-showcase: %s\n", error.c_str());
         std::fprintf(options ? stdout : stderr, "usage: fabula-showcase [--page main|kit] [options]\n%s\n",

@@ -88,8 +88,7 @@ struct Finder {
         if (!fs::exists(characters, ec)) return;
         nlohmann::json list = ReadObject(characters);
         if (list.is_null()) return;
-        for (const auto& [name, _] : list.items())
-            Expect(characters, out / "skeletons" / name / (name + ".json"));
+        for (const auto& [name, _] : list.items()) Expect(characters, out / "skeletons" / name / (name + ".json"));
     }
 
     void Sounds() const {
@@ -100,8 +99,7 @@ struct Finder {
         if (groups.is_null()) return;
         for (const auto& [group, entries] : groups.items()) {
             if (!entries.is_object()) continue;  // a note beside the groups
-            for (const auto& [name, _] : entries.items())
-                Expect(sounds, out / "audio" / group / (name + ".ogg"));
+            for (const auto& [name, _] : entries.items()) Expect(sounds, out / "audio" / group / (name + ".ogg"));
         }
     }
 
