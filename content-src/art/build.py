@@ -67,13 +67,12 @@ def write_svg_set(folder, items):
         return
     for f in sorted(os.listdir(folder)):
         p = os.path.join(folder, f)
-        if f in made:
-            continue
-        if f.endswith(".svg") and is_generated(p):
+        if f not in made and f.endswith(".svg") and is_generated(p):
             os.remove(p)
-        elif f.endswith(".sprite.json") and f[:-len(".sprite.json")] + ".svg" not in made and os.path.exists(
-                p[:-len(".sprite.json")] + ".svg") is False:
-            os.remove(p)
+    for f in sorted(os.listdir(folder)):
+        p = os.path.join(folder, f)
+        if f not in made and f.endswith(".sprite.json") and not os.path.exists(p[:-len(".sprite.json")] + ".svg"):
+            os.remove(p)  # a sidecar whose picture is gone (a hand-drawn SVG keeps its own)
 
 
 def stage_sources():
@@ -148,9 +147,28 @@ def copy_fonts():
         write_if_changed(os.path.join(OUT, "fonts", "Comfortaa-OFL.txt"), f.read())
 
 
+def remove_orphans(jobs):
+    """Outputs in folders the pipeline owns whose source is gone."""
+    wanted = {dst for _, dst in jobs}
+    images = os.path.join(SRC, "images")
+    for kind in sorted(os.listdir(images)) if os.path.isdir(images) else []:
+        for f in sorted(os.listdir(os.path.join(images, kind))):
+            if f.endswith(".sprite.json"):
+                wanted.add(os.path.join(OUT, "images", kind, f))
+    folders = {os.path.dirname(dst) for dst in wanted}
+    for folder in sorted(folders):
+        for f in sorted(os.listdir(folder)):
+            p = os.path.join(folder, f)
+            if (f.endswith(".png") or f.endswith(".sprite.json")) and p not in wanted:
+                os.remove(p)
+                print("assets: removed", os.path.relpath(p, ROOT))
+
+
 def stage_outputs(jobs):
+    svgs = svg_jobs()
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        changed = [dst for dst, c in pool.map(render_svg, svg_jobs()) if c]
+        changed = [dst for dst, c in pool.map(render_svg, svgs) if c]
+    remove_orphans(svgs)
     copy_sidecars()
     copy_fonts()
     for dst in changed:

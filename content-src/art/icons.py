@@ -4,7 +4,7 @@ density 2, a soft shade under each glyph so it reads on any button colour.
 """
 import math
 
-from style import (INK, MIST, PAPER, SLATE, base, circle, document, group, path, polygon, rect, shade, shadow_filter,
+from style import (MIST, PAPER, SLATE, base, circle, document, group, path, polygon, rect, shade, shadow_filter,
                    tint)
 
 SIZE = 64

@@ -37,11 +37,20 @@ class Song:
         self.bpm, self.bar = bpm, beats_per_bar
         self.events = []  # (tick, order, bytes)
 
-    def program(self, channel, program):
-        self.events.append((0, 0, bytes([0xC0 | channel, program])))
+    def instruments(self, programs, controls=()):
+        """`programs`: one General MIDI program a channel from 0; `controls`: (channel, number, value)."""
+        for channel, program in enumerate(programs):
+            self.events.append((0, 0, bytes([0xC0 | channel, program])))
+        for channel, number, value in controls:
+            self.events.append((0, 0, bytes([0xB0 | channel, number, value])))
 
-    def control(self, channel, number, value):
-        self.events.append((0, 0, bytes([0xB0 | channel, number, value])))
+    def bars(self, progression, passes=2):
+        """(pass start, bar start, bass root, chord tones) of every bar, in beats, over both passes."""
+        loop_beats = self.bar * len(progression)
+        for rep in range(passes):
+            for bar, chord in enumerate(progression):
+                root, tones = CHORDS[chord]
+                yield rep * loop_beats, rep * loop_beats + bar * self.bar, root, tones
 
     def note(self, channel, pitch, beat, length, velocity):
         on, off = round(beat * PPQ), round((beat + length) * PPQ)
@@ -82,31 +91,23 @@ def melody_line(rng, chords, beats_per_chord, low=67, high=84):
 
 def menu_theme():
     song = Song(100)
-    song.program(0, MARIMBA)
-    song.program(1, PIZZICATO)
-    song.program(2, FLUTE)
-    song.program(3, GLOCK)
-    song.control(2, 91, 50)
-    song.control(0, 91, 40)
+    song.instruments([MARIMBA, PIZZICATO, FLUTE, GLOCK], [(2, 91, 50), (0, 91, 40)])
     progression = ["C", "Am", "F", "G"] * 3 + ["F", "G", "C", "G"]
     rng = random.Random(20260101)
     tune = melody_line(rng, progression[:8], 4)
     loop_beats = 4 * len(progression)
-    for rep in range(2):
-        base = rep * loop_beats
-        for bar, chord in enumerate(progression):
-            root, tones = CHORDS[chord]
-            b0 = base + bar * 4
-            for k, off in enumerate([0, 1, 2, 3]):  # marimba broken chords
-                song.note(0, tones[k % 3] + (12 if k == 3 else 0), b0 + off, 0.45, 70)
-                song.note(0, tones[(k + 1) % 3], b0 + off + 0.5, 0.4, 55)
-            song.note(1, root, b0, 0.9, 90)
-            song.note(1, root + 7, b0 + 2, 0.9, 80)
-            song.note(9, KICK, b0, 0.2, 70)
-            song.note(9, SIDESTICK, b0 + 2, 0.2, 60)
-            for h in range(8):
-                song.note(9, SHAKER, b0 + h * 0.5, 0.2, 45 if h % 2 else 60)
-        # The tune twice: the second time an octave higher on the glockenspiel, with the flute.
+    for base, b0, root, tones in song.bars(progression):
+        for k, off in enumerate([0, 1, 2, 3]):  # marimba broken chords
+            song.note(0, tones[k % 3] + (12 if k == 3 else 0), b0 + off, 0.45, 70)
+            song.note(0, tones[(k + 1) % 3], b0 + off + 0.5, 0.4, 55)
+        song.note(1, root, b0, 0.9, 90)
+        song.note(1, root + 7, b0 + 2, 0.9, 80)
+        song.note(9, KICK, b0, 0.2, 70)
+        song.note(9, SIDESTICK, b0 + 2, 0.2, 60)
+        for h in range(8):
+            song.note(9, SHAKER, b0 + h * 0.5, 0.2, 45 if h % 2 else 60)
+    # The tune twice a pass: the second time an octave higher on the glockenspiel, with the flute.
+    for base in (0, loop_beats):
         for half in range(2):
             for pitch, off, length in tune:
                 song.note(2, pitch, base + half * 32 + off, length, 84)
@@ -117,35 +118,26 @@ def menu_theme():
 
 def level_loop():
     song = Song(120)
-    song.program(0, VIBES)
-    song.program(1, BASS)
-    song.program(2, CLARINET)
-    song.program(3, STRINGS)
-    song.program(4, NYLON)
-    song.control(3, 7, 60)
-    song.control(2, 91, 40)
+    song.instruments([VIBES, BASS, CLARINET, STRINGS, NYLON], [(3, 7, 60), (2, 91, 40)])
     progression = ["C", "F", "Dm", "G", "Am", "F", "G", "C", "C", "F", "Em", "Am", "Dm", "G", "C", "G"]
     progression += ["F", "G", "Em", "Am", "Dm", "F", "G", "G"]
     rng = random.Random(20260202)
     tune = melody_line(rng, progression[:8], 4, 64, 79)
     loop_beats = 4 * len(progression)
-    for rep in range(2):
-        base = rep * loop_beats
-        for bar, chord in enumerate(progression):
-            root, tones = CHORDS[chord]
-            b0 = base + bar * 4
-            for t in tones:
-                song.note(3, t - 12, b0, 3.9, 40)
-            for k in range(4):  # light guitar pick on the off-beats
-                song.note(4, tones[(k + 1) % 3], b0 + k + 0.5, 0.4, 45)
-            song.note(0, tones[0] + 12, b0, 1.5, 55)
-            song.note(0, tones[2] + 12, b0 + 2, 1.5, 50)
-            song.note(1, root, b0, 1.4, 85)
-            song.note(1, root + (7 if bar % 2 else 12), b0 + 2, 0.9, 75)
-            song.note(1, root + 7, b0 + 3, 0.9, 70)
-            for h in range(4):
-                song.note(9, HAT, b0 + h + 0.5, 0.2, 35)
-        # The clarinet plays the tune in bars 9-16 only, so the loop breathes.
+    for base, b0, root, tones in song.bars(progression):
+        for t in tones:
+            song.note(3, t - 12, b0, 3.9, 40)
+        for k in range(4):  # light guitar pick on the off-beats
+            song.note(4, tones[(k + 1) % 3], b0 + k + 0.5, 0.4, 45)
+        song.note(0, tones[0] + 12, b0, 1.5, 55)
+        song.note(0, tones[2] + 12, b0 + 2, 1.5, 50)
+        song.note(1, root, b0, 1.4, 85)
+        song.note(1, root + (7 if (b0 // 4) % 2 else 12), b0 + 2, 0.9, 75)
+        song.note(1, root + 7, b0 + 3, 0.9, 70)
+        for h in range(4):
+            song.note(9, HAT, b0 + h + 0.5, 0.2, 35)
+    # The clarinet plays the tune in bars 9-16 only, so the loop breathes.
+    for base in (0, loop_beats):
         for pitch, off, length in tune:
             song.note(2, pitch, base + 32 + off, length, 70)
     return song.midi(2 * loop_beats + 8), loop_beats * 60 / 120
