@@ -56,7 +56,7 @@ def button(name, sprite, text, x, y, w=148, h=56, colour=WHITE):
 def dialog():
     children = [
         node("Title", rect(0, -14, 300, 44, (0.5, 1), (0.5, 1)), [label("Настройки · Settings", 20, WHITE)]),
-        button("Primary", "images/ui/button_primary", "Играть", 16, 66),
+        button("Primary", "images/ui/button_primary", "Играть", 16, 66, colour=INK),
         button("Secondary", "images/ui/button_secondary", "Levels", 166, 66),
         button("Disabled", "images/ui/button_disabled", "Locked", 16, 12, colour="6B7591"),
         node("Coins", rect(170, 16, 144, 46), [image("images/ui/hud_pill", True)], [

@@ -32,7 +32,8 @@ def panel():
 def dialog():
     w, h = 168, 184
     m, r, header = 12, 28, 64
-    defs = shadow_filter("s", blur=6, dy=5, opacity=0.3) + gradient("hd", tint("ocean"), base("ocean"))
+    # The header runs from the base to the shade so a white title keeps a 4.5:1 contrast.
+    defs = shadow_filter("s", blur=6, dy=5, opacity=0.3) + gradient("hd", base("ocean"), shade("ocean"))
     top = m + header
     head = path(f"M{m},{top} V{m + r} a{r},{r} 0 0 1 {r},{-r} H{w - m - r} a{r},{r} 0 0 1 {r},{r} V{top} Z",
                 fill="url(#hd)")
@@ -203,7 +204,8 @@ def assets():
     yield "panel", *panel()
     yield "dialog", *dialog()
     yield "button_primary", *button(base("leaf"), shade("leaf"), tint("leaf"))
-    yield "button_secondary", *button(base("ocean"), shade("ocean"), tint("ocean"))
+    # Primary labels are ink on the light green; secondary labels are white, so that face is darker.
+    yield "button_secondary", *button(shade("ocean"), "#1F4590", base("ocean"))
     yield "button_disabled", *button(MIST, SLATE, "#E3E7EF")
     for name in ("ocean", "leaf", "tangerine", "coral"):
         yield f"button_round_{name}", *round_button(base(name), shade(name), tint(name))
