@@ -2,7 +2,9 @@
 // A sprite (or a plain colour) drawn in the rectangle: whole (Simple),
 // nine-sliced by the sprite's border (Sliced: the corners keep their size,
 // the edges and centre stretch), or partly (Filled: a horizontal, vertical or
-// radial share given by fillAmount).
+// radial share given by fillAmount). A sprite's pixelsPerUnit sets its density
+// on the canvas: 100 (the default) is one canvas unit a texture pixel, 200 is
+// a 2x picture whose borders and native size are half its pixel counts.
 #include <memory>
 
 #include "engine/render/Sprite.h"
@@ -38,6 +40,7 @@ private:
     void DrawFilled(CanvasDrawContext& context, engine::Rect r, Color c);
     void DrawRadial(CanvasDrawContext& context, engine::Rect r, Color c);
     engine::Rect AspectRect(engine::Rect r) const;
+    float CanvasUnitsPerPixel() const;
     engine::Rect SpriteUV() const;
     void Quad(CanvasDrawContext& context, engine::Rect local, engine::Rect uv, Color c);
 };

@@ -75,6 +75,19 @@ TEST_F(ImageDrawTest, SlicedKeepsCornersAndStretchesTheMiddle) {
     uitest::ExpectRectNear(Bounds({commands[4]}), {210, 426, 80, 40});
 }
 
+TEST_F(ImageDrawTest, DenserSpritesKeepTheirCanvasSize) {
+    // A 2x picture (pixelsPerUnit 200): its 10-pixel borders are 5 canvas units, its 40 pixels 20 units.
+    image->sprite->pixelsPerUnit = 200;
+    image->type = ImageType::Sliced;
+    auto commands = Draw();
+    ASSERT_EQ(commands.size(), 9u);
+    uitest::ExpectRectNear(Bounds({commands[0]}), {200, 476 - 5, 5, 5});
+    EXPECT_NEAR(commands[0].quad[1].uv.x, 0.25f, 1e-5f);  // still the texture's 10-pixel corner
+    uitest::ExpectRectNear(Bounds({commands[4]}), {205, 421, 90, 50});
+    image->SetNativeSize();
+    EXPECT_EQ(rect->Size(), (Vector2{20, 20}));
+}
+
 TEST_F(ImageDrawTest, FilledShowsItsShare) {
     image->type = ImageType::Filled;
     struct Case {
