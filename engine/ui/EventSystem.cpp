@@ -104,24 +104,27 @@ void EventSystem::PointerUp(Vector2 screen, int pointerId) {
     ProcessPointer(PlatformEvent::PointerUp(screen, pointerId));
 }
 
+// Every handler may destroy or deactivate anything, the objects of this very
+// pointer included: between handler calls the event system holds objects only
+// through Refs and reads them again, so a dead one reads as null.
+
 void EventSystem::Down(PointerEventData& data) {
     if (data.pressed) Up(data);  // a lost release: finish the old press first
     data.delta = {};
     data.pressPosition = data.position;
-    GameObject* hit = Raycast(data.position);
-    data.hit = hit;
-    data.pressHit = hit;
-    UpdateHover(data, hit);
+    data.hit = Raycast(data.position);
+    data.pressHit = data.hit;
+    UpdateHover(data, data.hit.Get());
     data.pressed = true;
     data.dragging = false;
     data.eligibleForClick = true;
-    data.clickTarget = FindHandlerObject<IPointerClickHandler>(hit);
-    data.pointerDrag = FindHandlerObject<IDragHandler>(hit);
+    data.clickTarget = FindHandlerObject<IPointerClickHandler>(data.hit.Get());
+    data.pointerDrag = FindHandlerObject<IDragHandler>(data.hit.Get());
     ExecuteEvent<IInitializePotentialDragHandler>(
         data.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
-    GameObject* pressed =
-        ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
-    data.pointerPress = pressed ? pressed : data.clickTarget.Get();
+    Ref<GameObject> pressed =
+        ExecuteHierarchy<IPointerDownHandler>(data.hit.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    data.pointerPress = pressed.WasAssigned() ? pressed : data.clickTarget;
 }
 
 void EventSystem::Move(PointerEventData& data) {
@@ -129,6 +132,9 @@ void EventSystem::Move(PointerEventData& data) {
         if (!data.touch) UpdateHover(data, Raycast(data.position));
         return;
     }
+    // While a press is held, what lies under the pointer decides whether the
+    // pressed button looks pressed (a finger that slides off releases its look).
+    if (data.pointerPress.WasAssigned() && !data.dragging) UpdateHover(data, Raycast(data.position));
     if (!data.dragging && data.pointerDrag && Vector2::Distance(data.position, data.pressPosition) >= dragThreshold) {
         data.dragging = true;
         if (data.pointerPress != data.pointerDrag) {
@@ -144,10 +150,9 @@ void EventSystem::Move(PointerEventData& data) {
 }
 
 void EventSystem::Up(PointerEventData& data) {
-    GameObject* hit = Raycast(data.position);
-    data.hit = hit;
+    data.hit = Raycast(data.position);
     ExecuteEvent<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-    GameObject* clickAtRelease = FindHandlerObject<IPointerClickHandler>(hit);
+    GameObject* clickAtRelease = FindHandlerObject<IPointerClickHandler>(data.hit.Get());
     if (data.eligibleForClick && data.clickTarget && clickAtRelease == data.clickTarget.Get())
         ExecuteEvent<IPointerClickHandler>(clickAtRelease, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     if (data.dragging)
@@ -159,16 +164,19 @@ void EventSystem::Up(PointerEventData& data) {
     data.pointerDrag = nullptr;
     data.clickTarget = nullptr;
     // A finger that lifts no longer hovers anything.
-    UpdateHover(data, data.touch ? nullptr : hit);
+    UpdateHover(data, data.touch ? nullptr : data.hit.Get());
 }
 
 void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
-    GameObject* target = FindHandlerObject<IPointerEnterHandler>(hit);
+    Ref<GameObject> target = FindHandlerObject<IPointerEnterHandler>(hit);
     Ref<GameObject>& hovered = _hovered[data.pointerId];
-    if (hovered.Get() == target) return;
-    ExecuteEvent<IPointerExitHandler>(hovered.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    if (hovered == target) return;
+    Ref<GameObject> left = hovered;
     hovered = target;
-    ExecuteEvent<IPointerEnterHandler>(target, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    ExecuteEvent<IPointerExitHandler>(left.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    // The exit handler may have destroyed the new target, or moved the hover on.
+    if (GameObject* entered = target.Get(); entered && _hovered[data.pointerId] == target)
+        ExecuteEvent<IPointerEnterHandler>(entered, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 bool EventSystem::IsPointerPressed(int pointerId) const {

@@ -85,11 +85,12 @@ bool ExecuteEvent(GameObject* object, F&& fn) {
     return !handlers.empty();
 }
 
-// Sends to the first handler found walking up from `start`; returns the object that took it.
+// Sends to the first handler found walking up from `start`; returns the object
+// that took it (reading null if a handler destroyed it, unassigned if none took it).
 template <class H, class F>
-GameObject* ExecuteHierarchy(GameObject* start, F&& fn) {
-    GameObject* target = FindHandlerObject<H>(start);
-    ExecuteEvent<H>(target, fn);
+Ref<GameObject> ExecuteHierarchy(GameObject* start, F&& fn) {
+    Ref<GameObject> target = FindHandlerObject<H>(start);
+    ExecuteEvent<H>(target.Get(), fn);
     return target;
 }
 
