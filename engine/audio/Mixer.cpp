@@ -5,7 +5,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipStream.h"
-#include "engine/audio/SincKernel.h"
 
 namespace engine::audio {
 
@@ -209,8 +208,22 @@ const Mixer::Voice* Mixer::Find(VoiceHandle voice) const {
     return const_cast<Mixer*>(this)->Find(voice);
 }
 
-void Mixer::UpdateStep(Voice& voice) const {
+void Mixer::UpdateStep(Voice& voice) {
     voice.step = static_cast<double>(voice.pitch) * voice.clipRate / _sampleRate;
+    voice.kernel = voice.step == 1.0 ? nullptr : KernelFor(voice.step);
+}
+
+const SincKernel::PhaseTable* Mixer::KernelFor(double step) {
+    // Speeds are banded by 1/32: the cutoff sits at or below the exact one,
+    // and random pitches share a few kernels instead of making one each.
+    constexpr double BANDS = 32;
+    const double ratio = std::min<double>(step, SincKernel::MAX_RATIO);
+    const auto band = ratio <= 1 ? size_t{0} : static_cast<size_t>(std::ceil((ratio - 1) * BANDS));
+    if (band >= _kernels.size()) _kernels.resize(band + 1);
+    if (!_kernels[band])
+        _kernels[band] = std::make_unique<SincKernel::PhaseTable>(
+            SincKernel::Instance().MakeTable(static_cast<float>(1 + static_cast<double>(band) / BANDS)));
+    return _kernels[band].get();
 }
 
 void Mixer::WrapOrEnd(Voice& voice) {
@@ -250,7 +263,7 @@ const float* Mixer::FrameAt(const Voice& voice, int64_t k) {
 
 void Mixer::Sample(const Voice& voice, float& left, float& right) {
     const auto index = static_cast<int64_t>(voice.position);
-    if (voice.step == 1.0 && static_cast<double>(index) == voice.position) {
+    if (!voice.kernel && static_cast<double>(index) == voice.position) {
         // Same rate, on a frame: the clip's own samples, untouched.
         const float* frame = FrameAt(voice, index);
         left = frame ? frame[0] : 0.0f;
@@ -261,15 +274,14 @@ void Mixer::Sample(const Voice& voice, float& left, float& right) {
 }
 
 void Mixer::SampleResampled(const Voice& voice, float& left, float& right) {
-    const SincKernel& kernel = SincKernel::Instance();
-    // The cutoff drops with the rate, below the lower of the two Nyquist rates.
-    const auto ratio = static_cast<float>(std::min<double>(voice.step, SincKernel::MAX_RATIO));
-    const float scale = ratio > 1 ? 1 / ratio : 1.0f;
-    const float cutoff = SincKernel::CUTOFF * scale;
-    const int half = static_cast<int>(std::ceil(SincKernel::ZERO_CROSSINGS / cutoff));
-    const int taps = 2 * half;
-    const auto index = static_cast<int64_t>(std::floor(voice.position));
-    const auto frac = static_cast<float>(voice.position - static_cast<double>(index));
+    const SincKernel::PhaseTable& kernel = *voice.kernel;
+    const int half = kernel.half, taps = kernel.taps;
+    const auto index = static_cast<int64_t>(voice.position);
+    const double phase = (voice.position - static_cast<double>(index)) * SincKernel::PhaseTable::PHASES;
+    const auto row = static_cast<int>(phase);
+    const auto blend = static_cast<float>(phase - row);
+    const float* w0 = kernel.weights.data() + static_cast<size_t>(row * taps);
+    const float* w1 = w0 + taps;
     const int64_t first = index - half + 1;
 
     const float* window = nullptr;
@@ -278,24 +290,72 @@ void Mixer::SampleResampled(const Voice& voice, float& left, float& right) {
     } else if (first >= 0 && first + taps <= voice.frames) {
         window = voice.samples + first * voice.channels;
     }
-    const int channels = voice.channels;
-    float sumL = 0, sumR = 0, weight = 0;
-    for (int t = 0; t < taps; ++t) {
-        const float c = kernel.At((static_cast<float>(t - half + 1) - frac) * cutoff);
-        weight += c;
-        const float* frame = window ? window + t * channels : FrameAt(voice, first + t);
-        if (!frame) continue;
-        sumL += c * frame[0];
-        sumR += c * frame[channels - 1];
+    float sumL = 0, sumR = 0;
+    if (window) {
+        // Tap counts are even; four partial sums keep the multiply-adds independent.
+        float weights[SincKernel::MAX_TAPS];
+        for (int t = 0; t < taps; ++t) weights[t] = w0[t] + (w1[t] - w0[t]) * blend;
+        if (voice.channels == 1) {
+            float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            int t = 0;
+            for (; t + 4 <= taps; t += 4) {
+                s0 += weights[t] * window[t];
+                s1 += weights[t + 1] * window[t + 1];
+                s2 += weights[t + 2] * window[t + 2];
+                s3 += weights[t + 3] * window[t + 3];
+            }
+            for (; t < taps; ++t) s0 += weights[t] * window[t];
+            sumL = sumR = (s0 + s1) + (s2 + s3);
+        } else {
+            float l0 = 0, l1 = 0, r0 = 0, r1 = 0;
+            int t = 0;
+            for (; t + 2 <= taps; t += 2) {
+                l0 += weights[t] * window[2 * t];
+                r0 += weights[t] * window[2 * t + 1];
+                l1 += weights[t + 1] * window[2 * t + 2];
+                r1 += weights[t + 1] * window[2 * t + 3];
+            }
+            sumL = l0 + l1;
+            sumR = r0 + r1;
+        }
+    } else {
+        // Near the clip's edges: frames outside it are silence (or the other end, looping).
+        const int last = voice.channels - 1;
+        for (int t = 0; t < taps; ++t) {
+            const float* frame = FrameAt(voice, first + t);
+            if (!frame) continue;
+            const float c = w0[t] + (w1[t] - w0[t]) * blend;
+            sumL += c * frame[0];
+            sumR += c * frame[last];
+        }
     }
-    // Normalised, so a constant stays exactly that constant at any rate.
-    const float norm = weight != 0 ? 1 / weight : 0;
-    left = sumL * norm;
-    right = sumR * norm;
+    left = sumL;
+    right = sumR;
+}
+
+int64_t Mixer::FramesToEnd(const Voice& voice) {
+    const double left = static_cast<double>(voice.frames) - voice.position;
+    return left <= 0 ? 0 : static_cast<int64_t>(std::ceil(left / voice.step));
+}
+
+void Mixer::MixCopy(Voice& voice, float gain, float* out, int count) {
+    const auto index = static_cast<int64_t>(voice.position);
+    const float* source = voice.samples + index * voice.channels;
+    if (voice.channels == 1) {
+        for (int f = 0; f < count; ++f) {
+            const float s = source[f] * gain;
+            out[2 * f] += s;
+            out[2 * f + 1] += s;
+        }
+    } else {
+        for (int f = 0; f < 2 * count; ++f) out[f] += source[f] * gain;
+    }
+    voice.position += count;
 }
 
 void Mixer::MixVoice(Voice& voice, float* out, int frames) {
-    for (int f = 0; f < frames; ++f) {
+    int f = 0;
+    while (f < frames) {
         const bool fadingOut = voice.state == VoiceState::Stopping || voice.paused;
         const float target = fadingOut ? 0.0f : voice.volume;
         if (voice.gain == 0 && target == 0) {
@@ -303,12 +363,30 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
             if (voice.state == VoiceState::Stopping) voice.state = VoiceState::Ended;
             return;
         }
-        float left, right;
-        Sample(voice, left, right);
-        voice.gain = Glide(voice.gain, target, _rampStep);
-        out[2 * f] += left * voice.gain;
-        out[2 * f + 1] += right * voice.gain;
-        voice.position += voice.step;
+        // A stretch with nothing to decide inside: the gain steady or gliding,
+        // and the clip's end (a wrap or the last frame) only at its close.
+        int count = frames - f;
+        if (const int64_t toEnd = FramesToEnd(voice); toEnd < count)
+            count = static_cast<int>(std::max<int64_t>(1, toEnd));
+        float* at = out + 2 * f;
+        if (voice.gain == target && !voice.kernel && !voice.stream &&
+            static_cast<double>(static_cast<int64_t>(voice.position)) == voice.position) {
+            MixCopy(voice, voice.gain, at, count);
+        } else {
+            for (int i = 0; i < count; ++i) {
+                float left, right;
+                Sample(voice, left, right);
+                voice.gain = Glide(voice.gain, target, _rampStep);
+                at[2 * i] += left * voice.gain;
+                at[2 * i + 1] += right * voice.gain;
+                voice.position += voice.step;
+                if (voice.gain == 0 && target == 0) {
+                    count = i + 1;
+                    break;
+                }
+            }
+        }
+        f += count;
         WrapOrEnd(voice);
         if (voice.state == VoiceState::Ended) return;
     }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/audio/Limiter.h"
+#include "engine/audio/SincKernel.h"
 
 namespace engine {
 class AudioClip;
@@ -128,6 +129,7 @@ private:
         double position = 0;    // clip frames into the current pass
         int64_t passStart = 0;  // streams: stream frame of this pass's frame 0
         double step = 1;        // clip frames per output frame: pitch * clip rate / output rate
+        const SincKernel::PhaseTable* kernel = nullptr;  // for a step other than 1
         float volume = 1;
         float pitch = 1;
         float gain = 0;  // where the ramp is now
@@ -139,21 +141,29 @@ private:
 
     Voice* Find(VoiceHandle voice);
     const Voice* Find(VoiceHandle voice) const;
-    void UpdateStep(Voice& voice) const;
+    // Sets the step and the kernel for it (built here, on the game thread, if new).
+    void UpdateStep(Voice& voice);
+    const SincKernel::PhaseTable* KernelFor(double step);
     // Moves a voice `count` steps on from its position, ending or wrapping it.
     static void MoveOn(Voice& voice, double count);
     // Whether the position passed the end; wraps or ends the voice.
     static void WrapOrEnd(Voice& voice);
     void MixVoice(Voice& voice, float* out, int frames);
+    // `count` frames at a steady gain of a voice reading its clip's own frames, none past its end.
+    static void MixCopy(Voice& voice, float gain, float* out, int count);
     // One output frame of the voice at its position, before its gain.
     static void Sample(const Voice& voice, float& left, float& right);
     static void SampleResampled(const Voice& voice, float& left, float& right);
+    // Output frames until the voice's position reaches the end of its clip.
+    static int64_t FramesToEnd(const Voice& voice);
     // Frame k of the current pass (k may lie before or after it), or null for silence.
     static const float* FrameAt(const Voice& voice, int64_t k);
     static void ReleaseStreamHistory(const Voice& voice);
 
     std::vector<Voice> _voices;
     std::vector<uint32_t> _freeSlots;
+    // One kernel per speed band, made when first needed and kept: voices point into them.
+    std::vector<std::unique_ptr<SincKernel::PhaseTable>> _kernels;
     Limiter _limiter;
     int _sampleRate;
     float _rampStep = 0;  // gain change per output frame

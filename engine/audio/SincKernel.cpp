@@ -1,5 +1,6 @@
 #include "engine/audio/SincKernel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::audio {
@@ -31,6 +32,26 @@ SincKernel::SincKernel() : _table(LAST + 2, 0.0f) {
         const double sinc = i == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u);
         _table[static_cast<size_t>(i)] = static_cast<float>(sinc * window);
     }
+}
+
+SincKernel::PhaseTable SincKernel::MakeTable(float ratio) const {
+    ratio = std::clamp(ratio, 1.0f, MAX_RATIO);
+    const float cutoff = CUTOFF / ratio;
+    PhaseTable table;
+    table.half = static_cast<int>(std::ceil(ZERO_CROSSINGS / cutoff));
+    table.taps = 2 * table.half;
+    table.weights.resize(static_cast<size_t>((PhaseTable::PHASES + 1) * table.taps));
+    for (int p = 0; p <= PhaseTable::PHASES; ++p) {
+        const double frac = static_cast<double>(p) / PhaseTable::PHASES;
+        float* row = table.weights.data() + static_cast<size_t>(p * table.taps);
+        double sum = 0;
+        for (int t = 0; t < table.taps; ++t) {
+            row[t] = At(static_cast<float>((t - table.half + 1 - frac) * cutoff));
+            sum += row[t];
+        }
+        for (int t = 0; t < table.taps; ++t) row[t] = static_cast<float>(row[t] / sum);
+    }
+    return table;
 }
 
 const SincKernel& SincKernel::Instance() {

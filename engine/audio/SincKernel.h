@@ -24,6 +24,19 @@ public:
 
     static const SincKernel& Instance();
 
+    // The kernel laid out for one cutoff: for each of PHASES + 1 fractional
+    // positions between two clip frames, the `taps` weights of the frames
+    // around it (normalised to sum 1, so a constant stays that constant).
+    // Weights between two phases are blended linearly.
+    struct PhaseTable {
+        static constexpr int PHASES = 256;
+        int half = 0;  // frames on each side
+        int taps = 0;
+        std::vector<float> weights;  // (PHASES + 1) rows of `taps`
+    };
+    // For voices `ratio` times faster than the output (1 or less: unity cutoff).
+    PhaseTable MakeTable(float ratio) const;
+
     // The windowed sinc at `u` zero crossings from its centre (0 beyond the window).
     float At(float u) const {
         if (u < 0) u = -u;
