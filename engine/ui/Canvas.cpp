@@ -35,6 +35,14 @@ Canvas* Canvas::RootCanvas() {
     return root;
 }
 
+const Canvas* Canvas::RootCanvas() const {
+    return const_cast<Canvas*>(this)->RootCanvas();
+}
+
+bool Canvas::DrawsOwnTree() const {
+    return IsRootCanvas() || overrideSorting;
+}
+
 float Canvas::ScaleFactorFor(Vector2 screen) const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return scaleFactor > 0 ? scaleFactor : 1;
@@ -119,8 +127,10 @@ Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const {
 }
 
 void Canvas::Draw(DrawList& list, const RenderTarget& target) {
-    if (!IsRootCanvas() || !IsActiveAndEnabled()) return;
-    ApplyScreenSize(target.Size());
+    if (!IsActiveAndEnabled() || !DrawsOwnTree()) return;
+    // Nested canvases convert and scale through the canvas at the top.
+    Canvas& root = *RootCanvas();
+    root.ApplyScreenSize(target.Size());
     _items.clear();
     FlattenCanvas(*this, _items);
     for (const CanvasTreeItem& item : _items) {
@@ -134,8 +144,8 @@ void Canvas::Draw(DrawList& list, const RenderTarget& target) {
                 list.PopClip();
                 break;
             case CanvasTreeItem::Kind::Element: {
-                if (item.clipped && IsClippedAway(item)) break;  // a list row scrolled out of view
-                CanvasDrawContext context{list, target, *this, item.alpha};
+                if (item.clipped && root.IsClippedAway(item)) break;  // a list row scrolled out of view
+                CanvasDrawContext context{list, target, root, item.alpha};
                 item.element->PopulateCanvas(context);
                 break;
             }
@@ -246,6 +256,7 @@ FABULA_ENUM(engine::ui::CanvasScaleMode, {{"ConstantPixelSize", engine::ui::Canv
 FABULA_COMPONENT(engine::ui::Canvas, {
     field("renderMode", &engine::ui::Canvas::renderMode);
     field("sortingOrder", &engine::ui::Canvas::sortingOrder);
+    field("overrideSorting", &engine::ui::Canvas::overrideSorting);
     field("scaleMode", &engine::ui::Canvas::scaleMode);
     field("referenceResolution", &engine::ui::Canvas::referenceResolution);
     field("matchWidthOrHeight", &engine::ui::Canvas::matchWidthOrHeight);

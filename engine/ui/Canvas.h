@@ -11,6 +11,12 @@
 // The scaler: with ScaleWithScreenSize the scale factor blends (in log space)
 // between fitting the reference width (match 0) and the reference height
 // (match 1); with ConstantPixelSize it is `scaleFactor`.
+//
+// A canvas inside another is part of the outer one's tree, unless it sets
+// `overrideSorting`: then it draws its own subtree, and takes pointers for
+// it, at its own `sortingOrder` among all canvases (so a bubble or a dialog
+// can stack above another canvas on purpose). It keeps the outer canvas's
+// scale, groups and masks. At equal orders the canvas enabled later is on top.
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -33,6 +39,7 @@ public:
 
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
+    bool overrideSorting = false;  // a nested canvas: draw by its own sortingOrder
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     float matchWidthOrHeight = 0;  // 0 fits the width, 1 the height
@@ -43,6 +50,10 @@ public:
     RectTransform* Rect() const;
     bool IsRootCanvas() const;
     Canvas* RootCanvas();
+    const Canvas* RootCanvas() const;
+    // Draws its subtree as a draw source of its own: a root canvas, or a
+    // nested one that overrides sorting.
+    bool DrawsOwnTree() const;
     // The scale factor the scaler chooses for a screen size.
     float ScaleFactorFor(Vector2 screenSize) const;
     // Scale factor last applied (screen pixels per canvas unit).

@@ -25,8 +25,19 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
 }
 
-void Walk(const Canvas& canvas, const GameObject* object, WalkState state, std::vector<CanvasTreeItem>& out) {
+// A nested canvas that sorts itself draws its own subtree: its parent's walk leaves it out.
+bool IsSortedApart(const Canvas& walking, const GameObject* object) {
+    for (const auto& component : object->Components())
+        if (auto* nested = dynamic_cast<const Canvas*>(component.get());
+            nested && nested != &walking && nested->Enabled() && nested->overrideSorting)
+            return true;
+    return false;
+}
+
+void Walk(const Canvas& canvas, const Canvas& root, const GameObject* object, WalkState state,
+          std::vector<CanvasTreeItem>& out) {
     if (!object->ActiveInHierarchy()) return;
+    if (IsSortedApart(canvas, object)) return;
     // Components() rather than GetComponents: walked every frame, this must not allocate.
     for (const auto& component : object->Components()) {
         auto* group = dynamic_cast<const CanvasGroup*>(component.get());
@@ -59,7 +70,7 @@ void Walk(const Canvas& canvas, const GameObject* object, WalkState state, std::
         }
     }
     if (mask) {
-        Rect clip = mask->ScreenClip(canvas);
+        Rect clip = mask->ScreenClip(root);
         state.clip = state.clipped ? Intersect(state.clip, clip) : clip;
         state.clipped = true;
         CanvasTreeItem push;
@@ -68,7 +79,8 @@ void Walk(const Canvas& canvas, const GameObject* object, WalkState state, std::
         push.clip = clip;
         out.push_back(push);
     }
-    for (const Transform* child : object->GetTransform()->Children()) Walk(canvas, child->GetGameObject(), state, out);
+    for (const Transform* child : object->GetTransform()->Children())
+        Walk(canvas, root, child->GetGameObject(), state, out);
     if (mask) {
         CanvasTreeItem pop;
         pop.kind = CanvasTreeItem::Kind::PopClip;
@@ -82,12 +94,37 @@ void FlattenCanvas(const Canvas& canvas, std::vector<CanvasTreeItem>& out) {
     // Groups above the canvas still count (a canvas placed under a faded object).
     WalkState state;
     const GameObject* object = canvas.GetGameObject();
+    const Canvas& root = *canvas.RootCanvas();
     if (const Transform* parent = object->GetTransform()->Parent()) {
         state.alpha = CanvasGroup::EffectiveAlpha(parent->GetGameObject());
         state.blocksRaycasts = CanvasGroup::GroupsBlockRaycasts(parent->GetGameObject());
         state.interactable = CanvasGroup::GroupsAllowInteraction(parent->GetGameObject());
     }
-    Walk(canvas, object, state, out);
+    // So do the masks above a nested canvas, up to the canvas at the top.
+    if (&root != &canvas) {
+        for (const Transform* t = object->GetTransform()->Parent(); t; t = t->Parent()) {
+            for (const auto& component : t->GetGameObject()->Components())
+                if (auto* mask = dynamic_cast<const RectMask*>(component.get()); mask && mask->IsActiveAndEnabled()) {
+                    Rect clip = mask->ScreenClip(root);
+                    state.clip = state.clipped ? Intersect(state.clip, clip) : clip;
+                    state.clipped = true;
+                }
+            if (t == root.GetTransform()) break;
+        }
+    }
+    if (state.clipped) {
+        CanvasTreeItem push;
+        push.kind = CanvasTreeItem::Kind::PushClip;
+        push.clipped = true;
+        push.clip = state.clip;
+        out.push_back(push);
+    }
+    Walk(canvas, root, object, state, out);
+    if (state.clipped) {
+        CanvasTreeItem pop;
+        pop.kind = CanvasTreeItem::Kind::PopClip;
+        out.push_back(pop);
+    }
 }
 
 }  // namespace engine::ui

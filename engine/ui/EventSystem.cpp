@@ -24,7 +24,7 @@ void EventSystem::UnregisterCanvas(Canvas* canvas) {
 std::vector<Canvas*> EventSystem::CanvasesTopFirst() {
     std::vector<Canvas*> roots;
     for (Canvas* c : _canvases)
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
+        if (c->IsActiveAndEnabled() && c->DrawsOwnTree()) roots.push_back(c);
     std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
         return a->Sequence() > b->Sequence();
@@ -35,7 +35,7 @@ std::vector<Canvas*> EventSystem::CanvasesTopFirst() {
 GameObject* EventSystem::Raycast(Vector2 screen) {
     std::vector<CanvasTreeItem> items;
     for (Canvas* canvas : CanvasesTopFirst()) {
-        canvas->RefreshLayout();
+        canvas->RootCanvas()->RefreshLayout();
         items.clear();
         FlattenCanvas(*canvas, items);
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -44,7 +44,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
             if (it->clipped && !(screen.x >= it->clip.x && screen.x <= it->clip.x + it->clip.width &&
                                  screen.y >= it->clip.y && screen.y <= it->clip.y + it->clip.height))
                 continue;
-            if (it->element->RaycastContains(screen, *canvas)) return it->component->GetGameObject();
+            if (it->element->RaycastContains(screen, *canvas->RootCanvas())) return it->component->GetGameObject();
         }
     }
     return nullptr;

@@ -32,7 +32,8 @@ public:
 
     // The top-most raycast target under a screen point (pixels, origin bottom-left), or null.
     GameObject* Raycast(Vector2 screenPoint);
-    // Root canvases from the top-most (drawn last) down.
+    // Canvases that draw their own tree (roots, and nested ones that override
+    // sorting), from the top-most (drawn last) down.
     std::vector<Canvas*> CanvasesTopFirst();
 
     // Handles one pointer event now (the Input phase calls this for each platform event).

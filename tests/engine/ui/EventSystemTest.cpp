@@ -342,3 +342,57 @@ TEST_F(EventSystemTest, PlatformPointerEventsReachTheCanvasInTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nested canvas that overrides sorting stacks by its own order, for drawing and for pointers alike.
+TEST_F(EventSystemTest, NestedCanvasWithItsOwnSortingOrderDrawsAndTakesPointersByIt) {
+    canvas->sortingOrder = 0;
+    // Another root canvas at order 5 covers the same spot ...
+    GameObject* overlayObject = GameObject::CreateWith<RectTransform>("Overlay");
+    auto* overlay = overlayObject->AddComponent<engine::ui::Canvas>();
+    overlay->sortingOrder = 5;
+    MakeButton("OverlayButton", overlayObject->GetTransform(), {100, 100})->GetComponent<Image>()->color =
+        Color(0, 0, 1, 1);
+    // ... and a bubble nested in the first canvas sorts itself above or below it.
+    RectTransform* bubble = uitest::Stretch("Bubble", Root());
+    auto* nested = bubble->GetGameObject()->AddComponent<engine::ui::Canvas>();
+    MakeButton("BubbleButton", bubble, {100, 100})->GetComponent<Image>()->color = Color(1, 0, 0, 1);
+
+    // Which of the two buttons the frame draws last (on top): the red bubble or the blue overlay.
+    auto drawnLast = [&] {
+        engine::Renderer::Current().RenderFrame();
+        const auto& commands = engine::Renderer::Current().LastDrawList().Commands();
+        if (commands.empty()) return "nothing";
+        return commands.back().quad[0].color.r > 0.5f ? "BubbleButton" : "OverlayButton";
+    };
+    struct Case {
+        bool overrideSorting;
+        int order;
+        const char* onTop;
+    };
+    const Case cases[] = {
+        {false, 10, "OverlayButton"},  // part of its parent's tree: its order means nothing
+        {true, 10, "BubbleButton"},
+        {true, 3, "OverlayButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "override " << c.overrideSorting << " order " << c.order);
+        nested->overrideSorting = c.overrideSorting;
+        nested->sortingOrder = c.order;
+        clicks.clear();
+        Down({150, 140}, MOUSE);
+        Up({150, 140}, MOUSE);
+        EXPECT_EQ(clicks, std::vector<std::string>{c.onTop});
+        EXPECT_STREQ(drawnLast(), c.onTop);
+    }
+    // Sorted apart, the bubble is drawn once, by itself: not again inside its parent's tree.
+    nested->overrideSorting = true;
+    engine::DrawList list;
+    canvas->Draw(list, engine::Renderer::Current().Target());
+    EXPECT_TRUE(list.Commands().empty());
+    nested->Draw(list, engine::Renderer::Current().Target());
+    EXPECT_EQ(list.Commands().size(), 1u);
+}
+
+}  // namespace
