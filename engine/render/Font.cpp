@@ -127,6 +127,50 @@ float Font::Ascent(int pixelSize) const {
     return _face->Ascent(pixelSize);
 }
 
+void Font::BreakWord(std::string_view word, int pixelSize, float maxWidth, std::vector<std::string>& lines,
+                     std::string& rest) const {
+    // Where the word may be cut: before every character that does not attach to the one before it.
+    std::vector<size_t> cuts;
+    std::vector<bool> hyphenated;  // whether a cut at that place takes a hyphen
+    size_t offset = 0;
+    char32_t previous = 0, c = 0;
+    while (true) {
+        const size_t at = offset;
+        if (!utf8::Next(word, offset, c)) break;
+        if (at > 0 && !utf8::AttachesToPrevious(c)) {
+            cuts.push_back(at);
+            hyphenated.push_back(utf8::BreaksWithHyphen(previous) && utf8::BreaksWithHyphen(c));
+        }
+        if (!utf8::AttachesToPrevious(c)) previous = c;
+    }
+    size_t start = 0;
+    while (Measure(word.substr(start), pixelSize).x > maxWidth) {
+        // The longest piece from `start` that fits, hyphen included.
+        size_t best = 0;
+        bool bestHyphen = false;
+        for (size_t k = 0; k < cuts.size(); ++k) {
+            if (cuts[k] <= start) continue;
+            std::string piece(word.substr(start, cuts[k] - start));
+            if (hyphenated[k]) piece += '-';
+            if (Measure(piece, pixelSize).x > maxWidth) break;
+            best = cuts[k];
+            bestHyphen = hyphenated[k];
+        }
+        if (best == 0) {
+            // Not even one character fits: it takes a line alone, without a hyphen.
+            auto next = std::upper_bound(cuts.begin(), cuts.end(), start);
+            if (next == cuts.end()) break;
+            best = *next;
+            bestHyphen = false;
+        }
+        std::string line(word.substr(start, best - start));
+        if (bestHyphen) line += '-';
+        lines.push_back(std::move(line));
+        start = best;
+    }
+    rest = std::string(word.substr(start));
+}
+
 std::vector<std::string> Font::WrapLines(std::string_view text, int pixelSize, float maxWidth) const {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -147,11 +191,15 @@ std::vector<std::string> Font::WrapLines(std::string_view text, int pixelSize, f
                 pos = space + 1;
                 if (word.empty()) continue;  // runs of spaces collapse at a break
                 std::string candidate = any ? line + " " + std::string(word) : std::string(word);
-                if (!any || Measure(candidate, pixelSize).x <= maxWidth) {
+                if (Measure(candidate, pixelSize).x <= maxWidth) {
                     line = std::move(candidate);
                 } else {
-                    lines.push_back(std::move(line));
-                    line = std::string(word);
+                    if (any) lines.push_back(std::move(line));
+                    line.clear();
+                    if (Measure(word, pixelSize).x > maxWidth)
+                        BreakWord(word, pixelSize, maxWidth, lines, line);
+                    else
+                        line = std::string(word);
                 }
                 any = true;
             }

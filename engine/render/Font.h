@@ -68,9 +68,11 @@ public:
     // Distance between baselines of consecutive lines.
     float LineHeight(int pixelSize) const;
     float Ascent(int pixelSize) const;
-    // Splits at newlines, then between words so that every line fits maxWidth
-    // (a single word wider than that gets a line of its own). maxWidth <= 0:
-    // only the newlines split.
+    // Splits at newlines, then between words so that every line fits maxWidth.
+    // A word wider than a whole line is broken between characters, with a
+    // hyphen where its script takes one (Latin, Cyrillic, Greek …; not the
+    // ideographic scripts); a line holds at least one character. maxWidth
+    // <= 0: only the newlines split.
     std::vector<std::string> WrapLines(std::string_view text, int pixelSize, float maxWidth) const;
 
     // One line of white text; the same (text, size) returns the same texture.
@@ -89,6 +91,9 @@ private:
     // The text cut where the face changes; one run when the fallback is not needed.
     void SplitRuns(std::string_view text, std::vector<Run>& runs) const;
     static std::shared_ptr<Font> LoadFace(const std::filesystem::path& file);
+    // Breaks a word too wide for a line into lines that fit, the last piece left in `rest`.
+    void BreakWord(std::string_view word, int pixelSize, float maxWidth, std::vector<std::string>& lines,
+                   std::string& rest) const;
     std::optional<backends::DecodedImage> RasterizeRuns(std::string_view text, int pixelSize, std::string& error);
 
     std::unique_ptr<backends::TtfFace> _face;

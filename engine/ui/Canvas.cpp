@@ -98,6 +98,12 @@ void Canvas::ApplyScreenSize(Vector2 screen) {
 void Canvas::RefreshLayout() {
     Vector2 screen = Renderer::Current().ScreenSize();
     ApplyScreenSize(screen);
+    RunLayout();
+}
+
+void Canvas::RunLayout() {
+    // The canvas at the top lays out everything below it, nested canvases included.
+    if (IsRootCanvas()) _layout.Rebuild(Rect());
 }
 
 Vector3 Canvas::ScreenToWorld(Vector2 screen) const {
@@ -131,6 +137,7 @@ void Canvas::Draw(DrawList& list, const RenderTarget& target) {
     // Nested canvases convert and scale through the canvas at the top.
     Canvas& root = *RootCanvas();
     root.ApplyScreenSize(target.Size());
+    root.RunLayout();
     _items.clear();
     FlattenCanvas(*this, _items);
     for (const CanvasTreeItem& item : _items) {

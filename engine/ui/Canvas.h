@@ -25,6 +25,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/CanvasTree.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -63,7 +64,10 @@ public:
 
     // Sizes the canvas rectangle for the screen; does nothing when unchanged.
     void ApplyScreenSize(Vector2 screenSize);
-    // Re-applies the renderer's current screen size.
+    // Re-applies the renderer's current screen size and runs the layout pass
+    // over the tree (layout groups, fitters; see LayoutRebuilder). The event
+    // system does this at the start of each frame, and Draw before drawing,
+    // so the first frame drawn is laid out.
     void RefreshLayout();
 
     // Screen points (pixels, bottom-left origin, y up) to the canvas's world space and back.
@@ -89,7 +93,10 @@ protected:
 private:
     bool IsClippedAway(const CanvasTreeItem& item) const;
 
+    void RunLayout();
+
     std::vector<CanvasTreeItem> _items;  // reused each frame
+    LayoutRebuilder _layout;
     Vector2 _appliedScreen{-1, -1};
     float _appliedScale = 1;
     uint64_t _sequence = 0;

@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMask.h"
 
 namespace engine::ui {
@@ -25,19 +26,16 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
 }
 
-// A nested canvas that sorts itself draws its own subtree: its parent's walk leaves it out.
-bool IsSortedApart(const Canvas& walking, const GameObject* object) {
-    for (const auto& component : object->Components())
-        if (auto* nested = dynamic_cast<const Canvas*>(component.get());
-            nested && nested != &walking && nested->Enabled() && nested->overrideSorting)
-            return true;
-    return false;
-}
+struct WalkContext {
+    const Canvas& root;
+    // Objects of nested canvases that sort themselves: they draw their own subtree, so this walk leaves them out.
+    const std::vector<const GameObject*>& apart;
+};
 
-void Walk(const Canvas& canvas, const Canvas& root, const GameObject* object, WalkState state,
-          std::vector<CanvasTreeItem>& out) {
+void Walk(const WalkContext& context, const GameObject* object, WalkState state, std::vector<CanvasTreeItem>& out) {
     if (!object->ActiveInHierarchy()) return;
-    if (IsSortedApart(canvas, object)) return;
+    for (const GameObject* apart : context.apart)
+        if (apart == object) return;
     // Components() rather than GetComponents: walked every frame, this must not allocate.
     for (const auto& component : object->Components()) {
         auto* group = dynamic_cast<const CanvasGroup*>(component.get());
@@ -70,7 +68,7 @@ void Walk(const Canvas& canvas, const Canvas& root, const GameObject* object, Wa
         }
     }
     if (mask) {
-        Rect clip = mask->ScreenClip(root);
+        Rect clip = mask->ScreenClip(context.root);
         state.clip = state.clipped ? Intersect(state.clip, clip) : clip;
         state.clipped = true;
         CanvasTreeItem push;
@@ -79,8 +77,7 @@ void Walk(const Canvas& canvas, const Canvas& root, const GameObject* object, Wa
         push.clip = clip;
         out.push_back(push);
     }
-    for (const Transform* child : object->GetTransform()->Children())
-        Walk(canvas, root, child->GetGameObject(), state, out);
+    for (const Transform* child : object->GetTransform()->Children()) Walk(context, child->GetGameObject(), state, out);
     if (mask) {
         CanvasTreeItem pop;
         pop.kind = CanvasTreeItem::Kind::PopClip;
@@ -119,7 +116,15 @@ void FlattenCanvas(const Canvas& canvas, std::vector<CanvasTreeItem>& out) {
         push.clip = state.clip;
         out.push_back(push);
     }
-    Walk(canvas, root, object, state, out);
+    // Few canvases exist and fewer sort apart: look them up once, not at every object.
+    thread_local std::vector<const GameObject*> apart;
+    apart.clear();
+    if (auto* events = Engine::Current().FindExtension<EventSystem>())
+        for (const Canvas* other : events->Canvases())
+            if (other != &canvas && other->overrideSorting && other->IsActiveAndEnabled() &&
+                other->GetTransform()->IsChildOf(object->GetTransform()))
+                apart.push_back(other->GetGameObject());
+    Walk(WalkContext{root, apart}, object, state, out);
     if (state.clipped) {
         CanvasTreeItem pop;
         pop.kind = CanvasTreeItem::Kind::PopClip;

@@ -34,8 +34,10 @@ std::vector<Canvas*> EventSystem::CanvasesTopFirst() {
 
 GameObject* EventSystem::Raycast(Vector2 screen) {
     std::vector<CanvasTreeItem> items;
+    // Pointers meet what the last frame laid out (what the player saw): only the screen size is brought up to date.
+    const Vector2 screenSize = Renderer::Current().ScreenSize();
     for (Canvas* canvas : CanvasesTopFirst()) {
-        canvas->RootCanvas()->RefreshLayout();
+        canvas->RootCanvas()->ApplyScreenSize(screenSize);
         items.clear();
         FlattenCanvas(*canvas, items);
         for (auto it = items.rbegin(); it != items.rend(); ++it) {

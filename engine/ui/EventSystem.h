@@ -48,6 +48,8 @@ public:
     bool IsPointerOverUI(int pointerId = PlatformEvent::MOUSE_POINTER);
     const PointerEventData* Pointer(int pointerId) const;
 
+    // Every enabled canvas, in the order they were enabled.
+    const std::vector<Canvas*>& Canvases() const { return _canvases; }
     void RegisterCanvas(Canvas* canvas);
     void UnregisterCanvas(Canvas* canvas);
 

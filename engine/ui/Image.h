@@ -3,17 +3,21 @@
 // nine-sliced by the sprite's border (Sliced: the corners keep their size,
 // the edges and centre stretch), or partly (Filled: a horizontal, vertical or
 // radial share given by fillAmount).
+//
+// As a layout element it asks for the sprite's size in pixels (Simple,
+// Filled), or for just its borders (Sliced: it stretches well).
 #include <memory>
 
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ILayoutElement.h"
 
 namespace engine::ui {
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-class Image : public Graphic {
+class Image : public Graphic, public ILayoutElement {
 public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
@@ -31,6 +35,10 @@ public:
     void SetGrayscale(bool gray);
 
     void PopulateCanvas(CanvasDrawContext& context) override;
+
+    float MinSize(int axis) const override;
+    float PreferredSize(int axis) const override;
+    float FlexibleSize(int) const override { return -1; }
 
 private:
     void DrawSimple(CanvasDrawContext& context, engine::Rect r, Color c);

@@ -120,7 +120,8 @@ TEST_F(FontTest, WrapLinesBreaksBetweenWords) {
         {"one two three", 0, {"one two three"}},
         {"one two three", 10000, {"one two three"}},
         {"Привет Привет Привет", wordWidth * 2.5f, {"Привет Привет", "Привет"}},
-        {"Привет Привет Привет", 1, {"Привет", "Привет", "Привет"}},
+        {"Привет Привет Привет", wordWidth * 1.2f, {"Привет", "Привет", "Привет"}},
+        {"Привет", 1, {"П", "р", "и", "в", "е", "т"}},  // not even a letter fits: one a line, no hyphen
         {"first\nsecond line", 10000, {"first", "second line"}},
         {"a\n\nb", 0, {"a", "", "b"}},
         {"", 100, {""}},
@@ -128,6 +129,33 @@ TEST_F(FontTest, WrapLinesBreaksBetweenWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(font->WrapLines(c.text, 20, c.maxWidth), c.lines);
+    }
+}
+
+TEST_F(FontTest, AWordWiderThanTheLineBreaksBetweenCharactersWithAHyphenWhereTheScriptTakesOne) {
+    struct Case {
+        const char* word;
+        bool hyphens;
+    };
+    for (const Case& c : {Case{"Достопримечательность", true}, Case{"Internationalisation", true},
+                          Case{"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3067\u3059", false}}) {
+        SCOPED_TRACE(c.word);
+        const float width = font->Measure(c.word, 20).x / 3.5f;
+        auto lines = font->WrapLines(std::string("Go ") + c.word, 20, width);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "Go") << "the word starts on a line of its own";
+        std::string joined;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_LE(font->Measure(lines[i], 20).x, width) << lines[i];
+            std::string piece = lines[i];
+            const bool hyphen = !piece.empty() && piece.back() == '-';
+            if (i + 1 < lines.size()) {
+                EXPECT_EQ(hyphen, c.hyphens) << lines[i];
+            }
+            if (hyphen) piece.pop_back();
+            joined += piece;
+        }
+        EXPECT_EQ(joined, c.word) << "nothing lost or split inside a character";
     }
 }
 
