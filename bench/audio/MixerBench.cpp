@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,7 +25,7 @@
 #include "engine/audio/Mixer.h"
 
 #ifdef FABULA_HAVE_VORBISENC
-#include <vorbis/vorbisenc.h>
+#include "tests/support/OggEncoder.h"
 #endif
 
 namespace {
@@ -129,61 +128,15 @@ size_t HeapInUse() {
 std::filesystem::path MinuteOfMusic() {
     static const std::filesystem::path file = [] {
         const int rate = 44100, channels = 2;
-        const long frames = 60L * rate;
-        std::filesystem::path path = std::filesystem::temp_directory_path() / "fabula-bench-minute.ogg";
-        vorbis_info info;
-        vorbis_info_init(&info);
-        vorbis_encode_init_vbr(&info, channels, rate, 0.4f);
-        vorbis_comment comment;
-        vorbis_comment_init(&comment);
-        vorbis_dsp_state dsp;
-        vorbis_analysis_init(&dsp, &info);
-        vorbis_block block;
-        vorbis_block_init(&dsp, &block);
-        ogg_stream_state stream;
-        ogg_stream_init(&stream, 1);
-        std::ofstream out(path, std::ios::binary);
-        ogg_page page;
-        auto writePage = [&] {
-            out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-            out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-        };
-        ogg_packet header, commentHeader, codeHeader;
-        vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-        ogg_stream_packetin(&stream, &header);
-        ogg_stream_packetin(&stream, &commentHeader);
-        ogg_stream_packetin(&stream, &codeHeader);
-        while (ogg_stream_flush(&stream, &page)) writePage();
-        for (long start = 0; start < frames + 1; start += 4096) {
-            const long n = std::min(4096L, frames - start);
-            if (n <= 0) {
-                vorbis_analysis_wrote(&dsp, 0);
-            } else {
-                float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-                for (long i = 0; i < n; ++i) {
-                    const double t = static_cast<double>(start + i) / rate;
-                    buffer[0][i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * t) * std::sin(0.5 * t));
-                    buffer[1][i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 330 * t));
-                }
-                vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-            }
-            ogg_packet packet;
-            while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-                vorbis_analysis(&block, nullptr);
-                vorbis_bitrate_addblock(&block);
-                while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                    ogg_stream_packetin(&stream, &packet);
-                    while (ogg_stream_pageout(&stream, &page)) writePage();
-                }
-            }
-            if (n <= 0) break;
+        const size_t frames = 60 * static_cast<size_t>(rate);
+        std::vector<float> samples(frames * channels);
+        for (size_t i = 0; i < frames; ++i) {
+            const double t = static_cast<double>(i) / rate;
+            samples[2 * i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * t) * std::sin(0.5 * t));
+            samples[2 * i + 1] = static_cast<float>(0.3 * std::sin(2 * M_PI * 330 * t));
         }
-        while (ogg_stream_flush(&stream, &page)) writePage();
-        ogg_stream_clear(&stream);
-        vorbis_block_clear(&block);
-        vorbis_dsp_clear(&dsp);
-        vorbis_comment_clear(&comment);
-        vorbis_info_clear(&info);
+        std::filesystem::path path = std::filesystem::temp_directory_path() / "fabula-bench-minute.ogg";
+        testsupport::EncodeOgg(path, samples, channels, rate, 0.4f);
         return path;
     }();
     return file;

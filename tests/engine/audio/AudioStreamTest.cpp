@@ -10,6 +10,7 @@
 #include "engine/audio/ClipDecoding.h"
 #include "engine/audio/ClipStream.h"
 #include "engine/audio/Mixer.h"
+#include "engine/base/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "tests/engine/audio/AudioTestSupport.h"
@@ -120,6 +121,23 @@ TEST_F(AudioStreamTest, WithoutADeviceAStreamKeepsTimeAndCatchesUpWhenHeardAgain
     RenderBoth(streamed, decoded, 10, a, b);
     streamed.Advance(9 * RATE);
     EXPECT_FALSE(streamed.IsActive(s)) << "it ends at its length";
+}
+
+TEST_F(AudioStreamTest, ACutOffFileStreamsWhatItHasThenSilence) {
+    // The header still promises eleven seconds; the data stops short.
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, size / 3);
+    engine::ScopedLogCapture log;
+    auto music = AudioClip::LoadFile(file);
+    ASSERT_TRUE(music);
+    Mixer mixer(RATE);
+    VoiceHandle voice = mixer.Play(music);
+    std::vector<float> out(2 * 1024);
+    for (int i = 0; i < 600 && mixer.IsActive(voice); ++i) {
+        mixer.FillStreams();
+        mixer.Render(out.data(), 1024);
+    }
+    EXPECT_FALSE(mixer.IsActive(voice)) << "it still ends";
 }
 
 TEST_F(AudioStreamTest, AnAudioSourceStreamsThroughTheAudioSystem) {

@@ -18,7 +18,8 @@
 
 #ifdef FABULA_HAVE_VORBISENC
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
+
+#include "tests/support/OggEncoder.h"
 #endif
 
 namespace engine::testing {
@@ -108,52 +109,7 @@ inline std::vector<float> Sine(size_t frames, int channels, int rate, float freq
 #ifdef FABULA_HAVE_VORBISENC
 // Encodes interleaved samples as an Ogg Vorbis file.
 inline void WriteOgg(const std::filesystem::path& file, const std::vector<float>& samples, int channels, int rate) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    ASSERT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.5f), 0);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    std::ofstream out(file, std::ios::binary);
-    ogg_page page;
-    auto writePage = [&] {
-        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-    };
-
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    while (ogg_stream_flush(&stream, &page)) writePage();
-
-    const int frames = static_cast<int>(samples.size()) / channels;
-    float** buffer = vorbis_analysis_buffer(&dsp, frames);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[static_cast<size_t>(i * channels + c)];
-    vorbis_analysis_wrote(&dsp, frames);
-    vorbis_analysis_wrote(&dsp, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page)) writePage();
-        }
-    }
-    while (ogg_stream_flush(&stream, &page)) writePage();
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
+    ASSERT_TRUE(testsupport::EncodeOgg(file, samples, channels, rate)) << "cannot encode " << file;
 }
 #endif
 
