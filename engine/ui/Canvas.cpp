@@ -18,7 +18,7 @@ uint64_t g_canvasSequence = 0;
 }
 
 RectTransform* Canvas::Rect() const {
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return RectTransform::Of(GetTransform());
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 void ContentSizeFitter::SetLayout(int axis) {
-    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
+    auto* rect = RectTransform::Of(GetTransform());
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (!rect || mode == FitMode::Unconstrained) return;
     const float size =

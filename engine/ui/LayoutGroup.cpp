@@ -21,9 +21,13 @@ void LayoutGroup::Rebuild() {
 }
 
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() {
+    // Within one pass the children stay the same: found once, read four times.
+    const uint64_t pass = LayoutRebuilder::CurrentPass();
+    if (pass != 0 && pass == _childrenPass) return _children;
+    _childrenPass = pass;
     _children.clear();
     for (Transform* child : GetTransform()->Children())
-        if (auto* rect = dynamic_cast<RectTransform*>(child);
+        if (RectTransform* rect = RectTransform::Of(child);
             rect && rect->GetGameObject()->ActiveSelf() && !LayoutUtility::IgnoresLayout(rect))
             _children.push_back(rect);
     return _children;

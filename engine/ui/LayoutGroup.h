@@ -25,6 +25,7 @@
 //
 // Layout runs in the canvas's layout pass (LayoutRebuilder), not per group;
 // Rebuild() runs a pass over the group's subtree at once.
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -60,7 +61,7 @@ public:
 
 protected:
     bool WantsFrameUpdates() const override { return false; }
-    RectTransform* Rect() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+    RectTransform* Rect() const { return RectTransform::Of(GetTransform()); }
     // The active children that take part, in a vector reused from one layout to the next.
     const std::vector<RectTransform*>& LayoutChildren();
     // Sets a child's size and its position from the group's top-left (x right, y down) on one axis.
@@ -74,6 +75,7 @@ protected:
 
 private:
     std::vector<RectTransform*> _children;
+    uint64_t _childrenPass = 0;
     float _min[2] = {};
     float _preferred[2] = {};
     float _flexible[2] = {};

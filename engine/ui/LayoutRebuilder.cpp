@@ -26,7 +26,7 @@ float LayoutRebuilder::PassScale() {
 
 void LayoutRebuilder::Collect(GameObject* object, uint64_t pass) {
     if (!object->ActiveInHierarchy()) return;
-    auto* rect = dynamic_cast<RectTransform*>(object->GetTransform());
+    RectTransform* rect = RectTransform::Of(object->GetTransform());
     LayoutMeasure* measure = rect ? &rect->Measured() : nullptr;
     if (measure) *measure = LayoutMeasure{pass};
     const size_t firstElement = _elements.size();

@@ -47,7 +47,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* parent = dynamic_cast<const RectTransform*>(Parent())) return parent->_rect;
+    if (const RectTransform* parent = Of(Parent())) return parent->_rect;
     return {};
 }
 
@@ -80,7 +80,7 @@ void RectTransform::ApplyLayout(bool recurse) {
 
 void RectTransform::PropagateToChildren() {
     for (Transform* child : Children())
-        if (auto* rect = dynamic_cast<RectTransform*>(child)) rect->ApplyLayout(true);
+        if (RectTransform* rect = Of(child)) rect->ApplyLayout(true);
 }
 
 void RectTransform::RecalculateLayout() {

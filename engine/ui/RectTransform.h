@@ -30,6 +30,15 @@ struct LayoutMeasure {
 
 class RectTransform : public Transform {
 public:
+    // The transform as a rectangle, or null when it is a plain transform.
+    static RectTransform* Of(Transform* transform) {
+        return transform && transform->IsRectTransform() ? static_cast<RectTransform*>(transform) : nullptr;
+    }
+    static const RectTransform* Of(const Transform* transform) {
+        return transform && transform->IsRectTransform() ? static_cast<const RectTransform*>(transform) : nullptr;
+    }
+    bool IsRectTransform() const override { return true; }
+
     LayoutMeasure& Measured() const { return _measured; }
 
     Vector2 AnchorMin() const { return _anchorMin; }

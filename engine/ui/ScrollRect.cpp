@@ -46,7 +46,7 @@ void SetAxis(Vector2& v, int axis, float value) {
 
 RectTransform* ScrollRect::View() const {
     if (RectTransform* v = viewport.Get()) return v;
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return RectTransform::Of(GetTransform());
 }
 
 bool ScrollRect::Bounds(engine::Rect& view, engine::Rect& contentBounds) const {
