@@ -37,7 +37,7 @@ public:
     virtual void SetLayout(int axis) = 0;
     // Controllers that size their own rectangle run before those on the same object that place children.
     virtual bool ControlsOwnSize() const { return false; }
-    // For a self-sizing controller: how it sizes the axis (a FitMode; 0 leaves it alone).
+    // How the controller sizes its own rectangle on the axis (a FitMode; 0 leaves it alone).
     virtual int OwnSizeMode(int /*axis*/) const { return 0; }
 };
 

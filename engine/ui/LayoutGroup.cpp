@@ -107,6 +107,10 @@ void HorizontalOrVerticalLayoutGroup::CalculateLayoutInput(int axis) {
     SetTotals(axis, min + padding.Along(axis), preferred + padding.Along(axis), flexible);
 }
 
+int HorizontalOrVerticalLayoutGroup::OwnSizeMode(int axis) const {
+    return fitContent && axis == MainAxis() ? static_cast<int>(FitMode::PreferredSize) : 0;
+}
+
 void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
     RectTransform* rect = Rect();
     if (!rect) return;
@@ -180,6 +184,10 @@ void GridLayoutGroup::CalculateLayoutInput(int axis) {
     const int rows = n > 0 ? (n + columns - 1) / columns : 0;
     const float height = rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0;
     SetTotals(1, height + padding.Along(1), height + padding.Along(1), 0);
+}
+
+int GridLayoutGroup::OwnSizeMode(int axis) const {
+    return fitContent && axis == 1 ? static_cast<int>(FitMode::PreferredSize) : 0;
 }
 
 void GridLayoutGroup::SetLayout(int axis) {

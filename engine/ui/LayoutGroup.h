@@ -30,6 +30,7 @@
 
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -92,6 +93,7 @@ public:
 
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
+    int OwnSizeMode(int axis) const override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : _vertical(vertical) {}
@@ -129,6 +131,7 @@ public:
 
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
+    int OwnSizeMode(int axis) const override;
 
 private:
     int Columns(float width, int count) const;

@@ -39,15 +39,13 @@ void LayoutRebuilder::Collect(GameObject* object, uint64_t pass) {
         }
         if (auto* controller = dynamic_cast<ILayoutController*>(component.get())) {
             // A fitter sizes the rectangle before a group on the same object places children in it.
-            if (controller->ControlsOwnSize()) {
+            if (controller->ControlsOwnSize())
                 _controllers.insert(_controllers.begin() + static_cast<std::ptrdiff_t>(firstController), controller);
-                if (measure) {
-                    measure->fit[0] = controller->OwnSizeMode(0);
-                    measure->fit[1] = controller->OwnSizeMode(1);
-                }
-            } else {
+            else
                 _controllers.push_back(controller);
-            }
+            // What the object's own size will be, for a parent that measures it before it sizes itself.
+            for (int axis = 0; axis < 2 && measure; ++axis)
+                if (const int mode = controller->OwnSizeMode(axis)) measure->fit[axis] = mode;
         }
     }
     if (rect) _nodes.push_back({rect, firstElement, _elements.size()});

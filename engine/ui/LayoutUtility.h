@@ -13,7 +13,8 @@ public:
     static float PreferredSize(const RectTransform* rect, int axis);
     static float FlexibleSize(const RectTransform* rect, int axis);
     // The size the object will have on the axis when its parent does not set
-    // it: what its ContentSizeFitter will make it, else its current size.
+    // it: what its ContentSizeFitter (or a group's fitContent) will make it,
+    // else its current size.
     static float OwnSize(const RectTransform* rect, int axis);
     // Whether a LayoutElement asks its parent group to leave the object alone.
     static bool IgnoresLayout(const RectTransform* rect);
