@@ -11,7 +11,7 @@ namespace engine::audio {
 
 class SincKernel {
 public:
-    // Zero crossings on each side: 20 taps at unity rate.
+    // Zero crossings on each side: 20 taps when a voice plays at the output rate.
     static constexpr int ZERO_CROSSINGS = 10;
     // The passband ends this far below the lower of the two Nyquist rates,
     // so that the transition band is over before aliasing begins.
@@ -34,7 +34,7 @@ public:
         int taps = 0;
         std::vector<float> weights;  // (PHASES + 1) rows of `taps`
     };
-    // For voices `ratio` times faster than the output (1 or less: unity cutoff).
+    // For voices `ratio` times faster than the output (1 or less: the full cutoff).
     PhaseTable MakeTable(float ratio) const;
 
     // The windowed sinc at `u` zero crossings from its centre (0 beyond the window).
