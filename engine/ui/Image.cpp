@@ -22,6 +22,18 @@ float Image::CanvasUnitsPerPixel() const {
     return Sprite::DEFAULT_PIXELS_PER_UNIT / sprite->pixelsPerUnit;
 }
 
+float Image::MinSize(int axis) const {
+    if (!sprite || type != ImageType::Sliced) return 0;
+    const SpriteBorder& b = sprite->border;
+    return (axis == 0 ? b.left + b.right : b.bottom + b.top) * CanvasUnitsPerPixel();
+}
+
+float Image::PreferredSize(int axis) const {
+    if (!sprite) return 0;
+    if (type == ImageType::Sliced) return MinSize(axis);
+    return (axis == 0 ? sprite->Size().x : sprite->Size().y) * CanvasUnitsPerPixel();
+}
+
 void Image::SetGrayscale(bool gray) {
     material = gray ? Material::Grayscale() : nullptr;
 }
