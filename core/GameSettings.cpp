@@ -30,9 +30,7 @@ int32_t GameSettings::GetLevelsMaxIndex() const {
 }
 
 std::string GameSettings::GetLevelName(int32_t levelNumber) {
-    std::string digits = std::to_string(levelNumber < 0 ? -static_cast<int64_t>(levelNumber) : levelNumber);
-    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-    return (levelNumber < 0 ? "Level-" : "Level") + digits;
+    return engine::Format("Level{0:0000}", levelNumber);
 }
 
 std::string GameSettings::GetLevelNameByIndex(int32_t levelIndex) const {
