@@ -208,6 +208,7 @@ class Compiler:
         self.name, self.src, self.p, self.c = name, source, problems, content
         self.r = Reader(problems)
         self.cast = []
+        self.rejected = set()     # names of cast entries already reported, so their tracks raise nothing more
         self.sounds = {}          # sound name -> record, in order of first use
         self.bubbles = {}         # (bone, text id) -> (record, path of first use)
         self.texts = {}           # text id -> ({"EN": .., "RU": ..}, path)
@@ -247,6 +248,8 @@ class Compiler:
                 member = self.read_prop(e, path, name, i, x, y, scale, flip, what)
             if member:
                 self.cast.append(member)
+            else:
+                self.rejected.add(name)
 
     def read_actor(self, e, path, name, index, x, y, scale, flip, character):
         for k in ("rotate", "hidden"):
@@ -399,7 +402,7 @@ class Compiler:
         for k in a.duplicates if isinstance(a, Obj) else []:
             self.p.add(path, f"the key '{k}' is given twice")
         for k in a:
-            if k not in RESERVED and not self.member(k):
+            if k not in RESERVED and not self.member(k) and k not in self.rejected:
                 self.p.add(at(path, k), f"'{k}' is not in the cast (nor 'length' or 'events')")
         raw, last = {}, 0.0
         for m in self.cast:
@@ -585,7 +588,8 @@ class Compiler:
             return None
         m = self.member(who)
         if m is None:
-            self.p.add(f"{where}.{kind}", f"'{who}' is not in the cast")
+            if who not in self.rejected:
+                self.p.add(f"{where}.{kind}", f"'{who}' is not in the cast")
             return None
         if text_id is None or not TEXT_ID.match(text_id):
             self.p.add(f"{where}.id", "a bubble needs an 'id': words of letters and digits joined by underscores")
@@ -875,13 +879,14 @@ def compact_json(value, indent=0, column=0, width=118):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-def build(src, out, characters, poses, write, root):
-    """Compiles every level source under src/levels into `out` with `write(path, data)`; removes the outputs
-    of levels whose source is gone. Returns the problems (an empty list when every level compiled)."""
+def outputs(src, out, characters, poses, root):
+    """What compiling every level source under src/levels into the content folder `out` makes:
+    (files, orphans, problems): the text of every output by its path, the outputs of compiled levels whose
+    source is gone, and the problems (when there are any, nothing should be written)."""
     content = Content(out, characters, poses)
     folder = os.path.join(src, "levels")
     names = sorted(f[:-5] for f in os.listdir(folder) if f.endswith(".json")) if os.path.isdir(folder) else []
-    problems, texts = [], {}
+    files, problems, texts = {}, [], {}
     for name in names:
         path = os.path.join(folder, name + ".json")
         try:
@@ -889,24 +894,37 @@ def build(src, out, characters, poses, write, root):
         except LevelError as e:
             problems += e.messages
             continue
-        write(os.path.join(out, "skeletons", name, name + ".json"), compact_json(skeleton) + "\n")
-        write(os.path.join(out, "Levels", name + ".json"), compact_json(template) + "\n")
+        files[os.path.join(out, "skeletons", name, name + ".json")] = compact_json(skeleton) + "\n"
+        files[os.path.join(out, "Levels", name + ".json")] = compact_json(template) + "\n"
         texts[name] = level_texts
-    if problems:
-        return problems
-    gone = remove_orphans(out, set(names))
+    gone, orphans = orphan_levels(out, set(names))
     for lang in LANGUAGES:
         table = os.path.join(out, "localization", f"text_{lang}.json")
         with open(table, encoding="utf-8") as f:
             entries = json.load(f)
         entries = [e for e in entries if not any(str(e.get("id", "")).startswith(n + "_") for n in gone)]
-        write(table, text_table(merge_texts(entries, {n: t[lang] for n, t in texts.items()})))
+        files[table] = text_table(merge_texts(entries, {n: t[lang] for n, t in texts.items()}))
+    return files, orphans, problems
+
+
+def build(src, out, characters, poses, write, root):
+    """Compiles every level and writes what changed with `write(path, text)`; removes the outputs of levels
+    whose source is gone. Returns the problems: when there are any, nothing is written."""
+    files, orphans, problems = outputs(src, out, characters, poses, root)
+    if problems:
+        return problems
+    for path, text in files.items():
+        write(path, text)
+    for path in orphans:
+        os.remove(path)
+        print("assets: removed", os.path.relpath(path, root))
     return []
 
 
-def remove_orphans(out, names):
-    """The skeleton and template of each compiled level without a source; returns those levels' names."""
-    gone = []
+def orphan_levels(out, names):
+    """(names, files) of the compiled levels under `out` that are not in `names`: the skeleton and template
+    of each level this compiler made whose source is gone."""
+    gone, files = [], []
     skeletons = os.path.join(out, "skeletons")
     for name in sorted(os.listdir(skeletons)) if os.path.isdir(skeletons) else []:
         path = os.path.join(skeletons, name, name + ".json")
@@ -915,10 +933,9 @@ def remove_orphans(out, names):
         with open(path, encoding="utf-8") as f:
             if json.load(f).get("skeleton", {}).get("hash") != f"fabula-level-{name}":
                 continue  # not made by this compiler
-        os.remove(path)
+        gone.append(name)
+        files.append(path)
         template = os.path.join(out, "Levels", name + ".json")
         if os.path.isfile(template):
-            os.remove(template)
-        gone.append(name)
-        print("assets: removed the level", name)
-    return gone
+            files.append(template)
+    return gone, files
