@@ -57,6 +57,11 @@ void GameTest::Stop() {
 }
 
 void GameTest::Start(Boot boot) {
+    Launch(std::move(boot));
+    ASSERT_TRUE(StepUntil([] { return GameController::instance != nullptr; }));
+}
+
+void GameTest::Launch(Boot boot) {
     Stop();
     _content = std::make_unique<ContentFolder>(boot.catalogue);
     _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
@@ -77,7 +82,6 @@ void GameTest::Start(Boot boot) {
     };
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
     _notifications.Attach(Harness().App());
-    ASSERT_TRUE(StepUntil([] { return GameController::instance != nullptr; }));
 }
 
 void GameTest::StartAtFirstAnswers(Boot boot) {

@@ -79,6 +79,8 @@ protected:
     // Starts the game (ending one started before) and steps until the loader has handed over to the controller.
     void Start(Boot boot);
     void Start() { Start(Boot{}); }
+    // Boots the App on the game scene and steps nothing.
+    void Launch(Boot boot);
     // Starts the game and steps until the first level's answers are offered.
     void StartAtFirstAnswers(Boot boot);
     void StartAtFirstAnswers() { StartAtFirstAnswers(Boot{}); }
