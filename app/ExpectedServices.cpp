@@ -15,7 +15,7 @@ const std::vector<core::ServiceCatalogue::Expectation>& ExpectedServices() {
         Expectation::Of<core::AudioSubsystem>({"services::audio::SoundService", "services::audio::MusicService"}),
         Expectation::Of<core::GameSubsystem>(
             {"services::player::GameOptionsService", "services::player::PlayerDataService"}),
-        Expectation::Of<core::AnalyticsSubsystem>({}),
+        Expectation::Of<core::AnalyticsSubsystem>({"services::analytics::AnalyticsService"}),
         Expectation::Of<core::NativeSubsystem>(
             {"services::notifications::LocalNotificationService", "services::player::PlayerPrefsService"}),
         Expectation::Of<core::UtilsSubsystem>({"core::DelayedCallService"}),

@@ -2,6 +2,11 @@
 // (a 60-row list of images and texts under a mask, with a layout group)
 // against an empty canvas, and a pointer raycast through the same tree.
 // Rasterisations per frame are reported: a still UI must show zero.
+//
+// Layout: one pass over a 60-row list whose rows are groups of an icon and a
+// text (sizes up from the leaves, then places down from the root), when the
+// list's width changes every pass and when nothing changes, beside a plain
+// walk of the same tree as the baseline. Allocations per pass are reported.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,7 +15,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasTree.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -83,6 +90,72 @@ void BM_CanvasDrawListEmpty(benchmark::State& state) {
     DrawLoop(state, MakeCanvas());
 }
 BENCHMARK(BM_CanvasDrawListEmpty)->Unit(benchmark::kMicrosecond);
+
+// The list of the level screen: rows of an icon and a label, each row a group.
+RectTransform* BuildTextRows(ui::Canvas* canvas, int rows) {
+    RectTransform* view = MakeRect("List", canvas->Rect(), {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 500});
+    RectTransform* content = MakeRect("Content", view, {0, 1}, {1, 1}, {0, 0});
+    auto* list = content->GetGameObject()->AddComponent<ui::VerticalLayoutGroup>();
+    list->spacing = 4;
+    list->fitContent = true;
+    list->childControlWidth = list->childForceExpandWidth = true;
+    list->childControlHeight = true;
+    for (int i = 0; i < rows; ++i) {
+        RectTransform* row = MakeRect("Row" + std::to_string(i), content, {0, 1}, {0, 1}, {380, 40});
+        row->GetGameObject()->AddComponent<ui::Image>();
+        auto* h = row->GetGameObject()->AddComponent<ui::HorizontalLayoutGroup>();
+        h->spacing = 8;
+        h->childControlWidth = h->childControlHeight = true;
+        h->childForceExpandWidth = true;
+        MakeRect("Icon", row, {0, 0}, {0, 0}, {40, 40})->GetGameObject()->AddComponent<ui::Image>();
+        MakeRect("Label", row, {0, 0}, {0, 0}, {100, 40})
+            ->GetGameObject()
+            ->AddComponent<ui::Text>()
+            ->SetText("Level " + std::to_string(i + 1) + " of the story");
+    }
+    return view;
+}
+
+void LayoutLoop(benchmark::State& state, bool changeWidth) {
+    Engine engine{std::make_unique<ManualClock>()};
+    ui::Canvas* canvas = MakeCanvas();
+    RectTransform* view = BuildTextRows(canvas, static_cast<int>(state.range(0)));
+    ui::LayoutRebuilder pass;
+    pass.Rebuild(canvas->Rect());  // the first pass measures every label
+    const float widths[2] = {400, 360};
+    int k = 0;
+    uint64_t allocations = benchsupport::AllocationCount();
+    for (auto _ : state) {
+        if (changeWidth) view->SetSizeDelta({widths[k++ & 1], 500});
+        pass.Rebuild(canvas->Rect());
+    }
+    state.counters["allocations_per_pass"] =
+        static_cast<double>(benchsupport::AllocationCount() - allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_ListLayoutWidthChanges(benchmark::State& state) {
+    LayoutLoop(state, true);
+}
+BENCHMARK(BM_ListLayoutWidthChanges)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_ListLayoutStill(benchmark::State& state) {
+    LayoutLoop(state, false);
+}
+BENCHMARK(BM_ListLayoutStill)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// Baseline: walking the same tree in draw order, laying out nothing.
+void BM_ListWalk(benchmark::State& state) {
+    Engine engine{std::make_unique<ManualClock>()};
+    ui::Canvas* canvas = MakeCanvas();
+    BuildTextRows(canvas, static_cast<int>(state.range(0)));
+    std::vector<ui::CanvasTreeItem> items;
+    for (auto _ : state) {
+        items.clear();
+        ui::FlattenCanvas(*canvas, items);
+        benchmark::DoNotOptimize(items.data());
+    }
+}
+BENCHMARK(BM_ListWalk)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
     Engine engine{std::make_unique<ManualClock>()};

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/audio/ClipDecoding.h"
+#include "engine/audio/ClipStream.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -37,6 +38,25 @@ AudioClip::AudioClip(Checked, std::string name, std::vector<float> samples, int 
     _samples.resize(static_cast<size_t>(_frames) * static_cast<size_t>(channels));
 }
 
+AudioClip::AudioClip(Checked, std::string name, std::filesystem::path streamFile, int64_t frames, int channels,
+                     int sampleRate)
+    : _name(std::move(name)),
+      _streamFile(std::move(streamFile)),
+      _frames(frames),
+      _channels(channels),
+      _sampleRate(sampleRate) {}
+
+std::shared_ptr<audio::ClipStream> AudioClip::OpenStream() const {
+    if (!IsStreamed()) return nullptr;
+    std::string error;
+    auto decoder = audio::OpenOggStream(_streamFile, error);
+    if (!decoder) {
+        Log::Error("AudioClip '{0}': cannot stream '{1}': {2}", _name, _streamFile.string(), error);
+        return nullptr;
+    }
+    return std::make_shared<audio::ClipStream>(std::move(decoder), _name);
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels,
                                                   int sampleRate) {
     (void)g_clipLoaderRegistered;
@@ -55,7 +75,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     if (ext == ".wav") {
         decoded = audio::DecodeWav(file, error);
     } else if (ext == ".ogg") {
-        decoded = audio::DecodeOgg(file, error);
+        if (auto probe = audio::OpenOggStream(file, error);
+            probe && probe->Frames() >= static_cast<int64_t>(STREAM_MIN_SECONDS * probe->SampleRate()))
+            return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, probe->Frames(),
+                                               probe->Channels(), probe->SampleRate());
+        else if (probe)
+            decoded = audio::DecodeAll(*probe, error);
     } else {
         error = "unknown audio format '" + ext + "' (expected .wav or .ogg)";
     }

@@ -4,6 +4,10 @@
 // from that rate (and by the playing voice's pitch) when it plays the clip,
 // so a clip costs no conversion work per play.
 //
+// Long Ogg clips (music) are streamed instead: the clip keeps only its file
+// and layout, and each play decodes it chunk by chunk into a small ring
+// (audio::ClipStream), so a minute of music costs well under a megabyte.
+//
 // Content names clips by resource path, "audio/click" for
 // <content>/audio/click.wav or .ogg; the loader is registered with Resources.
 #include <cstdint>
@@ -14,10 +18,16 @@
 
 namespace engine {
 
+namespace audio {
+class ClipStream;
+}
+
 class AudioClip {
 public:
     // Channels a clip keeps after loading; wider sources are folded down.
     static constexpr int MAX_CHANNELS = 2;
+    // Ogg clips at least this long are streamed from their file.
+    static constexpr double STREAM_MIN_SECONDS = 10;
 
     // A clip from interleaved samples (channels 1 or 2, rate > 0); null with an
     // error logged when the layout is impossible.
@@ -33,8 +43,12 @@ public:
     int64_t Frames() const { return _frames; }
     int Channels() const { return _channels; }
     int SampleRate() const { return _sampleRate; }
-    // Interleaved, Frames() * Channels() values.
+    // Interleaved, Frames() * Channels() values; empty for a streamed clip.
     const std::vector<float>& Samples() const { return _samples; }
+    bool IsStreamed() const { return !_streamFile.empty(); }
+    // A fresh stream for one play of a streamed clip (null, logged, when the
+    // file cannot be read any more).
+    std::shared_ptr<audio::ClipStream> OpenStream() const;
 
 private:
     // Only the factories above can name this, so every clip passes their checks.
@@ -44,9 +58,12 @@ private:
 
 public:
     AudioClip(Checked, std::string name, std::vector<float> samples, int channels, int sampleRate);
+    AudioClip(Checked, std::string name, std::filesystem::path streamFile, int64_t frames, int channels,
+              int sampleRate);
 
 private:
     std::string _name;
+    std::filesystem::path _streamFile;
     std::vector<float> _samples;
     int64_t _frames = 0;
     int _channels = 1;

@@ -17,6 +17,9 @@ public:
     virtual void Unlock() = 0;
     virtual void SetPaused(bool paused) = 0;
     virtual int SampleRate() const = 0;
+    // The output went away (unplugged headphones, a lost audio server): the
+    // device renders no more and must be replaced.
+    virtual bool IsLost() const = 0;
     // For the log: driver and format actually obtained.
     virtual std::string Describe() const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipStream.h"
 #include "engine/base/Log.h"
 #include "engine/resources/TypeRegistry.h"
 
@@ -32,13 +33,21 @@ void AudioSource::Play() {
         return;
     }
     AudioSystem& system = System();
-    _voice = system.WithMixer([this](audio::Mixer& mixer) {
+    // A streamed clip opens its file and decodes its first chunk here, before
+    // the lock, so the audio thread never waits on the disk.
+    std::shared_ptr<audio::ClipStream> stream;
+    if (clip->IsStreamed() && !IsPaused()) {
+        stream = clip->OpenStream();
+        if (!stream) return;
+        stream->Fill();
+    }
+    _voice = system.WithMixer([this, &stream](audio::Mixer& mixer) {
         if (mixer.IsPaused(_voice)) {
             mixer.SetPaused(_voice, false);
             return _voice;
         }
         mixer.Stop(_voice);
-        return mixer.Play(clip, Settings());
+        return mixer.Play(clip, std::move(stream), Settings());
     });
     if (_voice.IsValid()) system.Track(this);
 }

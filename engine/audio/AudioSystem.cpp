@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipStream.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -18,7 +19,11 @@ AudioSystem::MixerLock::~MixerLock() {
     if (_device) _device->Unlock();
 }
 
-AudioSystem::AudioSystem() = default;
+AudioSystem::AudioSystem() : _opener(audio::OpenSdlAudioDevice) {}
+
+void AudioSystem::SetDeviceOpener(DeviceOpener opener) {
+    _opener = opener ? std::move(opener) : DeviceOpener(audio::OpenSdlAudioDevice);
+}
 
 AudioSystem::~AudioSystem() {
     // Sources outliving the system (not expected: the world goes first) must not call back.
@@ -33,21 +38,44 @@ AudioSystem& AudioSystem::Current() {
 bool AudioSystem::Open(AudioMode mode) {
     if (mode == Mode()) return true;
     if (mode == AudioMode::Null) {
+        _wantDevice = false;
         _device.reset();
         _mixer.SetSampleRate(audio::Mixer::DEFAULT_SAMPLE_RATE);
         _pendingFrames = 0;
         return true;
     }
+    _wantDevice = false;
+    return OpenDevice(false);
+}
+
+bool AudioSystem::OpenDevice(bool quiet) {
     std::string error;
-    auto device = audio::OpenSdlAudioDevice(_mixer, error);
+    auto device = _opener(_mixer, error);
     if (!device) {
-        Log::Warning("Audio: cannot open the audio device ({0}); the game runs without sound", error);
+        if (!quiet) Log::Warning("Audio: cannot open the audio device ({0}); the game runs without sound", error);
         return false;
     }
     _device = std::move(device);
     if (_applicationPaused) _device->SetPaused(true);
     Log::Info("Audio: playing through {0}", _device->Describe());
     return true;
+}
+
+void AudioSystem::WatchDevice(float unscaledDelta) {
+    if (_device && _device->IsLost()) {
+        Log::Warning("Audio: the audio device was lost; sound keeps time silently until it returns");
+        _device.reset();
+        _mixer.SetSampleRate(audio::Mixer::DEFAULT_SAMPLE_RATE);
+        _pendingFrames = 0;
+        _wantDevice = true;
+        _reopenIn = REOPEN_SECONDS;
+        return;
+    }
+    if (_device || !_wantDevice) return;
+    _reopenIn -= unscaledDelta;
+    if (_reopenIn > 0) return;
+    _reopenIn = REOPEN_SECONDS;
+    if (OpenDevice(true)) _wantDevice = false;
 }
 
 float AudioSystem::MasterVolume() {
@@ -60,10 +88,23 @@ void AudioSystem::SetMasterVolume(float volume) {
 
 void AudioSystem::OnFramePhase(FramePhase phase) {
     if (!Engine::HasCurrent()) return;
-    if (phase == FramePhase::Input && !_device && !_applicationPaused)
-        KeepTime(Engine::Current().GetTime().UnscaledDeltaTime());
-    else if (phase == FramePhase::Render)
+    if (phase == FramePhase::Input) {
+        const float delta = Engine::Current().GetTime().UnscaledDeltaTime();
+        WatchDevice(delta);
+        if (!_device && !_applicationPaused) KeepTime(delta);
+        FillStreams();
+    } else if (phase == FramePhase::Render) {
         SyncSources();
+        FillStreams();
+    }
+}
+
+void AudioSystem::FillStreams() {
+    WithMixer([this](audio::Mixer& mixer) { mixer.CollectStreams(_streams); });
+    if (_streams.empty()) return;
+    // Decoding happens here, with the audio thread free to render.
+    for (const auto& stream : _streams) stream->Fill();
+    _streams.clear();
 }
 
 void AudioSystem::OnApplicationPause(bool paused) {

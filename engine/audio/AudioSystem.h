@@ -9,7 +9,15 @@
 //
 // The game thread and the audio thread share the mixer; everything the game
 // thread does to it goes through WithMixer, which holds the audio thread off.
+//
+// A device that goes away while playing (SDL reports it removed) is dropped
+// with one warning: the mixer keeps time as without a device, so voices end
+// at their lengths, and the system tries to open the output again every
+// REOPEN_SECONDS. Streamed clips are decoded ahead once a frame, on the game
+// thread, outside the lock.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -18,8 +26,9 @@
 namespace engine {
 
 namespace audio {
+class ClipStream;
 class IAudioDevice;
-}
+}  // namespace audio
 
 class AudioSource;
 
@@ -30,6 +39,12 @@ enum class AudioMode {
 
 class AudioSystem final : public EngineExtension {
 public:
+    static constexpr float REOPEN_SECONDS = 2;
+
+    // Opens an output rendering from the mixer; null with `error` set when
+    // there is none. The system's default output unless told otherwise.
+    using DeviceOpener = std::function<std::unique_ptr<audio::IAudioDevice>(audio::Mixer&, std::string& error)>;
+
     AudioSystem();
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -44,6 +59,8 @@ public:
     bool Open(AudioMode mode);
     void Close() { Open(AudioMode::Null); }
     AudioMode Mode() const { return _device ? AudioMode::Device : AudioMode::Null; }
+    // Another output (a different back-end, or a test's); takes effect at the next Open.
+    void SetDeviceOpener(DeviceOpener opener);
     int SampleRate() const { return _mixer.SampleRate(); }
 
     float MasterVolume();
@@ -78,12 +95,20 @@ private:
     void Untrack(AudioSource* source);
     void KeepTime(float seconds);
     void SyncSources();
+    void FillStreams();
+    // Drops a lost device, and tries to get one back while one is wanted.
+    void WatchDevice(float unscaledDelta);
+    bool OpenDevice(bool quiet);
 
     // Declared before the device: the device's callback renders the mixer, so
     // the device must close first.
     audio::Mixer _mixer;
     std::unique_ptr<audio::IAudioDevice> _device;
     std::vector<AudioSource*> _sources;
+    std::vector<std::shared_ptr<audio::ClipStream>> _streams;  // reused each frame
+    DeviceOpener _opener;
+    bool _wantDevice = false;  // a device was asked for and is gone
+    float _reopenIn = 0;
     double _pendingFrames = 0;
     bool _applicationPaused = false;
 };

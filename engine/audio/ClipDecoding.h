@@ -18,4 +18,8 @@ struct DecodedAudio {
 std::optional<DecodedAudio> DecodeWav(const std::filesystem::path& file, std::string& error);
 std::optional<DecodedAudio> DecodeOgg(const std::filesystem::path& file, std::string& error);
 
+class IStreamDecoder;
+// Everything a decoder has left, in memory.
+std::optional<DecodedAudio> DecodeAll(IStreamDecoder& decoder, std::string& error);
+
 }  // namespace engine::audio

@@ -4,16 +4,38 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipStream.h"
 
 namespace engine::audio {
 
-Mixer::Mixer(int sampleRate) : _sampleRate(sampleRate > 0 ? sampleRate : DEFAULT_SAMPLE_RATE) {}
+namespace {
+
+// Half the widest kernel: the history a stream keeps behind its position.
+constexpr int64_t HISTORY_FRAMES = SincKernel::MAX_TAPS / 2 + 1;
+
+float Glide(float gain, float target, float step) {
+    if (gain < target) return std::min(target, gain + step);
+    if (gain > target) return std::max(target, gain - step);
+    return gain;
+}
+
+}  // namespace
+
+Mixer::Mixer(int sampleRate)
+    : _limiter(sampleRate > 0 ? sampleRate : DEFAULT_SAMPLE_RATE),
+      _sampleRate(sampleRate > 0 ? sampleRate : DEFAULT_SAMPLE_RATE) {
+    SetSampleRate(_sampleRate);
+}
+
+Mixer::~Mixer() = default;
 
 void Mixer::SetSampleRate(int sampleRate) {
     if (sampleRate <= 0) return;
     _sampleRate = sampleRate;
+    _rampStep = static_cast<float>(1.0 / std::max(1.0, RAMP_SECONDS * sampleRate));
+    _limiter.SetSampleRate(sampleRate);
     for (Voice& v : _voices)
-        if (v.state == VoiceState::Playing) UpdateStep(v);
+        if (v.state == VoiceState::Playing || v.state == VoiceState::Stopping) UpdateStep(v);
 }
 
 void Mixer::SetMasterVolume(float volume) {
@@ -21,7 +43,19 @@ void Mixer::SetMasterVolume(float volume) {
 }
 
 VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
-    if (!clip || clip->Frames() == 0) return {};
+    if (!clip) return {};
+    std::shared_ptr<ClipStream> stream;
+    if (clip->IsStreamed()) {
+        stream = clip->OpenStream();
+        if (!stream) return {};
+        stream->Fill();
+    }
+    return Play(std::move(clip), std::move(stream), settings);
+}
+
+VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, std::shared_ptr<ClipStream> stream,
+                        const VoiceSettings& settings) {
+    if (!clip || clip->Frames() == 0 || (clip->IsStreamed() && !stream)) return {};
     uint32_t slot;
     if (!_freeSlots.empty()) {
         slot = _freeSlots.back();
@@ -31,34 +65,34 @@ VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettin
         _voices.emplace_back();
     }
     Voice& v = _voices[slot];
-    v.samples = clip->Samples().data();
+    v.samples = clip->IsStreamed() ? nullptr : clip->Samples().data();
     v.frames = clip->Frames();
     v.channels = clip->Channels();
     v.clipRate = clip->SampleRate();
     v.clip = std::move(clip);
+    v.stream = std::move(stream);
     v.position = 0;
+    v.passStart = 0;
     v.volume = std::max(settings.volume, 0.0f);
-    v.pitch = std::clamp(settings.pitch, 0.0f, MAX_PITCH);
+    v.pitch = std::clamp(settings.pitch, MIN_PITCH, MAX_PITCH);
+    v.gain = 0;  // fades in
     v.loop = settings.loop;
     v.paused = settings.paused;
     v.state = VoiceState::Playing;
     v.generation = _nextGeneration++;
     if (_nextGeneration == 0) _nextGeneration = 1;
+    if (v.stream) v.stream->SetLoop(v.loop);
     UpdateStep(v);
     return {slot, v.generation};
 }
 
 void Mixer::Stop(VoiceHandle voice) {
-    Voice* v = Find(voice);
-    if (!v) return;
-    v->state = VoiceState::Ended;
-    ReleaseEnded();
+    if (Voice* v = Find(voice)) v->state = VoiceState::Stopping;
 }
 
 void Mixer::StopAll() {
     for (Voice& v : _voices)
-        if (v.state == VoiceState::Playing) v.state = VoiceState::Ended;
-    ReleaseEnded();
+        if (v.state == VoiceState::Playing) v.state = VoiceState::Stopping;
 }
 
 void Mixer::SetPaused(VoiceHandle voice, bool paused) {
@@ -71,19 +105,26 @@ void Mixer::SetVolume(VoiceHandle voice, float volume) {
 
 void Mixer::SetPitch(VoiceHandle voice, float pitch) {
     if (Voice* v = Find(voice)) {
-        v->pitch = std::clamp(pitch, 0.0f, MAX_PITCH);
+        v->pitch = std::clamp(pitch, MIN_PITCH, MAX_PITCH);
         UpdateStep(*v);
     }
 }
 
 void Mixer::SetLoop(VoiceHandle voice, bool loop) {
-    if (Voice* v = Find(voice)) v->loop = loop;
+    if (Voice* v = Find(voice)) {
+        v->loop = loop;
+        if (v->stream) v->stream->SetLoop(loop);
+    }
 }
 
 void Mixer::SetTime(VoiceHandle voice, double seconds) {
-    if (Voice* v = Find(voice)) {
-        double frame = seconds * v->clipRate;
-        v->position = std::clamp(frame, 0.0, static_cast<double>(v->frames - 1));
+    Voice* v = Find(voice);
+    if (!v) return;
+    double frame = seconds * v->clipRate;
+    v->position = std::clamp(frame, 0.0, static_cast<double>(v->frames - 1));
+    if (v->stream) {
+        const auto at = static_cast<int64_t>(v->position);
+        v->stream->Restart(v->passStart + std::max<int64_t>(0, at - HISTORY_FRAMES));
     }
 }
 
@@ -110,21 +151,29 @@ void Mixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<size_t>(frames) * OUTPUT_CHANNELS, 0.0f);
     for (Voice& v : _voices) {
-        if (v.state != VoiceState::Playing || v.paused) continue;
-        const float gain = v.volume * _masterVolume;
-        if (v.channels == 1)
-            MixVoice<1>(v, gain, out, frames);
-        else
-            MixVoice<2>(v, gain, out, frames);
+        if (v.state != VoiceState::Playing && v.state != VoiceState::Stopping) continue;
+        MixVoice(v, out, frames);
+        if (v.stream) ReleaseStreamHistory(v);
     }
-    for (float *s = out, *end = out + static_cast<size_t>(frames) * OUTPUT_CHANNELS; s != end; ++s)
-        *s = std::clamp(*s, -1.0f, 1.0f);
+    for (int f = 0; f < frames; ++f) {
+        _masterGain = Glide(_masterGain, _masterVolume, _rampStep);
+        out[2 * f] *= _masterGain;
+        out[2 * f + 1] *= _masterGain;
+    }
+    _limiter.Process(out, frames);
 }
 
 void Mixer::Advance(int64_t frames) {
     if (frames <= 0) return;
-    for (Voice& v : _voices)
-        if (v.state == VoiceState::Playing && !v.paused) MoveOn(v, static_cast<double>(frames));
+    _masterGain = _masterVolume;
+    for (Voice& v : _voices) {
+        if (v.state == VoiceState::Stopping) v.state = VoiceState::Ended;
+        if (v.state != VoiceState::Playing) continue;
+        v.gain = v.paused ? 0 : v.volume;
+        if (v.paused) continue;
+        MoveOn(v, static_cast<double>(frames));
+        if (v.stream) ReleaseStreamHistory(v);
+    }
 }
 
 void Mixer::ReleaseEnded() {
@@ -132,10 +181,21 @@ void Mixer::ReleaseEnded() {
         Voice& v = _voices[i];
         if (v.state != VoiceState::Ended) continue;
         v.clip.reset();
+        v.stream.reset();
         v.samples = nullptr;
         v.state = VoiceState::Free;
         _freeSlots.push_back(static_cast<uint32_t>(i));
     }
+}
+
+void Mixer::CollectStreams(std::vector<std::shared_ptr<ClipStream>>& out) const {
+    for (const Voice& v : _voices)
+        if (v.stream && (v.state == VoiceState::Playing || v.state == VoiceState::Stopping)) out.push_back(v.stream);
+}
+
+void Mixer::FillStreams() {
+    for (Voice& v : _voices)
+        if (v.stream && v.state == VoiceState::Playing) v.stream->Fill();
 }
 
 Mixer::Voice* Mixer::Find(VoiceHandle voice) {
@@ -148,49 +208,188 @@ const Mixer::Voice* Mixer::Find(VoiceHandle voice) const {
     return const_cast<Mixer*>(this)->Find(voice);
 }
 
-void Mixer::UpdateStep(Voice& voice) const {
+void Mixer::UpdateStep(Voice& voice) {
     voice.step = static_cast<double>(voice.pitch) * voice.clipRate / _sampleRate;
+    voice.kernel = voice.step == 1.0 ? nullptr : KernelFor(voice.step);
+}
+
+const SincKernel::PhaseTable* Mixer::KernelFor(double step) {
+    // Speeds are banded by 1/32: the cutoff sits at or below the exact one,
+    // and random pitches share a few kernels instead of making one each.
+    constexpr double BANDS = 32;
+    const double ratio = std::min<double>(step, SincKernel::MAX_RATIO);
+    const auto band = ratio <= 1 ? size_t{0} : static_cast<size_t>(std::ceil((ratio - 1) * BANDS));
+    if (band >= _kernels.size()) _kernels.resize(band + 1);
+    if (!_kernels[band])
+        _kernels[band] = std::make_unique<SincKernel::PhaseTable>(
+            SincKernel::Instance().MakeTable(static_cast<float>(1 + static_cast<double>(band) / BANDS)));
+    return _kernels[band].get();
+}
+
+void Mixer::WrapOrEnd(Voice& voice) {
+    const auto length = static_cast<double>(voice.frames);
+    if (voice.position < length) return;
+    if (!voice.loop) {
+        voice.state = VoiceState::Ended;
+        return;
+    }
+    const double passes = std::floor(voice.position / length);
+    voice.position -= passes * length;
+    if (voice.position >= length) voice.position = 0;
+    voice.passStart += static_cast<int64_t>(passes) * voice.frames;
 }
 
 void Mixer::MoveOn(Voice& voice, double count) {
     voice.position += voice.step * count;
-    const auto length = static_cast<double>(voice.frames);
-    if (voice.position < length) return;
-    if (voice.loop)
-        voice.position = std::fmod(voice.position, length);
-    else
-        voice.state = VoiceState::Ended;
+    WrapOrEnd(voice);
 }
 
-template <int Channels>
-void Mixer::MixVoice(Voice& voice, float gain, float* out, int frames) {
-    const float* samples = voice.samples;
-    const int64_t last = voice.frames - 1;
-    const auto length = static_cast<double>(voice.frames);
-    double position = voice.position;
-    for (int f = 0; f < frames; ++f) {
-        const auto index = static_cast<int64_t>(position);
-        const auto frac = static_cast<float>(position - static_cast<double>(index));
-        // Past the last frame a looping voice blends into its start; a one-shot holds its last sample.
-        const int64_t next = index < last ? index + 1 : (voice.loop ? 0 : last);
-        const float* a = samples + index * Channels;
-        const float* b = samples + next * Channels;
-        float left = a[0] + (b[0] - a[0]) * frac;
-        float right = left;
-        if constexpr (Channels == 2) right = a[1] + (b[1] - a[1]) * frac;
-        out[2 * f] += left * gain;
-        out[2 * f + 1] += right * gain;
+void Mixer::ReleaseStreamHistory(const Voice& voice) {
+    voice.stream->Release(voice.passStart + static_cast<int64_t>(voice.position) - HISTORY_FRAMES);
+}
 
-        position += voice.step;
-        if (position >= length) {
-            if (!voice.loop) {
-                voice.state = VoiceState::Ended;
-                break;
+const float* Mixer::FrameAt(const Voice& voice, int64_t k) {
+    if (voice.stream) {
+        if (!voice.loop && k >= voice.frames) return nullptr;
+        return voice.stream->Window(voice.passStart + k, 1);
+    }
+    if (k < 0 || k >= voice.frames) {
+        if (!voice.loop) return nullptr;
+        k %= voice.frames;
+        if (k < 0) k += voice.frames;
+    }
+    return voice.samples + k * voice.channels;
+}
+
+void Mixer::Sample(const Voice& voice, float& left, float& right) {
+    const auto index = static_cast<int64_t>(voice.position);
+    if (!voice.kernel && static_cast<double>(index) == voice.position) {
+        // Same rate, on a frame: the clip's own samples, untouched.
+        const float* frame = FrameAt(voice, index);
+        left = frame ? frame[0] : 0.0f;
+        right = frame && voice.channels == 2 ? frame[1] : left;
+        return;
+    }
+    SampleResampled(voice, left, right);
+}
+
+void Mixer::SampleResampled(const Voice& voice, float& left, float& right) {
+    const SincKernel::PhaseTable& kernel = *voice.kernel;
+    const int half = kernel.half, taps = kernel.taps;
+    const auto index = static_cast<int64_t>(voice.position);
+    const double phase = (voice.position - static_cast<double>(index)) * SincKernel::PhaseTable::PHASES;
+    const auto row = static_cast<int>(phase);
+    const auto blend = static_cast<float>(phase - row);
+    const float* w0 = kernel.weights.data() + static_cast<size_t>(row * taps);
+    const float* w1 = w0 + taps;
+    const int64_t first = index - half + 1;
+
+    const float* window = nullptr;
+    if (voice.stream) {
+        if (voice.loop || first + taps <= voice.frames) window = voice.stream->Window(voice.passStart + first, taps);
+    } else if (first >= 0 && first + taps <= voice.frames) {
+        window = voice.samples + first * voice.channels;
+    }
+    float sumL = 0, sumR = 0;
+    if (window) {
+        // Tap counts are even; four partial sums keep the multiply-adds independent.
+        float weights[SincKernel::MAX_TAPS];
+        for (int t = 0; t < taps; ++t) weights[t] = w0[t] + (w1[t] - w0[t]) * blend;
+        if (voice.channels == 1) {
+            float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            int t = 0;
+            for (; t + 4 <= taps; t += 4) {
+                s0 += weights[t] * window[t];
+                s1 += weights[t + 1] * window[t + 1];
+                s2 += weights[t + 2] * window[t + 2];
+                s3 += weights[t + 3] * window[t + 3];
             }
-            position = std::fmod(position, length);
+            for (; t < taps; ++t) s0 += weights[t] * window[t];
+            sumL = sumR = (s0 + s1) + (s2 + s3);
+        } else {
+            float l0 = 0, l1 = 0, r0 = 0, r1 = 0;
+            int t = 0;
+            for (; t + 2 <= taps; t += 2) {
+                l0 += weights[t] * window[2 * t];
+                r0 += weights[t] * window[2 * t + 1];
+                l1 += weights[t + 1] * window[2 * t + 2];
+                r1 += weights[t + 1] * window[2 * t + 3];
+            }
+            sumL = l0 + l1;
+            sumR = r0 + r1;
+        }
+    } else {
+        // Near the clip's edges: frames outside it are silence (or the other end, looping).
+        const int last = voice.channels - 1;
+        for (int t = 0; t < taps; ++t) {
+            const float* frame = FrameAt(voice, first + t);
+            if (!frame) continue;
+            const float c = w0[t] + (w1[t] - w0[t]) * blend;
+            sumL += c * frame[0];
+            sumR += c * frame[last];
         }
     }
-    voice.position = position;
+    left = sumL;
+    right = sumR;
+}
+
+int64_t Mixer::FramesToEnd(const Voice& voice) {
+    const double left = static_cast<double>(voice.frames) - voice.position;
+    return left <= 0 ? 0 : static_cast<int64_t>(std::ceil(left / voice.step));
+}
+
+void Mixer::MixCopy(Voice& voice, float gain, float* out, int count) {
+    const auto index = static_cast<int64_t>(voice.position);
+    const float* source = voice.samples + index * voice.channels;
+    if (voice.channels == 1) {
+        for (int f = 0; f < count; ++f) {
+            const float s = source[f] * gain;
+            out[2 * f] += s;
+            out[2 * f + 1] += s;
+        }
+    } else {
+        for (int f = 0; f < 2 * count; ++f) out[f] += source[f] * gain;
+    }
+    voice.position += count;
+}
+
+void Mixer::MixVoice(Voice& voice, float* out, int frames) {
+    int f = 0;
+    while (f < frames) {
+        const bool fadingOut = voice.state == VoiceState::Stopping || voice.paused;
+        const float target = fadingOut ? 0.0f : voice.volume;
+        if (voice.gain == 0 && target == 0) {
+            // Faded out: a stopped voice ends here, a paused one holds its place.
+            if (voice.state == VoiceState::Stopping) voice.state = VoiceState::Ended;
+            return;
+        }
+        // A stretch with nothing to decide inside: the gain steady or gliding,
+        // and the clip's end (a wrap or the last frame) only at its close.
+        int count = frames - f;
+        if (const int64_t toEnd = FramesToEnd(voice); toEnd < count)
+            count = static_cast<int>(std::max<int64_t>(1, toEnd));
+        float* at = out + 2 * f;
+        if (voice.gain == target && !voice.kernel && !voice.stream &&
+            static_cast<double>(static_cast<int64_t>(voice.position)) == voice.position) {
+            MixCopy(voice, voice.gain, at, count);
+        } else {
+            for (int i = 0; i < count; ++i) {
+                float left, right;
+                Sample(voice, left, right);
+                voice.gain = Glide(voice.gain, target, _rampStep);
+                at[2 * i] += left * voice.gain;
+                at[2 * i + 1] += right * voice.gain;
+                voice.position += voice.step;
+                if (voice.gain == 0 && target == 0) {
+                    count = i + 1;
+                    break;
+                }
+            }
+        }
+        f += count;
+        WrapOrEnd(voice);
+        if (voice.state == VoiceState::Ended) return;
+    }
 }
 
 }  // namespace engine::audio

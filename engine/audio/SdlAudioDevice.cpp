@@ -28,6 +28,9 @@ public:
     void Unlock() override { SDL_UnlockAudioDevice(_id); }
     void SetPaused(bool paused) override { SDL_PauseAudioDevice(_id, paused ? 1 : 0); }
     int SampleRate() const override { return _spec.freq; }
+    // SDL marks a removed device disabled (and posts SDL_AUDIODEVICEREMOVED);
+    // its status then reads stopped, whoever pumps the events.
+    bool IsLost() const override { return SDL_GetAudioDeviceStatus(_id) == SDL_AUDIO_STOPPED; }
     std::string Describe() const override {
         const char* driver = SDL_GetCurrentAudioDriver();
         return Format("driver '{0}', {1} Hz, {2} frames per buffer", driver ? driver : "?", _spec.freq,

@@ -1,5 +1,6 @@
 #include "engine/backends/RenderBackend.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -28,6 +29,16 @@ SDL_BlendMode ToSdl(BlendMode blend) {
 
 SDL_Color ToSdl(const Color& c) {
     return SDL_Color{c.R8(), c.G8(), c.B8(), c.A8()};
+}
+
+// Corners in order top-left, top-right, bottom-right, bottom-left, edges along the axes.
+bool IsAxisAligned(const std::array<DrawVertex, 4>& q) {
+    return q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x &&
+           q[2].position.y == q[3].position.y && q[3].position.x == q[0].position.x;
+}
+
+float SnapToPixel(float v) {
+    return std::round(v);
 }
 
 Key ToKey(SDL_Keycode code) {
@@ -97,8 +108,10 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(backend->_renderer, &info) == 0)
+    if (SDL_GetRendererInfo(backend->_renderer, &info) == 0) {
         Log::Info("Renderer: window drawn by SDL's '{0}' renderer", info.name);
+        backend->_snapToPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     backend->_context = std::make_shared<Context>(Context{backend->_renderer});
     return backend;
 }
@@ -117,6 +130,7 @@ bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& 
         return false;
     }
     _context = std::make_shared<Context>(Context{_renderer});
+    _snapToPixels = true;
     return true;
 }
 
@@ -215,9 +229,12 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
             SDL_RenderSetClipRect(_renderer, _clipOn ? &_clipRect : nullptr);
         }
         int base = static_cast<int>(_vertices.size());
-        for (const DrawVertex& v : command.quad)
-            _vertices.push_back(
-                SDL_Vertex{SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}});
+        const bool snap = _snapToPixels && IsAxisAligned(command.quad);
+        for (const DrawVertex& v : command.quad) {
+            const SDL_FPoint at = snap ? SDL_FPoint{SnapToPixel(v.position.x), SnapToPixel(v.position.y)}
+                                       : SDL_FPoint{v.position.x, v.position.y};
+            _vertices.push_back(SDL_Vertex{at, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}});
+        }
         for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
     }
     Flush();

@@ -62,6 +62,10 @@ private:
     SDL_Surface* _surface = nullptr;
     std::shared_ptr<Context> _context;
     bool _videoInitialised = false;
+    // SDL's software rasteriser leaves a pixel uncovered between quads that
+    // meet between pixels (the seams of a nine-sliced image at a non-integer
+    // scale); it gets axis-aligned quads with their corners on whole pixels.
+    bool _snapToPixels = false;
     uint64_t _uploads = 0;
 
     // The batch being built: consecutive commands with one texture, blend and

@@ -53,6 +53,11 @@ TTF_Font* TtfFace::At(int pixelSize) {
     return font;
 }
 
+bool TtfFace::HasGlyph(char32_t codePoint) {
+    TTF_Font* font = At(16);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
+}
+
 Vector2 TtfFace::Measure(std::string_view text, int pixelSize) {
     TTF_Font* font = At(pixelSize);
     if (!font) return {};

@@ -25,6 +25,7 @@ public:
     static std::unique_ptr<TtfFace> Open(const std::filesystem::path& file, std::string& error);
     ~TtfFace();
 
+    bool HasGlyph(char32_t codePoint);
     Vector2 Measure(std::string_view text, int pixelSize);
     float LineSkip(int pixelSize);
     float Ascent(int pixelSize);

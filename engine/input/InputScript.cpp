@@ -218,14 +218,14 @@ std::optional<Vector2> InputScriptPlayer::Resolve(const ScriptPosition& p, int s
             if (!p.path.empty()) {
                 if (GameObject* o = GameObject::Find(p.path)) canvas = o->GetComponent<ui::Canvas>();
             } else if (auto canvases = ui::EventSystem::Current().CanvasesTopFirst(); !canvases.empty()) {
-                canvas = canvases.front();
+                canvas = canvases.front()->RootCanvas();
             }
             if (!canvas) {
                 Log::Error("Input script {0}: step {1}: no canvas{2}", source, step,
                            p.path.empty() ? std::string() : " '" + p.path + "'");
                 return std::nullopt;
             }
-            canvas->RefreshLayout();
+            canvas->RootCanvas()->RefreshLayout();
             return canvas->CanvasPointToScreen(p.point);
         }
         case ScriptPosition::Kind::Target: {

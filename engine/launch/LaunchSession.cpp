@@ -9,6 +9,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/NotificationScheduler.h"
+#include "engine/platform/analytics/AnalyticsSdks.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/PlatformEvents.h"
 #include "engine/resources/Resources.h"
@@ -46,6 +47,7 @@ LaunchSession::~LaunchSession() {
         PlayerPrefs::Save();
         PlayerPrefs::Close();
         NotificationScheduler::Close();
+        AnalyticsSdks::Close();
     }
     if (_logFile) Log::RemoveSink(_logFile);
 }
@@ -99,6 +101,7 @@ bool LaunchSession::OpenFolders() {
     PlayerPrefs::Open(dataDir);
     NotificationScheduler::Open(dataDir);
     Device::SetDataDirectory(dataDir);
+    AnalyticsSdks::Open(dataDir);
     _storesOpen = true;
     return true;
 }

@@ -7,10 +7,17 @@
 // Loading: Resources::Load<Font>("fonts/Default") is the system's DejaVu Sans;
 // "fonts/Name" reads <content>/fonts/Name.ttf, else the DejaVu face of that
 // name (e.g. "fonts/DejaVuSans-Bold"); a path to a .ttf file is read as is.
+//
+// Glyph fallback: characters the face lacks (stars, coins, card suits …) are
+// drawn from a second face, by default the system's symbol font (Symbola,
+// from Debian's fonts-symbola), set on each font as it loads. Text is then
+// split into runs of one face each, measured and drawn side by side on a
+// common baseline. A character neither face has shows the face's own box.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,11 +31,13 @@ namespace engine {
 
 namespace backends {
 class TtfFace;
-}
+struct DecodedImage;
+}  // namespace backends
 
 class Font {
 public:
     static constexpr const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* SYMBOL_FONT_FILE = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
     // Cached line textures kept even when nobody holds them.
     static constexpr size_t CACHE_LIMIT = 256;
 
@@ -44,16 +53,26 @@ public:
     // The shared default face (DejaVu Sans).
     static std::shared_ptr<Font> Default();
 
+    // The shared symbol face; null, with one warning, when it is not installed.
+    static std::shared_ptr<Font> Symbols();
+
     const std::string& Name() const { return _name; }
+    // The face for glyphs this one lacks (null: none).
+    const std::shared_ptr<Font>& Fallback() const { return _fallback; }
+    void SetFallback(std::shared_ptr<Font> fallback);
+    // Whether this face itself draws the character.
+    bool HasGlyph(char32_t codePoint) const;
 
     // Width and height in pixels of one line (newlines are not interpreted).
     Vector2 Measure(std::string_view text, int pixelSize) const;
     // Distance between baselines of consecutive lines.
     float LineHeight(int pixelSize) const;
     float Ascent(int pixelSize) const;
-    // Splits at newlines, then between words so that every line fits maxWidth
-    // (a single word wider than that gets a line of its own). maxWidth <= 0:
-    // only the newlines split.
+    // Splits at newlines, then between words so that every line fits maxWidth.
+    // A word wider than a whole line is broken between characters, with a
+    // hyphen where its script takes one (Latin, Cyrillic, Greek …; not the
+    // ideographic scripts); a line holds at least one character. maxWidth
+    // <= 0: only the newlines split.
     std::vector<std::string> WrapLines(std::string_view text, int pixelSize, float maxWidth) const;
 
     // One line of white text; the same (text, size) returns the same texture.
@@ -65,7 +84,20 @@ public:
     static uint64_t RasterizedCount();
 
 private:
+    struct Run {
+        size_t begin, end;  // bytes of the text
+        bool fallback;
+    };
+    // The text cut where the face changes; one run when the fallback is not needed.
+    void SplitRuns(std::string_view text, std::vector<Run>& runs) const;
+    static std::shared_ptr<Font> LoadFace(const std::filesystem::path& file);
+    // Breaks a word too wide for a line into lines that fit, the last piece left in `rest`.
+    void BreakWord(std::string_view word, int pixelSize, float maxWidth, std::vector<std::string>& lines,
+                   std::string& rest) const;
+    std::optional<backends::DecodedImage> RasterizeRuns(std::string_view text, int pixelSize, std::string& error);
+
     std::unique_ptr<backends::TtfFace> _face;
+    std::shared_ptr<Font> _fallback;
     std::string _name;
     std::map<std::pair<int, std::string>, std::shared_ptr<Texture>, std::less<>> _cache;
 };

@@ -15,6 +15,10 @@ class Transform : public Component {
 public:
     Transform() = default;
 
+    // Rectangles (engine::ui::RectTransform) answer true, so that hot paths
+    // over a canvas tree can tell them apart without a dynamic_cast.
+    virtual bool IsRectTransform() const { return false; }
+
     Vector3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 p);
     float LocalRotation() const { return _localRotation; }  // degrees about z

@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/TweenState.h"
 
 namespace engine {
@@ -21,27 +23,50 @@ Tween TweenManager::Add(std::shared_ptr<TweenState> state) {
     return Tween(std::move(state));
 }
 
+void TweenManager::CollectTargets(const Object* target) const {
+    _targets.clear();
+    if (!target) return;
+    _targets.push_back(target->Control().get());
+    // A game object is what a screen author means by "this view": its
+    // transform and its components are animated, rarely the object itself.
+    if (const auto* object = dynamic_cast<const GameObject*>(target)) {
+        if (const Transform* transform = object->GetTransform()) _targets.push_back(transform->Control().get());
+        for (const auto& component : object->Components())
+            if (component.get() != object->GetTransform()) _targets.push_back(component->Control().get());
+    }
+}
+
 int TweenManager::Kill(const Object* target, bool complete) {
-    if (!target) return 0;
-    const ObjectControl* control = target->Control().get();
+    CollectTargets(target);
+    if (_targets.empty()) return 0;
+    // A copy: an OnComplete run here may kill tweens of other targets and so reuse _targets.
+    const std::vector<const ObjectControl*> targets = _targets;
     int killed = 0;
     // Only the tweens that exist now: an OnComplete run here may start new
     // tweens of the same target, and those must live.
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
         TweenState* state = _tweens[i].get();
-        if (!state->IsActive() || !state->TargetIs(control)) continue;
-        state->Kill(complete);
-        ++killed;
+        if (!state->IsActive() || state->IsNested()) continue;
+        for (const ObjectControl* control : targets) {
+            if (state->TargetIs(control)) {
+                state->Kill(complete);
+                ++killed;
+                break;
+            }
+            killed += state->KillNested(control, complete);
+        }
     }
     return killed;
 }
 
 bool TweenManager::IsTweening(const Object* target) const {
-    if (!target) return false;
-    const ObjectControl* control = target->Control().get();
-    for (const auto& state : _tweens)
-        if (state->IsActive() && state->TargetIs(control) && state->IsTargetAlive()) return true;
+    CollectTargets(target);
+    for (const auto& state : _tweens) {
+        if (!state->IsActive() || state->IsNested()) continue;
+        for (const ObjectControl* control : _targets)
+            if ((state->TargetIs(control) && state->IsTargetAlive()) || state->IsTweeningNested(control)) return true;
+    }
     return false;
 }
 
@@ -65,7 +90,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime, uint64_t fra
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
         TweenState* state = _tweens[i].get();
-        if (!state->IsActive()) continue;
+        if (!state->IsActive() || state->IsNested()) continue;
         float dt = state->CreatedFrame() == frame ? 0.0f : state->IsUnscaled() ? unscaledDeltaTime : deltaTime;
         try {
             state->Advance(dt);
@@ -81,7 +106,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime, uint64_t fra
 void TweenManager::Compact() {
     size_t kept = 0;
     for (size_t i = 0; i < _tweens.size(); ++i) {
-        if (_tweens[i]->IsActive()) {
+        if (_tweens[i]->IsActive() && !_tweens[i]->IsNested()) {
             if (kept != i) _tweens[kept] = std::move(_tweens[i]);
             ++kept;
         } else {
@@ -90,7 +115,9 @@ void TweenManager::Compact() {
     }
     _tweens.resize(kept);
     // Only now, with the list whole again: a dying capture may make or kill tweens.
-    for (auto& state : _dropped) state->ReleaseFunctions();
+    // Tweens taken into a sequence leave the list but keep their functions: the sequence runs them.
+    for (auto& state : _dropped)
+        if (!state->IsNested()) state->ReleaseFunctions();
     _dropped.clear();
 }
 

@@ -29,7 +29,9 @@ public:
     // Takes a new tween into the next pass; gives its handle.
     Tween Add(std::shared_ptr<TweenState> state);
 
-    // Kills every live tween of `target`; returns how many.
+    // Kills every live tween of `target`; returns how many. A game object
+    // stands for itself, its transform and all its components. Tweens inside
+    // sequences count too (the sequence goes on without them).
     int Kill(const Object* target, bool complete = false);
     bool IsTweening(const Object* target) const;
     // Kills every tween without completing it.
@@ -47,6 +49,10 @@ public:
 
 private:
     void Compact();
+    // The control blocks `target` stands for, in _targets.
+    void CollectTargets(const Object* target) const;
+
+    mutable std::vector<const ObjectControl*> _targets;
 
     std::vector<std::shared_ptr<TweenState>> _tweens;
     // Tweens dropped by the last pass, kept so their capacity is reused.

@@ -16,7 +16,21 @@ TweenState::TweenState(std::shared_ptr<ObjectControl> target, float duration, ui
 
 void TweenState::SetDelay(float seconds) {
     // The delay is spent once the tween has started; changing it then would mean nothing.
-    if (!_started) _delay = std::max(0.0f, seconds);
+    if (!_started) _delay = _initialDelay = std::max(0.0f, seconds);
+}
+
+float TweenState::TotalDuration() const {
+    return _initialDelay + _duration * static_cast<float>(_loops > 0 ? _loops : 1);
+}
+
+void TweenState::Rewind() {
+    if (_captured) Apply(Eased(0));
+    _delay = _initialDelay;
+    _elapsed = 0;
+    _loopsDone = 0;
+    _started = false;
+    _complete = false;
+    _active = true;
 }
 
 void TweenState::SetEase(Ease ease, float overshoot) {
@@ -36,6 +50,8 @@ float TweenState::Eased(float t) const {
 
 void TweenState::Start() {
     _started = true;
+    if (_captured) return;
+    _captured = true;
     CaptureStart();
 }
 
@@ -91,9 +107,9 @@ void TweenState::Kill(bool complete) {
 void TweenState::Finish() {
     if (!IsTargetAlive()) return;
     _complete = true;
-    // Moved out first: the callback may set a new OnComplete on this very tween.
-    auto callback = std::move(_onComplete);
-    _onComplete = nullptr;
+    // A copy: the callback may set a new OnComplete on this very tween, and a
+    // sequence that plays again calls it again.
+    auto callback = _onComplete;
     if (callback) callback();
 }
 

@@ -37,10 +37,26 @@ public:
     void Advance(float deltaTime);
     // Stops the tween. With `complete` it first lands on its end value and
     // runs OnComplete, unless its target is gone (then it dies silently).
-    void Kill(bool complete);
+    virtual void Kill(bool complete);
     // Drops setter, getter and callbacks so that their captures die with the
     // tween even while a handle to it is still kept.
     virtual void ReleaseFunctions();
+
+    // Back to before its start, for a sequence that plays again: the delay
+    // counts anew, the start value read the first time is kept, and the value
+    // is put back to it.
+    virtual void Rewind();
+    // Kills the tweens nested in this one whose target is `control` (a
+    // sequence's entries); returns how many.
+    virtual int KillNested(const ObjectControl* /*control*/, bool /*complete*/) { return 0; }
+    virtual bool IsTweeningNested(const ObjectControl* /*control*/) const { return false; }
+
+    // Owned by a sequence, which advances it; the manager leaves it alone.
+    bool IsNested() const { return _nested; }
+    void SetNested() { _nested = true; }
+    // Time it takes from its start to its end: delay plus every loop (one
+    // loop when it loops forever).
+    float TotalDuration() const;
 
     bool IsActive() const { return _active; }
     bool IsComplete() const { return _complete; }
@@ -53,6 +69,8 @@ public:
     bool TargetIs(const ObjectControl* control) const { return _target && _target.get() == control; }
 
     void SetDelay(float seconds);
+    float Delay() const { return _initialDelay; }
+    int Loops() const { return _loops; }
     void SetEase(Ease ease, float overshoot);
     void SetEase(EaseFunction ease);
     void SetUnscaled(bool unscaled) { _unscaled = unscaled; }
@@ -61,7 +79,8 @@ public:
     void SetOnUpdate(std::function<void()> callback) { _onUpdate = std::move(callback); }
 
 protected:
-    // Reads the start value; called once, when the delay has run out.
+    void SetDuration(float duration) { _duration = duration > 0 ? duration : 0; }
+    // Reads the start value; called once, when the delay first runs out.
     virtual void CaptureStart() {}
     // Writes the value at eased progress `progress` (0 at the start, 1 at the end).
     virtual void Apply(float /*progress*/) {}
@@ -74,6 +93,7 @@ private:
     std::shared_ptr<ObjectControl> _target;
     float _duration;
     float _delay = 0;
+    float _initialDelay = 0;
     float _elapsed = 0;
     Ease _ease = DEFAULT_EASE;
     float _overshoot = DEFAULT_OVERSHOOT;
@@ -85,6 +105,8 @@ private:
     int _loopsDone = 0;
     bool _unscaled = false;
     bool _started = false;
+    bool _captured = false;
+    bool _nested = false;
     bool _active = true;
     bool _complete = false;
 };

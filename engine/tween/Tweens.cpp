@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/SequenceState.h"
 
 namespace engine {
 
@@ -22,6 +23,12 @@ uint64_t Tweens::CurrentFrame() {
 
 Tween Tweens::Timer(float duration, const Object* target) {
     return Manager().Add(std::make_shared<TweenState>(ControlOf(target), duration, CurrentFrame()));
+}
+
+TweenSequence Tweens::Sequence(const Object* target) {
+    auto state = std::make_shared<SequenceState>(ControlOf(target), CurrentFrame());
+    Manager().Add(state);
+    return TweenSequence(std::move(state));
 }
 
 Tween Tweens::MoveLocal(Transform* transform, Vector3 endPosition, float duration) {

@@ -22,6 +22,7 @@
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenSequence.h"
 #include "engine/tween/TweenState.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ public:
     // Waits `duration` seconds and then completes: use OnComplete. With a
     // target, the timer dies with it.
     static Tween Timer(float duration, const Object* target = nullptr);
+    // An empty timeline to fill with Append, Join, Insert and callbacks (see
+    // TweenSequence). With a target, the whole sequence dies with it.
+    static TweenSequence Sequence(const Object* target = nullptr);
 
     static Tween MoveLocal(Transform* transform, Vector3 endPosition, float duration);
     // World position.
@@ -54,7 +58,9 @@ public:
     static Tween Rotate(Transform* transform, float endDegrees, float duration);
 
     // Kills every tween of `target`; with `complete` each lands on its end
-    // value and calls OnComplete. Returns how many were killed.
+    // value and calls OnComplete. Returns how many were killed. A game object
+    // stands for itself, its transform and every one of its components, so
+    // Kill(view) stops everything that animates the view's object.
     static int Kill(const Object* target, bool complete = false);
     static bool IsTweening(const Object* target);
 

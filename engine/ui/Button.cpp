@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Engine.h"
 #include "engine/resources/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,29 +14,41 @@ bool Button::IsInteractable() const {
 
 SelectionState Button::State() const {
     if (!IsInteractable()) return SelectionState::Disabled;
-    if (_pressed) return SelectionState::Pressed;
-    if (_hovered) return SelectionState::Highlighted;
+    if (_pressPointer != NO_POINTER && IsHoveredBy(_pressPointer)) return SelectionState::Pressed;
+    if (_pressPointer == NO_POINTER && !_hoveringPointers.empty()) return SelectionState::Highlighted;
     return SelectionState::Normal;
+}
+
+bool Button::IsHoveredBy(int pointerId) const {
+    return std::find(_hoveringPointers.begin(), _hoveringPointers.end(), pointerId) != _hoveringPointers.end();
 }
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
 }
 
-void Button::OnPointerDown(PointerEventData&) {
-    _pressed = true;
+void Button::OnPointerDown(PointerEventData& e) {
+    if (_pressPointer != NO_POINTER) return;  // another finger holds it
+    _pressPointer = e.pointerId;
+    _releasedPointer = NO_POINTER;
+    // The pointer that presses is over the button, whether or not it hovered first (a touch).
+    if (!IsHoveredBy(e.pointerId)) _hoveringPointers.push_back(e.pointerId);
 }
-void Button::OnPointerUp(PointerEventData&) {
-    _pressed = false;
+void Button::OnPointerUp(PointerEventData& e) {
+    if (e.pointerId != _pressPointer) return;
+    _pressPointer = NO_POINTER;
+    _releasedPointer = e.pointerId;
 }
-void Button::OnPointerClick(PointerEventData&) {
+void Button::OnPointerClick(PointerEventData& e) {
+    if (e.pointerId != _releasedPointer) return;
+    _releasedPointer = NO_POINTER;
     Press();
 }
-void Button::OnPointerEnter(PointerEventData&) {
-    _hovered = true;
+void Button::OnPointerEnter(PointerEventData& e) {
+    if (!IsHoveredBy(e.pointerId)) _hoveringPointers.push_back(e.pointerId);
 }
-void Button::OnPointerExit(PointerEventData&) {
-    _hovered = false;
+void Button::OnPointerExit(PointerEventData& e) {
+    std::erase(_hoveringPointers, e.pointerId);
 }
 
 void Button::Awake() {
@@ -47,8 +61,9 @@ void Button::OnEnable() {
 }
 
 void Button::OnDisable() {
-    _pressed = false;
-    _hovered = false;
+    _pressPointer = NO_POINTER;
+    _releasedPointer = NO_POINTER;
+    _hoveringPointers.clear();
     if (Graphic* g = targetGraphic.Get()) g->SetTint(Color::White());
 }
 

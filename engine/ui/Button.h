@@ -3,6 +3,13 @@
 // while it and every canvas group above it are interactable. Its target
 // graphic is tinted by state (normal, highlighted under a mouse, pressed,
 // disabled), cross-fading over fadeDuration seconds of unscaled time.
+//
+// A button belongs to the first pointer that pressed it: other fingers on it
+// are ignored until that one lifts, so two fingers never click twice. It looks
+// pressed only while that pointer is over it, and clicks only when released
+// over it.
+#include <vector>
+
 #include "engine/math/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -60,8 +67,13 @@ private:
     Color StateColor(SelectionState state) const;
     void ApplyTint(bool instant);
 
-    bool _pressed = false;
-    bool _hovered = false;
+    static constexpr int NO_POINTER = -1000000;
+
+    bool IsHoveredBy(int pointerId) const;
+
+    int _pressPointer = NO_POINTER;     // the pointer that owns the press
+    int _releasedPointer = NO_POINTER;  // the owner that just lifted, for its click
+    std::vector<int> _hoveringPointers;
     SelectionState _shownState = SelectionState::Normal;
     Color _fadeFrom = Color::White();
     Color _fadeTo = Color::White();

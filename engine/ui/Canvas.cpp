@@ -18,7 +18,7 @@ uint64_t g_canvasSequence = 0;
 }
 
 RectTransform* Canvas::Rect() const {
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return RectTransform::Of(GetTransform());
 }
 
 bool Canvas::IsRootCanvas() const {
@@ -33,6 +33,14 @@ Canvas* Canvas::RootCanvas() {
     for (const Transform* t = GetTransform()->Parent(); t; t = t->Parent())
         if (auto* c = t->GetGameObject()->GetComponent<Canvas>(); c && c->Enabled()) root = c;
     return root;
+}
+
+const Canvas* Canvas::RootCanvas() const {
+    return const_cast<Canvas*>(this)->RootCanvas();
+}
+
+bool Canvas::DrawsOwnTree() const {
+    return IsRootCanvas() || overrideSorting;
 }
 
 float Canvas::ScaleFactorFor(Vector2 screen) const {
@@ -90,6 +98,12 @@ void Canvas::ApplyScreenSize(Vector2 screen) {
 void Canvas::RefreshLayout() {
     Vector2 screen = Renderer::Current().ScreenSize();
     ApplyScreenSize(screen);
+    RunLayout();
+}
+
+void Canvas::RunLayout() {
+    // The canvas at the top lays out everything below it, nested canvases included.
+    if (IsRootCanvas()) _layout.Rebuild(Rect());
 }
 
 Vector3 Canvas::ScreenToWorld(Vector2 screen) const {
@@ -119,8 +133,11 @@ Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const {
 }
 
 void Canvas::Draw(DrawList& list, const RenderTarget& target) {
-    if (!IsRootCanvas() || !IsActiveAndEnabled()) return;
-    ApplyScreenSize(target.Size());
+    if (!IsActiveAndEnabled() || !DrawsOwnTree()) return;
+    // Nested canvases convert and scale through the canvas at the top.
+    Canvas& root = *RootCanvas();
+    root.ApplyScreenSize(target.Size());
+    root.RunLayout();
     _items.clear();
     FlattenCanvas(*this, _items);
     for (const CanvasTreeItem& item : _items) {
@@ -134,8 +151,8 @@ void Canvas::Draw(DrawList& list, const RenderTarget& target) {
                 list.PopClip();
                 break;
             case CanvasTreeItem::Kind::Element: {
-                if (item.clipped && IsClippedAway(item)) break;  // a list row scrolled out of view
-                CanvasDrawContext context{list, target, *this, item.alpha};
+                if (item.clipped && root.IsClippedAway(item)) break;  // a list row scrolled out of view
+                CanvasDrawContext context{list, target, root, item.alpha};
                 item.element->PopulateCanvas(context);
                 break;
             }
@@ -246,6 +263,7 @@ FABULA_ENUM(engine::ui::CanvasScaleMode, {{"ConstantPixelSize", engine::ui::Canv
 FABULA_COMPONENT(engine::ui::Canvas, {
     field("renderMode", &engine::ui::Canvas::renderMode);
     field("sortingOrder", &engine::ui::Canvas::sortingOrder);
+    field("overrideSorting", &engine::ui::Canvas::overrideSorting);
     field("scaleMode", &engine::ui::Canvas::scaleMode);
     field("referenceResolution", &engine::ui::Canvas::referenceResolution);
     field("matchWidthOrHeight", &engine::ui::Canvas::matchWidthOrHeight);

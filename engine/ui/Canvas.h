@@ -11,6 +11,12 @@
 // The scaler: with ScaleWithScreenSize the scale factor blends (in log space)
 // between fitting the reference width (match 0) and the reference height
 // (match 1); with ConstantPixelSize it is `scaleFactor`.
+//
+// A canvas inside another is part of the outer one's tree, unless it sets
+// `overrideSorting`: then it draws its own subtree, and takes pointers for
+// it, at its own `sortingOrder` among all canvases (so a bubble or a dialog
+// can stack above another canvas on purpose). It keeps the outer canvas's
+// scale, groups and masks. At equal orders the canvas enabled later is on top.
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -19,6 +25,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/CanvasTree.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -33,6 +40,7 @@ public:
 
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
+    bool overrideSorting = false;  // a nested canvas: draw by its own sortingOrder
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     float matchWidthOrHeight = 0;  // 0 fits the width, 1 the height
@@ -43,6 +51,10 @@ public:
     RectTransform* Rect() const;
     bool IsRootCanvas() const;
     Canvas* RootCanvas();
+    const Canvas* RootCanvas() const;
+    // Draws its subtree as a draw source of its own: a root canvas, or a
+    // nested one that overrides sorting.
+    bool DrawsOwnTree() const;
     // The scale factor the scaler chooses for a screen size.
     float ScaleFactorFor(Vector2 screenSize) const;
     // Scale factor last applied (screen pixels per canvas unit).
@@ -52,7 +64,10 @@ public:
 
     // Sizes the canvas rectangle for the screen; does nothing when unchanged.
     void ApplyScreenSize(Vector2 screenSize);
-    // Re-applies the renderer's current screen size.
+    // Re-applies the renderer's current screen size and runs the layout pass
+    // over the tree (layout groups, fitters; see LayoutRebuilder). The event
+    // system does this at the start of each frame, and Draw before drawing,
+    // so the first frame drawn is laid out.
     void RefreshLayout();
 
     // Screen points (pixels, bottom-left origin, y up) to the canvas's world space and back.
@@ -78,7 +93,10 @@ protected:
 private:
     bool IsClippedAway(const CanvasTreeItem& item) const;
 
+    void RunLayout();
+
     std::vector<CanvasTreeItem> _items;  // reused each frame
+    LayoutRebuilder _layout;
     Vector2 _appliedScreen{-1, -1};
     float _appliedScale = 1;
     uint64_t _sequence = 0;

@@ -81,7 +81,7 @@ void ClipAnimation::SampleClip(const AnimationClip& c, float time) {
         Transform* target = b.path.empty() ? GetTransform() : GetTransform()->Find(b.path);
         if (!target) continue;
         float v = b.curve.Evaluate(time);
-        auto* rect = dynamic_cast<RectTransform*>(target);
+        auto* rect = RectTransform::Of(target);
         Vector3 p = target->LocalPosition(), s = target->LocalScale();
         switch (b.property) {
             case AnimatedProperty::PositionX:

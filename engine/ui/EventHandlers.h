@@ -14,7 +14,7 @@ namespace engine::ui {
 
 struct PointerEventData {
     int pointerId = 0;
-    Vector2 position;              // screen pixels, origin top-left, y down
+    Vector2 position;              // screen pixels, origin bottom-left, y up
     Vector2 delta;                 // movement since the previous event of this pointer
     Vector2 pressPosition;         // where the press started
     Ref<GameObject> hit;           // top-most raycast target under the pointer

@@ -24,7 +24,7 @@ void EventSystem::UnregisterCanvas(Canvas* canvas) {
 std::vector<Canvas*> EventSystem::CanvasesTopFirst() {
     std::vector<Canvas*> roots;
     for (Canvas* c : _canvases)
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
+        if (c->IsActiveAndEnabled() && c->DrawsOwnTree()) roots.push_back(c);
     std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
         return a->Sequence() > b->Sequence();
@@ -34,8 +34,10 @@ std::vector<Canvas*> EventSystem::CanvasesTopFirst() {
 
 GameObject* EventSystem::Raycast(Vector2 screen) {
     std::vector<CanvasTreeItem> items;
+    // Pointers meet what the last frame laid out (what the player saw): only the screen size is brought up to date.
+    const Vector2 screenSize = Renderer::Current().ScreenSize();
     for (Canvas* canvas : CanvasesTopFirst()) {
-        canvas->RefreshLayout();
+        canvas->RootCanvas()->ApplyScreenSize(screenSize);
         items.clear();
         FlattenCanvas(*canvas, items);
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -44,7 +46,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
             if (it->clipped && !(screen.x >= it->clip.x && screen.x <= it->clip.x + it->clip.width &&
                                  screen.y >= it->clip.y && screen.y <= it->clip.y + it->clip.height))
                 continue;
-            if (it->element->RaycastContains(screen, *canvas)) return it->component->GetGameObject();
+            if (it->element->RaycastContains(screen, *canvas->RootCanvas())) return it->component->GetGameObject();
         }
     }
     return nullptr;
@@ -104,24 +106,27 @@ void EventSystem::PointerUp(Vector2 screen, int pointerId) {
     ProcessPointer(PlatformEvent::PointerUp(screen, pointerId));
 }
 
+// Every handler may destroy or deactivate anything, the objects of this very
+// pointer included: between handler calls the event system holds objects only
+// through Refs and reads them again, so a dead one reads as null.
+
 void EventSystem::Down(PointerEventData& data) {
     if (data.pressed) Up(data);  // a lost release: finish the old press first
     data.delta = {};
     data.pressPosition = data.position;
-    GameObject* hit = Raycast(data.position);
-    data.hit = hit;
-    data.pressHit = hit;
-    UpdateHover(data, hit);
+    data.hit = Raycast(data.position);
+    data.pressHit = data.hit;
+    UpdateHover(data, data.hit.Get());
     data.pressed = true;
     data.dragging = false;
     data.eligibleForClick = true;
-    data.clickTarget = FindHandlerObject<IPointerClickHandler>(hit);
-    data.pointerDrag = FindHandlerObject<IDragHandler>(hit);
+    data.clickTarget = FindHandlerObject<IPointerClickHandler>(data.hit.Get());
+    data.pointerDrag = FindHandlerObject<IDragHandler>(data.hit.Get());
     ExecuteEvent<IInitializePotentialDragHandler>(
         data.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
-    GameObject* pressed =
-        ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
-    data.pointerPress = pressed ? pressed : data.clickTarget.Get();
+    Ref<GameObject> pressed =
+        ExecuteHierarchy<IPointerDownHandler>(data.hit.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    data.pointerPress = pressed.WasAssigned() ? pressed : data.clickTarget;
 }
 
 void EventSystem::Move(PointerEventData& data) {
@@ -129,6 +134,9 @@ void EventSystem::Move(PointerEventData& data) {
         if (!data.touch) UpdateHover(data, Raycast(data.position));
         return;
     }
+    // While a press is held, what lies under the pointer decides whether the
+    // pressed button looks pressed (a finger that slides off releases its look).
+    if (data.pointerPress.WasAssigned() && !data.dragging) UpdateHover(data, Raycast(data.position));
     if (!data.dragging && data.pointerDrag && Vector2::Distance(data.position, data.pressPosition) >= dragThreshold) {
         data.dragging = true;
         if (data.pointerPress != data.pointerDrag) {
@@ -144,10 +152,9 @@ void EventSystem::Move(PointerEventData& data) {
 }
 
 void EventSystem::Up(PointerEventData& data) {
-    GameObject* hit = Raycast(data.position);
-    data.hit = hit;
+    data.hit = Raycast(data.position);
     ExecuteEvent<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-    GameObject* clickAtRelease = FindHandlerObject<IPointerClickHandler>(hit);
+    GameObject* clickAtRelease = FindHandlerObject<IPointerClickHandler>(data.hit.Get());
     if (data.eligibleForClick && data.clickTarget && clickAtRelease == data.clickTarget.Get())
         ExecuteEvent<IPointerClickHandler>(clickAtRelease, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     if (data.dragging)
@@ -159,16 +166,19 @@ void EventSystem::Up(PointerEventData& data) {
     data.pointerDrag = nullptr;
     data.clickTarget = nullptr;
     // A finger that lifts no longer hovers anything.
-    UpdateHover(data, data.touch ? nullptr : hit);
+    UpdateHover(data, data.touch ? nullptr : data.hit.Get());
 }
 
 void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
-    GameObject* target = FindHandlerObject<IPointerEnterHandler>(hit);
+    Ref<GameObject> target = FindHandlerObject<IPointerEnterHandler>(hit);
     Ref<GameObject>& hovered = _hovered[data.pointerId];
-    if (hovered.Get() == target) return;
-    ExecuteEvent<IPointerExitHandler>(hovered.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    if (hovered == target) return;
+    Ref<GameObject> left = hovered;
     hovered = target;
-    ExecuteEvent<IPointerEnterHandler>(target, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    ExecuteEvent<IPointerExitHandler>(left.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    // The exit handler may have destroyed the new target, or moved the hover on.
+    if (GameObject* entered = target.Get(); entered && _hovered[data.pointerId] == target)
+        ExecuteEvent<IPointerEnterHandler>(entered, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 bool EventSystem::IsPointerPressed(int pointerId) const {

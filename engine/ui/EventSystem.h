@@ -32,7 +32,8 @@ public:
 
     // The top-most raycast target under a screen point (pixels, origin bottom-left), or null.
     GameObject* Raycast(Vector2 screenPoint);
-    // Root canvases from the top-most (drawn last) down.
+    // Canvases that draw their own tree (roots, and nested ones that override
+    // sorting), from the top-most (drawn last) down.
     std::vector<Canvas*> CanvasesTopFirst();
 
     // Handles one pointer event now (the Input phase calls this for each platform event).
@@ -47,6 +48,8 @@ public:
     bool IsPointerOverUI(int pointerId = PlatformEvent::MOUSE_POINTER);
     const PointerEventData* Pointer(int pointerId) const;
 
+    // Every enabled canvas, in the order they were enabled.
+    const std::vector<Canvas*>& Canvases() const { return _canvases; }
     void RegisterCanvas(Canvas* canvas);
     void UnregisterCanvas(Canvas* canvas);
 
@@ -85,11 +88,12 @@ bool ExecuteEvent(GameObject* object, F&& fn) {
     return !handlers.empty();
 }
 
-// Sends to the first handler found walking up from `start`; returns the object that took it.
+// Sends to the first handler found walking up from `start`; returns the object
+// that took it (reading null if a handler destroyed it, unassigned if none took it).
 template <class H, class F>
-GameObject* ExecuteHierarchy(GameObject* start, F&& fn) {
-    GameObject* target = FindHandlerObject<H>(start);
-    ExecuteEvent<H>(target, fn);
+Ref<GameObject> ExecuteHierarchy(GameObject* start, F&& fn) {
+    Ref<GameObject> target = FindHandlerObject<H>(start);
+    ExecuteEvent<H>(target.Get(), fn);
     return target;
 }
 

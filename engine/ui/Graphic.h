@@ -20,7 +20,7 @@ public:
     bool raycastTarget = true;
     std::shared_ptr<Material> material;
 
-    RectTransform* Rect() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+    RectTransform* Rect() const { return RectTransform::Of(GetTransform()); }
     Color Tint() const { return _tint; }
     void SetTint(Color tint) { _tint = tint; }
     // colour * tint, before the groups' alpha.

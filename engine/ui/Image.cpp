@@ -12,7 +12,26 @@ namespace engine::ui {
 
 void Image::SetNativeSize() {
     if (!sprite || !Rect()) return;
-    Rect()->SetSizeDelta(sprite->Size());
+    Rect()->SetSizeDelta(sprite->Size() * CanvasUnitsPerPixel());
+}
+
+// A sprite drawn at twice the reference density (pixelsPerUnit 200) covers half as many canvas
+// units per texture pixel, so a 2x picture has the same size on the canvas and is crisp at 2x.
+float Image::CanvasUnitsPerPixel() const {
+    if (!sprite || sprite->pixelsPerUnit <= 0) return 1;
+    return Sprite::DEFAULT_PIXELS_PER_UNIT / sprite->pixelsPerUnit;
+}
+
+float Image::MinSize(int axis) const {
+    if (!sprite || type != ImageType::Sliced) return 0;
+    const SpriteBorder& b = sprite->border;
+    return (axis == 0 ? b.left + b.right : b.bottom + b.top) * CanvasUnitsPerPixel();
+}
+
+float Image::PreferredSize(int axis) const {
+    if (!sprite) return 0;
+    if (type == ImageType::Sliced) return MinSize(axis);
+    return (axis == 0 ? sprite->Size().x : sprite->Size().y) * CanvasUnitsPerPixel();
 }
 
 void Image::SetGrayscale(bool gray) {
@@ -78,7 +97,10 @@ void Image::DrawSimple(CanvasDrawContext& context, engine::Rect r, Color c) {
 }
 
 void Image::DrawSliced(CanvasDrawContext& context, engine::Rect r, Color c) {
-    const SpriteBorder& b = sprite->border;
+    const float k = CanvasUnitsPerPixel();
+    const SpriteBorder b{sprite->border.left * k, sprite->border.bottom * k, sprite->border.right * k,
+                         sprite->border.top * k};
+    const SpriteBorder& px = sprite->border;
     engine::Rect uv = SpriteUV();
     Vector2 texSize = sprite->texture ? sprite->texture->Size() : sprite->Size();
     // Borders wider than the rectangle shrink in proportion, so the corners never overlap.
@@ -87,9 +109,9 @@ void Image::DrawSliced(CanvasDrawContext& context, engine::Rect r, Color c) {
     float xs[4] = {r.x, r.x + b.left * sx, r.x + r.width - b.right * sx, r.x + r.width};
     float ys[4] = {r.y, r.y + b.bottom * sy, r.y + r.height - b.top * sy, r.y + r.height};
     float du = texSize.x > 0 ? 1 / texSize.x : 0, dv = texSize.y > 0 ? 1 / texSize.y : 0;
-    float us[4] = {uv.x, uv.x + b.left * du, uv.x + uv.width - b.right * du, uv.x + uv.width};
+    float us[4] = {uv.x, uv.x + px.left * du, uv.x + uv.width - px.right * du, uv.x + uv.width};
     // Texture v grows downwards: the bottom of the sprite is its largest v.
-    float vs[4] = {uv.y + uv.height, uv.y + uv.height - b.bottom * dv, uv.y + b.top * dv, uv.y};
+    float vs[4] = {uv.y + uv.height, uv.y + uv.height - px.bottom * dv, uv.y + px.top * dv, uv.y};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             Quad(context, engine::Rect(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]),

@@ -2,18 +2,24 @@
 // A sprite (or a plain colour) drawn in the rectangle: whole (Simple),
 // nine-sliced by the sprite's border (Sliced: the corners keep their size,
 // the edges and centre stretch), or partly (Filled: a horizontal, vertical or
-// radial share given by fillAmount).
+// radial share given by fillAmount). A sprite's pixelsPerUnit sets its density
+// on the canvas: 100 (the default) is one canvas unit a texture pixel, 200 is
+// a 2x picture whose borders and native size are half its pixel counts.
+//
+// As a layout element it asks for the sprite's native size (Simple, Filled),
+// or for just its borders (Sliced: it stretches well).
 #include <memory>
 
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ILayoutElement.h"
 
 namespace engine::ui {
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-class Image : public Graphic {
+class Image : public Graphic, public ILayoutElement {
 public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
@@ -32,12 +38,17 @@ public:
 
     void PopulateCanvas(CanvasDrawContext& context) override;
 
+    float MinSize(int axis) const override;
+    float PreferredSize(int axis) const override;
+    float FlexibleSize(int) const override { return -1; }
+
 private:
     void DrawSimple(CanvasDrawContext& context, engine::Rect r, Color c);
     void DrawSliced(CanvasDrawContext& context, engine::Rect r, Color c);
     void DrawFilled(CanvasDrawContext& context, engine::Rect r, Color c);
     void DrawRadial(CanvasDrawContext& context, engine::Rect r, Color c);
     engine::Rect AspectRect(engine::Rect r) const;
+    float CanvasUnitsPerPixel() const;
     engine::Rect SpriteUV() const;
     void Quad(CanvasDrawContext& context, engine::Rect local, engine::Rect uv, Color c);
 };

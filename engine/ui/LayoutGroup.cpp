@@ -4,116 +4,210 @@
 #include <cmath>
 
 #include "engine/resources/TypeRegistry.h"
+#include "engine/ui/LayoutUtility.h"
 
 namespace engine::ui {
 
+namespace {
+
+float AxisOf(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+
+}  // namespace
+
+void LayoutGroup::Rebuild() {
+    _rebuilder.Rebuild(Rect());
+}
+
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() {
+    // Within one pass the children stay the same: found once, read four times.
+    const uint64_t pass = LayoutRebuilder::CurrentPass();
+    if (pass != 0 && pass == _childrenPass) return _children;
+    _childrenPass = pass;
     _children.clear();
     for (Transform* child : GetTransform()->Children())
-        if (auto* rect = dynamic_cast<RectTransform*>(child); rect && rect->GetGameObject()->ActiveSelf())
+        if (RectTransform* rect = RectTransform::Of(child);
+            rect && rect->GetGameObject()->ActiveSelf() && !LayoutUtility::IgnoresLayout(rect))
             _children.push_back(rect);
     return _children;
 }
 
-void LayoutGroup::Place(RectTransform* child, float x, float y, float w, float h) {
-    Vector2 pivot = child->Pivot();
-    Vector2 position{x + w * pivot.x, -(y + h * (1 - pivot.y))};
-    Vector2 size{w, h};
-    if (child->AnchorMin() != Vector2{0, 1} || child->AnchorMax() != Vector2{0, 1}) child->SetAnchors({0, 1}, {0, 1});
-    if (child->SizeDelta() != size) child->SetSizeDelta(size);
-    if (child->AnchoredPosition() != position) child->SetAnchoredPosition(position);
+void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float position, float size) {
+    if (child->AnchorMin() != Vector2{0, 1} || child->AnchorMax() != Vector2{0, 1}) {
+        // Re-anchor at the top-left keeping nothing: both axes are placed in this pass.
+        child->SetAnchors({0, 1}, {0, 1});
+    }
+    Vector2 sizeDelta = child->SizeDelta();
+    Vector2 anchored = child->AnchoredPosition();
+    const Vector2 pivot = child->Pivot();
+    if (axis == 0) {
+        sizeDelta.x = size;
+        anchored.x = position + size * pivot.x;
+    } else {
+        sizeDelta.y = size;
+        anchored.y = -(position + size * (1 - pivot.y));
+    }
+    if (child->SizeDelta() != sizeDelta) child->SetSizeDelta(sizeDelta);
+    if (child->AnchoredPosition() != anchored) child->SetAnchoredPosition(anchored);
 }
 
-void HorizontalOrVerticalLayoutGroup::Rebuild() {
+void LayoutGroup::SetTotals(int axis, float min, float preferred, float flexible) {
+    _min[axis] = min;
+    _preferred[axis] = std::max(min, preferred);
+    _flexible[axis] = flexible;
+}
+
+void LayoutGroup::FitOwnSize(int axis) {
     RectTransform* rect = Rect();
     if (!rect) return;
-    const std::vector<RectTransform*>& children = LayoutChildren();
-    int n = static_cast<int>(children.size());
-    Vector2 area = rect->GetRect().Size();
-    float innerW = area.x - padding.left - padding.right;
-    float innerH = area.y - padding.top - padding.bottom;
-    float inner = _vertical ? innerH : innerW;
-    float cross = _vertical ? innerW : innerH;
-    bool controlMain = _vertical ? childControlHeight : childControlWidth;
-    bool controlCross = _vertical ? childControlWidth : childControlHeight;
-    bool expandMain = _vertical ? childForceExpandHeight : childForceExpandWidth;
+    const float current = AxisOf(rect->Size(), axis);
+    if (std::fabs(current - _preferred[axis]) > 0.001f) rect->SetSizeWithCurrentAnchors(axis, _preferred[axis]);
+}
 
-    std::vector<Vector2>& sizes = _sizes;
-    sizes.clear();
-    float used = 0;
-    float shared = n > 0 ? (inner - spacing * static_cast<float>(n - 1)) / static_cast<float>(n) : 0;
+HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::SizesOf(RectTransform* child,
+                                                                                     int axis) const {
+    const bool control = axis == 0 ? childControlWidth : childControlHeight;
+    const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    ChildSizes s{};
+    if (control) {
+        s.min = LayoutUtility::MinSize(child, axis);
+        s.preferred = LayoutUtility::PreferredSize(child, axis);
+        s.flexible = LayoutUtility::FlexibleSize(child, axis);
+    } else {
+        // Its own size, as its fitter will leave it: a card that fits its rows is measured before it is placed.
+        s.min = s.preferred = LayoutUtility::OwnSize(child, axis);
+        s.flexible = 0;
+    }
+    if (expand) s.flexible = std::max(s.flexible, 1.0f);
+    return s;
+}
+
+void HorizontalOrVerticalLayoutGroup::CalculateLayoutInput(int axis) {
+    const std::vector<RectTransform*>& children = LayoutChildren();
+    const bool along = axis == MainAxis();
+    float min = 0, preferred = 0, flexible = 0;
     for (RectTransform* child : children) {
-        Vector2 own = child->GetRect().Size();
-        float main = _vertical ? own.y : own.x;
-        float crossSize = _vertical ? own.x : own.y;
-        if (controlMain && expandMain) main = std::max(0.f, shared);
-        if (controlCross) crossSize = cross;
-        sizes.push_back({main, crossSize});
-        used += main;
+        const ChildSizes s = SizesOf(child, axis);
+        if (along) {
+            min += s.min;
+            preferred += s.preferred;
+            flexible += s.flexible;
+        } else {
+            min = std::max(min, s.min);
+            preferred = std::max(preferred, s.preferred);
+            flexible = std::max(flexible, s.flexible);
+        }
     }
-    used += n > 0 ? spacing * static_cast<float>(n - 1) : 0;
+    if (along && !children.empty()) {
+        const float gaps = spacing * static_cast<float>(children.size() - 1);
+        min += gaps;
+        preferred += gaps;
+    }
+    SetTotals(axis, min + padding.Along(axis), preferred + padding.Along(axis), flexible);
+}
 
-    if (fitContent) {
-        float needed = used + (_vertical ? padding.top + padding.bottom : padding.left + padding.right);
-        float current = _vertical ? area.y : area.x;
-        if (std::fabs(current - needed) > 0.001f) rect->SetSizeWithCurrentAnchors(_vertical ? 1 : 0, needed);
-        area = rect->GetRect().Size();
-        inner = _vertical ? area.y - padding.top - padding.bottom : area.x - padding.left - padding.right;
+int HorizontalOrVerticalLayoutGroup::OwnSizeMode(int axis) const {
+    return fitContent && axis == MainAxis() ? static_cast<int>(FitMode::PreferredSize) : 0;
+}
+
+void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
+    RectTransform* rect = Rect();
+    if (!rect) return;
+    if (fitContent && axis == MainAxis()) FitOwnSize(axis);
+    const std::vector<RectTransform*>& children = LayoutChildren();
+    const bool control = axis == 0 ? childControlWidth : childControlHeight;
+    const float inner = AxisOf(rect->Size(), axis) - padding.Along(axis);
+    const float alignment = Alignment(axis);
+
+    if (axis != MainAxis()) {
+        for (RectTransform* child : children) {
+            const ChildSizes s = SizesOf(child, axis);
+            const float size = control
+                                   ? (s.flexible > 0 ? std::max(s.min, inner) : std::clamp(inner, s.min, s.preferred))
+                                   : s.preferred;
+            SetChildAlongAxis(child, axis, padding.Start(axis) + (inner - size) * alignment, size);
+        }
+        return;
     }
 
-    float alongFraction = _vertical ? AnchorFractionY(childAlignment) : AnchorFractionX(childAlignment);
-    float crossFraction = _vertical ? AnchorFractionX(childAlignment) : AnchorFractionY(childAlignment);
-    float cursor = std::max(0.f, inner - used) * alongFraction;
-    for (int i = 0; i < n; ++i) {
-        float main = sizes[i].x, crossSize = sizes[i].y;
-        float crossOffset = (cross - crossSize) * crossFraction;
-        if (_vertical)
-            Place(children[i], padding.left + crossOffset, padding.top + cursor, crossSize, main);
-        else
-            Place(children[i], padding.left + cursor, padding.top + crossOffset, main, crossSize);
-        cursor += main + spacing;
+    // Along the row: between minimum and preferred when short, flexible shares of the rest when long.
+    const float gaps = children.empty() ? 0 : spacing * static_cast<float>(children.size() - 1);
+    const float min = MinSize(axis) - padding.Along(axis) - gaps;
+    const float preferred = PreferredSize(axis) - padding.Along(axis) - gaps;
+    const float flexible = FlexibleSize(axis);
+    const float space = inner - gaps;
+    const float shrink = preferred > min ? std::clamp((space - min) / (preferred - min), 0.0f, 1.0f) : 1.0f;
+    const float extra = std::max(0.0f, space - preferred);
+    float cursor = padding.Start(axis) + (flexible > 0 ? 0 : extra * alignment);
+    for (RectTransform* child : children) {
+        const ChildSizes s = SizesOf(child, axis);
+        float slot = space < preferred ? s.min + (s.preferred - s.min) * shrink : s.preferred;
+        if (flexible > 0) slot += extra * s.flexible / flexible;
+        // A child whose size the group does not set stands aligned in its slot.
+        const float size = control ? slot : s.preferred;
+        SetChildAlongAxis(child, axis, cursor + (slot - size) * alignment, size);
+        cursor += slot + spacing;
     }
 }
 
-void GridLayoutGroup::Rebuild() {
-    RectTransform* rect = Rect();
-    if (!rect) return;
-    const std::vector<RectTransform*>& children = LayoutChildren();
-    int n = static_cast<int>(children.size());
-    if (n == 0) return;
-    Vector2 area = rect->GetRect().Size();
-    float innerW = area.x - padding.left - padding.right;
-    int columns = 1;
+int GridLayoutGroup::Columns(float width, int count) const {
     switch (constraint) {
         case GridConstraint::FixedColumnCount:
-            columns = std::max(1, constraintCount);
-            break;
+            return std::max(1, constraintCount);
         case GridConstraint::FixedRowCount: {
-            int rows = std::max(1, constraintCount);
-            columns = (n + rows - 1) / rows;
-            break;
+            const int rows = std::max(1, constraintCount);
+            return std::max(1, (count + rows - 1) / rows);
         }
         case GridConstraint::Flexible:
-            columns =
-                std::max(1, static_cast<int>(std::floor((innerW + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
             break;
     }
-    columns = std::min(columns, n);
-    int rows = (n + columns - 1) / columns;
-    float usedW = columns * cellSize.x + (columns - 1) * spacing.x;
-    float usedH = rows * cellSize.y + (rows - 1) * spacing.y;
-    if (fitContent) {
-        float needed = usedH + padding.top + padding.bottom;
-        if (std::fabs(area.y - needed) > 0.001f) rect->SetSizeWithCurrentAnchors(1, needed);
-        area = rect->GetRect().Size();
+    const float inner = width - padding.Along(0);
+    return std::max(1, static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+}
+
+void GridLayoutGroup::CalculateLayoutInput(int axis) {
+    const int n = static_cast<int>(LayoutChildren().size());
+    if (axis == 0) {
+        // Flexible grids ask for a square-ish block; fixed ones for their columns.
+        int columns = constraint == GridConstraint::Flexible
+                          ? static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))))
+                          : Columns(0, n);
+        columns = std::max(1, std::min(columns, std::max(n, 1)));
+        const float minColumns = constraint == GridConstraint::Flexible ? 1 : static_cast<float>(columns);
+        const auto span = [&](float c) { return c * cellSize.x + (c - 1) * spacing.x + padding.Along(0); };
+        SetTotals(0, n > 0 ? span(minColumns) : padding.Along(0), n > 0 ? span(static_cast<float>(columns)) : 0, 0);
+        return;
     }
-    float innerH = area.y - padding.top - padding.bottom;
-    float startX = padding.left + std::max(0.f, innerW - usedW) * AnchorFractionX(childAlignment);
-    float startY = padding.top + std::max(0.f, innerH - usedH) * AnchorFractionY(childAlignment);
+    RectTransform* rect = Rect();
+    const int columns = std::min(Columns(rect ? rect->Size().x : 0, n), std::max(n, 1));
+    const int rows = n > 0 ? (n + columns - 1) / columns : 0;
+    const float height = rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0;
+    SetTotals(1, height + padding.Along(1), height + padding.Along(1), 0);
+}
+
+int GridLayoutGroup::OwnSizeMode(int axis) const {
+    return fitContent && axis == 1 ? static_cast<int>(FitMode::PreferredSize) : 0;
+}
+
+void GridLayoutGroup::SetLayout(int axis) {
+    RectTransform* rect = Rect();
+    if (!rect) return;
+    if (fitContent && axis == 1) FitOwnSize(1);
+    const std::vector<RectTransform*>& children = LayoutChildren();
+    const int n = static_cast<int>(children.size());
+    if (n == 0) return;
+    const int columns = std::min(Columns(rect->Size().x, n), n);
+    const int rows = (n + columns - 1) / columns;
+    const float cell = AxisOf(cellSize, axis), gap = AxisOf(spacing, axis);
+    const int count = axis == 0 ? columns : rows;
+    const float used = static_cast<float>(count) * cell + static_cast<float>(count - 1) * gap;
+    const float inner = AxisOf(rect->Size(), axis) - padding.Along(axis);
+    const float start = padding.Start(axis) + std::max(0.0f, inner - used) * Alignment(axis);
     for (int i = 0; i < n; ++i) {
-        int col = i % columns, row = i / columns;
-        Place(children[i], startX + col * (cellSize.x + spacing.x), startY + row * (cellSize.y + spacing.y), cellSize.x,
-              cellSize.y);
+        const int index = axis == 0 ? i % columns : i / columns;
+        SetChildAlongAxis(children[static_cast<size_t>(i)], axis, start + static_cast<float>(index) * (cell + gap),
+                          cell);
     }
 }
 

@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 Rect RectMask::ScreenClip(const Canvas& canvas) const {
-    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
+    auto* rect = RectTransform::Of(GetTransform());
     if (!rect) return {};
     Vector3 corners[4];
     rect->GetWorldCorners(corners);

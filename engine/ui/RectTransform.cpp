@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <optional>
+
 #include "engine/resources/TypeRegistry.h"
 
 namespace engine::ui {
@@ -45,7 +47,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* parent = dynamic_cast<const RectTransform*>(Parent())) return parent->_rect;
+    if (const RectTransform* parent = Of(Parent())) return parent->_rect;
     return {};
 }
 
@@ -78,7 +80,7 @@ void RectTransform::ApplyLayout(bool recurse) {
 
 void RectTransform::PropagateToChildren() {
     for (Transform* child : Children())
-        if (auto* rect = dynamic_cast<RectTransform*>(child)) rect->ApplyLayout(true);
+        if (RectTransform* rect = Of(child)) rect->ApplyLayout(true);
 }
 
 void RectTransform::RecalculateLayout() {
@@ -108,7 +110,12 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
 }
 
 bool RectTransform::ContainsWorldPoint(Vector3 world) const {
-    Vector3 local = InverseTransformPoint(world);
+    // A rectangle scaled to zero (a hidden panel) covers no point: its matrix
+    // has no inverse, and mapping through a zero matrix would put every point
+    // at the pivot, inside the rectangle.
+    std::optional<Matrix4x4> toLocal = LocalToWorldMatrix().TryInverse();
+    if (!toLocal) return false;
+    Vector3 local = toLocal->MultiplyPoint(world);
     return local.x >= _rect.x && local.x <= _rect.x + _rect.width && local.y >= _rect.y &&
            local.y <= _rect.y + _rect.height;
 }

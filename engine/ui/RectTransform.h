@@ -7,14 +7,40 @@
 // Canvas space is y-up. The anchored position and size are the truth: when the
 // parent's rectangle changes, the local position is recomputed from them;
 // when someone moves the local position directly, the anchored position follows.
+#include <cstdint>
+
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Transform.h"
 
 namespace engine::ui {
 
+// What a layout pass measured of a rectangle, kept on it for the rest of
+// that pass so that groups read their children's sizes without asking every
+// component again (see LayoutRebuilder and LayoutUtility).
+struct LayoutMeasure {
+    uint64_t pass = 0;  // the pass these values belong to; 0: none
+    bool ignore = false;
+    bool measured[2] = {};
+    int fit[2] = {};  // what a ContentSizeFitter on the object does per axis (FitMode)
+    float min[2] = {};
+    float preferred[2] = {};
+    float flexible[2] = {};
+};
+
 class RectTransform : public Transform {
 public:
+    // The transform as a rectangle, or null when it is a plain transform.
+    static RectTransform* Of(Transform* transform) {
+        return transform && transform->IsRectTransform() ? static_cast<RectTransform*>(transform) : nullptr;
+    }
+    static const RectTransform* Of(const Transform* transform) {
+        return transform && transform->IsRectTransform() ? static_cast<const RectTransform*>(transform) : nullptr;
+    }
+    bool IsRectTransform() const override { return true; }
+
+    LayoutMeasure& Measured() const { return _measured; }
+
     Vector2 AnchorMin() const { return _anchorMin; }
     void SetAnchorMin(Vector2 v);
     Vector2 AnchorMax() const { return _anchorMax; }
@@ -60,6 +86,7 @@ private:
     Vector2 _anchoredPosition;
     Rect _rect{-50, -50, 100, 100};
     Transform* _parentSeen = nullptr;
+    mutable LayoutMeasure _measured;
     bool _applying = false;
 };
 

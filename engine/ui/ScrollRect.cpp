@@ -46,7 +46,7 @@ void SetAxis(Vector2& v, int axis, float value) {
 
 RectTransform* ScrollRect::View() const {
     if (RectTransform* v = viewport.Get()) return v;
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return RectTransform::Of(GetTransform());
 }
 
 bool ScrollRect::Bounds(engine::Rect& view, engine::Rect& contentBounds) const {
@@ -106,19 +106,34 @@ bool ScrollRect::LocalPointer(const PointerEventData& e, Vector2& local) const {
 }
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
-    _velocity = {};
+    // A second finger landing on a list being dragged must not stop it.
+    if (!_dragging) _velocity = {};
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData& e) {
-    // From the press, not from where the drag threshold was crossed: the content stays under the finger.
-    PointerEventData atPress = e;
-    atPress.position = e.pressPosition;
-    if (!content || !LocalPointer(atPress, _pointerStart)) return;
+void ScrollRect::StartDragFrom(int pointerId, Vector2 screenPosition) {
+    PointerEventData at;
+    at.position = screenPosition;
+    if (!content || !LocalPointer(at, _pointerStart)) return;
     _contentStart = content->AnchoredPosition();
+    _dragPointer = pointerId;
     _dragging = true;
 }
 
+void ScrollRect::OnBeginDrag(PointerEventData& e) {
+    if (_dragging && e.pointerId != _dragPointer) {
+        _waiting.push_back({e.pointerId, e.position});
+        return;
+    }
+    // From the press, not from where the drag threshold was crossed: the content stays under the finger.
+    StartDragFrom(e.pointerId, e.pressPosition);
+}
+
 void ScrollRect::OnDrag(PointerEventData& e) {
+    if (_dragging && e.pointerId != _dragPointer) {
+        for (WaitingPointer& w : _waiting)
+            if (w.pointerId == e.pointerId) w.position = e.position;
+        return;
+    }
     Vector2 local;
     if (!_dragging || !content || !LocalPointer(e, local)) return;
     Vector2 position = _contentStart + (local - _pointerStart);
@@ -135,8 +150,18 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) {
+void ScrollRect::OnEndDrag(PointerEventData& e) {
+    if (e.pointerId != _dragPointer) {
+        std::erase_if(_waiting, [&e](const WaitingPointer& w) { return w.pointerId == e.pointerId; });
+        return;
+    }
     _dragging = false;
+    _dragPointer = NO_POINTER;
+    if (_waiting.empty()) return;
+    // The next finger carries on from where it is now, not from where it pressed.
+    WaitingPointer next = _waiting.front();
+    _waiting.erase(_waiting.begin());
+    StartDragFrom(next.pointerId, next.position);
 }
 
 void ScrollRect::LateUpdate() {

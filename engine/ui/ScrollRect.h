@@ -4,6 +4,12 @@
 // its speed and slows down (inertia); beyond the edges it is pulled back
 // (Elastic, with rubber-banding while dragged) or stopped (Clamped).
 // Put a RectMask on the viewport to clip the content.
+//
+// One pointer drags the content at a time; other fingers on the list wait.
+// When the dragging finger lifts, a waiting finger that is still dragging
+// takes over from where it is, so the content does not jump.
+#include <vector>
+
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -61,7 +67,17 @@ private:
     bool LocalPointer(const PointerEventData& e, Vector2& local) const;
     void SetContentPosition(Vector2 position);
 
+    static constexpr int NO_POINTER = -1000000;
+
+    struct WaitingPointer {
+        int pointerId;
+        Vector2 position;  // screen pixels, latest seen
+    };
+    void StartDragFrom(int pointerId, Vector2 screenPosition);
+
     bool _dragging = false;
+    int _dragPointer = NO_POINTER;
+    std::vector<WaitingPointer> _waiting;
     Vector2 _pointerStart;
     Vector2 _contentStart;
     Vector2 _velocity;

@@ -1,15 +1,62 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/base/Utf8.h"
 #include "engine/resources/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace engine::ui {
 
 Font* Text::ResolveFont() {
     if (!font) font = Font::Default();
     return font.get();
+}
+
+float Text::PixelScale() const {
+    if (const float scale = LayoutRebuilder::PassScale(); scale > 0) return scale;
+    Canvas* canvas = FindCanvas(GetTransform());
+    float scale = canvas ? canvas->RootCanvas()->CurrentScaleFactor() : 1;
+    return scale > 0 ? scale : 1;
+}
+
+std::string Text::Ellipsize(Font& f, std::string line, int pixelSize, float widthPixels) const {
+    // Cut whole characters off the end (and the spaces before the cut) until the line and "…" fit.
+    while (!line.empty() && f.Measure(line + ELLIPSIS, pixelSize).x > widthPixels) {
+        size_t cut = line.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.erase(cut);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+    }
+    return line + ELLIPSIS;
+}
+
+std::vector<std::string> Text::LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels,
+                                      bool ellipsis) const {
+    std::vector<std::string> lines = f.WrapLines(_text, pixelSize, wrap ? widthPixels : 0);
+    if (!ellipsis) return lines;
+    const float lineHeight = f.LineHeight(pixelSize) * lineSpacing;
+    const auto fitting =
+        static_cast<size_t>(std::max(1.0f, lineHeight > 0 ? std::floor(heightPixels / lineHeight + 1e-3f) : 1.0f));
+    if (lines.size() > fitting) {
+        lines.resize(fitting);
+        lines.back() = Ellipsize(f, lines.back(), pixelSize, widthPixels);
+    }
+    for (std::string& line : lines)
+        if (f.Measure(line, pixelSize).x > widthPixels && line.size() > 0)
+            line = Ellipsize(f, line, pixelSize, widthPixels);
+    return lines;
+}
+
+bool Text::Fits(Font& f, const std::vector<std::string>& lines, int pixelSize, float widthPixels,
+                float heightPixels) const {
+    const float lineHeight = f.LineHeight(pixelSize) * lineSpacing;
+    if (static_cast<float>(lines.size()) * lineHeight > heightPixels + 1e-3f) return false;
+    for (const std::string& line : lines)
+        if (f.Measure(line, pixelSize).x > widthPixels + 1e-3f) return false;
+    return true;
 }
 
 void Text::EnsureLayout(float pixelScale) {
@@ -21,20 +68,31 @@ void Text::EnsureLayout(float pixelScale) {
         return;
     }
     if (pixelScale <= 0) pixelScale = 1;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
-    float width = rect->GetRect().width;
-    if (_text == _builtText && f == _builtFont && pixelSize == _builtPixelSize && width == _builtWidth &&
-        wrap == _builtWrap && pixelScale == _builtScale)
-        return;
-    _builtText = _text;
-    _builtFont = f;
-    _builtPixelSize = pixelSize;
-    _builtWidth = width;
-    _builtWrap = wrap;
-    _builtScale = pixelScale;
+    Built wanted{_text, f, fontSize, minFontSize, rect->GetRect().Size(), wrap, overflow, lineSpacing, pixelScale};
+    if (wanted == _built) return;
+    _built = wanted;
     ++_rebuilds;
 
-    _lineTexts = f->WrapLines(_text, pixelSize, wrap ? width * pixelScale : 0);
+    const float widthPixels = wanted.box.x * pixelScale, heightPixels = wanted.box.y * pixelScale;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
+    if (overflow == TextOverflow::Shrink) {
+        // The largest size at which everything fits, by halving the range of sizes.
+        int low = std::max(1, static_cast<int>(std::lround(std::min(minFontSize, fontSize) * pixelScale)));
+        int high = pixelSize;
+        if (!Fits(*f, LayOut(*f, high, widthPixels, heightPixels, false), high, widthPixels, heightPixels)) {
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (Fits(*f, LayOut(*f, middle, widthPixels, heightPixels, false), middle, widthPixels, heightPixels))
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            pixelSize = low;
+        }
+    }
+    _pixelSize = pixelSize;
+    _drawnScale = pixelScale;
+    _lineTexts = LayOut(*f, pixelSize, widthPixels, heightPixels, overflow != TextOverflow::Overflow);
     _lines.clear();
     for (const std::string& s : _lineTexts) {
         Line line;
@@ -48,8 +106,7 @@ void Text::EnsureLayout(float pixelScale) {
 }
 
 const std::vector<std::string>& Text::Lines() {
-    Canvas* canvas = FindCanvas(GetTransform());
-    EnsureLayout(canvas ? canvas->RootCanvas()->CurrentScaleFactor() : 1);
+    EnsureLayout(PixelScale());
     return _lineTexts;
 }
 
@@ -58,6 +115,38 @@ Vector2 Text::TextSize() {
     float w = 0;
     for (const Line& l : _lines) w = std::max(w, l.size.x);
     return {w, _lineHeight * static_cast<float>(_lines.size())};
+}
+
+float Text::DrawnFontSize() {
+    Lines();
+    return static_cast<float>(_pixelSize) / _drawnScale;
+}
+
+void Text::CalculateLayoutInput(int axis) {
+    Font* f = ResolveFont();
+    RectTransform* rect = Rect();
+    if (!f || !rect) {
+        _preferred[axis] = 0;
+        return;
+    }
+    const float scale = PixelScale();
+    // The width asked for does not depend on the box; the height depends on the width only.
+    Built& from = _preferredFrom[axis];
+    const Vector2 box{axis == 1 ? rect->GetRect().width : 0, 0};
+    if (from.text == _text && from.font == f && from.fontSize == fontSize && from.box == box && from.wrap == wrap &&
+        from.lineSpacing == lineSpacing && from.scale == scale)
+        return;
+    from = Built{_text, f, fontSize, 0, box, wrap, TextOverflow::Overflow, lineSpacing, scale};
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    if (axis == 0) {
+        float widest = 0;
+        for (const std::string& line : f->WrapLines(_text, pixelSize, 0))
+            widest = std::max(widest, f->Measure(line, pixelSize).x);
+        _preferred[0] = std::ceil(widest) / scale;
+    } else {
+        const auto lines = f->WrapLines(_text, pixelSize, wrap ? from.box.x * scale : 0);
+        _preferred[1] = f->LineHeight(pixelSize) * lineSpacing * static_cast<float>(lines.size()) / scale;
+    }
 }
 
 void Text::PopulateCanvas(CanvasDrawContext& context) {
@@ -98,6 +187,9 @@ FABULA_ENUM(engine::ui::TextAnchor, {{"UpperLeft", engine::ui::TextAnchor::Upper
                                      {"LowerLeft", engine::ui::TextAnchor::LowerLeft},
                                      {"LowerCenter", engine::ui::TextAnchor::LowerCenter},
                                      {"LowerRight", engine::ui::TextAnchor::LowerRight}});
+FABULA_ENUM(engine::ui::TextOverflow, {{"Overflow", engine::ui::TextOverflow::Overflow},
+                                       {"Ellipsis", engine::ui::TextOverflow::Ellipsis},
+                                       {"Shrink", engine::ui::TextOverflow::Shrink}});
 
 FABULA_COMPONENT(engine::ui::Text, {
     field.Base<engine::ui::Graphic>();
@@ -107,4 +199,6 @@ FABULA_COMPONENT(engine::ui::Text, {
     field("alignment", &engine::ui::Text::alignment);
     field("wrap", &engine::ui::Text::wrap);
     field("lineSpacing", &engine::ui::Text::lineSpacing);
+    field("overflow", &engine::ui::Text::overflow);
+    field("minFontSize", &engine::ui::Text::minFontSize);
 });

@@ -95,11 +95,10 @@ TEST(GameRunTest, AStartTheContentCannotHonourIsRefused) {
     }
 }
 
-// The ads and analytics services are built apart from the game; until the game
-// links them, their interfaces have no binding. Nothing else may go wrong.
+// The ads service is built apart from the game; until the game links it, its
+// interface has no binding. Nothing else may go wrong.
 const char* const AWAITED_BINDINGS[] = {
     "[E] Could not resolve value for type: services::ads::IAdsService",
-    "[E] Could not resolve value for type: services::analytics::IAnalyticsService",
 };
 
 TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError) {

@@ -21,6 +21,8 @@ TEST(UnlinkedLibraryTest, TheLauncherRefusesToStartAndNamesTheMissingServices) {
                   "core::GameSubsystem has none of its services (services::player::GameOptionsService, "
                   "services::player::PlayerDataService): the library that declares them is not linked into this "
                   "program",
+                  "core::AnalyticsSubsystem has none of its services (services::analytics::AnalyticsService): the "
+                  "library that declares it is not linked into this program",
                   "core::NativeSubsystem has none of its services (services::notifications::LocalNotificationService, "
                   "services::player::PlayerPrefsService): the library that declares them is not linked into this "
                   "program",

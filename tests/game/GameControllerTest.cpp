@@ -79,14 +79,15 @@ TEST_F(GameControllerTest, TwoCorrectAnswersWinTheLevelInTheOrderOfTheStageLoop)
                        "GameHideAnswers", "UiBlockingOperationStart", "GameStageComplete(2)",
                        "GameShowSelectedAnswer", "GameStageComplete(2)", "UiBlockingOperationEnd", "GameHideAnswers",
                        "GameStageComplete(2)", "ShowView(WinDialog)"}));
+    // Both answers came at once (0 s of stage); the level took 1.5 + 1.8 + 1.5 + 1.8 s.
+    // LevelCompleteCount(1) is no milestone, so the service keeps it from the providers.
     EXPECT_EQ(Analytics().calls, (Strings{
                                      "LevelStart(normal, Level0001, 1, new_game, 1)",
                                      "StageStart(normal, Level0001, 1, 1, new_game, 1)",
-                                     "StageFinish(normal, win, 1, 0, Level0001, 1, 1, new_game, 0, 1)",
+                                     "StageFinish(normal, 0, win, 1, 0, Level0001, 1, 1, new_game, 0, 1)",
                                      "StageStart(normal, Level0001, 1, 2, new_game, 1)",
-                                     "StageFinish(normal, win, 1, 0, Level0001, 1, 2, new_game, 0, 1)",
-                                     "LevelFinish(normal, win, 0, Level0001, 1, new_game, 0, 1)",
-                                     "LevelCompleteCount(1)",
+                                     "StageFinish(normal, 0, win, 1, 0, Level0001, 1, 2, new_game, 0, 1)",
+                                     "LevelFinish(normal, 7, win, 0, Level0001, 1, new_game, 0, 1)",
                                  }));
     EXPECT_EQ(Ads().videos, (Strings{"after_level", "before_win_dialog"}));
     EXPECT_EQ(Controller().LevelIndex(), 1);
@@ -130,7 +131,7 @@ TEST_F(GameControllerTest, AWrongAnswerLosesAndAContinuePlaysTheLostStageAgain) 
     EXPECT_FALSE(Notifications().Contains("GameStageComplete(1)"));
     EXPECT_EQ(Ads().videos, Strings{"before_lose_dialog"});
     EXPECT_EQ(Analytics().CallsOf("StageFinish"),
-              Strings{"StageFinish(normal, lose, 1, 0, Level0001, 1, 1, new_game, 0, 1)"});
+              Strings{"StageFinish(normal, 0, lose, 1, 0, Level0001, 1, 1, new_game, 0, 1)"});
 
     Level* level = CurrentLevel();
     Dispatch(NotificationType::GameContinueLevel);
@@ -142,7 +143,7 @@ TEST_F(GameControllerTest, AWrongAnswerLosesAndAContinuePlaysTheLostStageAgain) 
     ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
     // The second answer of the stage is no first try; a continue starts no level.
     EXPECT_EQ(Analytics().CallsOf("StageFinish").back(),
-              "StageFinish(normal, win, 0, 0, Level0001, 1, 1, new_game, 0, 1)");
+              "StageFinish(normal, 0, win, 0, 0, Level0001, 1, 1, new_game, 0, 1)");
     EXPECT_EQ(Analytics().CallsOf("LevelStart").size(), 1u);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("ads_run_count"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("stage_play_amount_0_0"), 2);
@@ -159,7 +160,7 @@ struct RestartCase {
 TEST_F(GameControllerTest, ReplayAndRepeatRestartTheSameLevelFromItsFirstStage) {
     const RestartCase cases[] = {
         {"replay after a loss", NotificationType::GameReplayLevel, false, "replay_game",
-         {"LevelFinish(normal, lose, 0, Level0001, 1, new_game, 0, 1)"}},
+         {"LevelFinish(normal, 3, lose, 0, Level0001, 1, new_game, 0, 1)"}},  // lost 3.3 s in
         {"repeat after a win", NotificationType::GameRepeatLevel, true, "repeat_game", {}},
     };
     for (const RestartCase& c : cases) {

@@ -6,98 +6,47 @@
 namespace game::testing {
 
 namespace {
-std::string Args() {
-    return {};
-}
 template <class A, class... Rest>
-std::string Args(const A& first, const Rest&... rest) {
-    std::string text = engine::Format("{0}", first);
+std::string Call(const char* name, const A& first, const Rest&... rest) {
+    std::string text = std::string(name) + "(" + engine::Format("{0}", first);
     ((text += ", " + engine::Format("{0}", rest)), ...);
-    return text;
+    return text + ")";
 }
 }  // namespace
 
-#define FABULA_RECORD_CALL(...) calls.push_back(std::string(__func__) + "(" + Args(__VA_ARGS__) + ")")
-
-std::vector<std::string> RecordingAnalytics::CallsOf(std::string_view name) const {
+std::vector<std::string> RecordingProvider::CallsOf(std::string_view name) const {
     std::vector<std::string> found;
     for (const std::string& call : calls)
         if (call.starts_with(name) && call.size() > name.size() && call[name.size()] == '(') found.push_back(call);
     return found;
 }
 
-engine::Routine RecordingAnalytics::ManualActivate() {
-    co_return;
+void RecordingProvider::LevelStart(const std::string& diff, const std::string& levelName, int levelNumber,
+                                   const std::string& startType, int levelCount) {
+    calls.push_back(Call("LevelStart", diff, levelName, levelNumber, startType, levelCount));
 }
 
-void RecordingAnalytics::LevelStart(const std::string& diff, const std::string& levelName, int levelNumber,
-                                    const std::string& startType, int levelCount) {
-    FABULA_RECORD_CALL(diff, levelName, levelNumber, startType, levelCount);
+void RecordingProvider::StageStart(const std::string& diff, const std::string& levelName, int levelNumber,
+                                   int stageNumber, const std::string& startType, int levelCount) {
+    calls.push_back(Call("StageStart", diff, levelName, levelNumber, stageNumber, startType, levelCount));
 }
 
-void RecordingAnalytics::StageStart(const std::string& diff, const std::string& levelName, int levelNumber,
-                                    int stageNumber, const std::string& startType, int levelCount) {
-    FABULA_RECORD_CALL(diff, levelName, levelNumber, stageNumber, startType, levelCount);
+void RecordingProvider::LevelFinish(const std::string& diff, int time, const std::string& result, int mistakes,
+                                    const std::string& levelName, int levelNumber, const std::string& startType,
+                                    int hint, int levelCount) {
+    calls.push_back(
+        Call("LevelFinish", diff, time, result, mistakes, levelName, levelNumber, startType, hint, levelCount));
 }
 
-void RecordingAnalytics::LevelSkip(const std::string& diff, const std::string& levelName) {
-    FABULA_RECORD_CALL(diff, levelName);
+void RecordingProvider::StageFinish(const std::string& diff, int time, const std::string& result, int isFirstPlay,
+                                    int mistakes, const std::string& levelName, int levelNumber, int stageNumber,
+                                    const std::string& startType, int hint, int levelCount) {
+    calls.push_back(Call("StageFinish", diff, time, result, isFirstPlay, mistakes, levelName, levelNumber,
+                         stageNumber, startType, hint, levelCount));
 }
 
-void RecordingAnalytics::LevelFinish(const std::string& diff, const std::string& result, int mistakes,
-                                     const std::string& levelName, int levelNumber, const std::string& startType,
-                                     int hint, int levelCount) {
-    FABULA_RECORD_CALL(diff, result, mistakes, levelName, levelNumber, startType, hint, levelCount);
-}
-
-void RecordingAnalytics::StageFinish(const std::string& diff, const std::string& result, int isFirstPlay,
-                                     int mistakes, const std::string& levelName, int levelNumber, int stageNumber,
-                                     const std::string& startType, int hint, int levelCount) {
-    FABULA_RECORD_CALL(diff, result, isFirstPlay, mistakes, levelName, levelNumber, stageNumber, startType, hint,
-                       levelCount);
-}
-
-void RecordingAnalytics::TutorialStep(const std::string& stepName, int stepIndex) {
-    FABULA_RECORD_CALL(stepName, stepIndex);
-}
-
-void RecordingAnalytics::TutorialFinish() {
-    FABULA_RECORD_CALL();
-}
-
-void RecordingAnalytics::VideoAdsWatch(const std::string& source, const std::string& adType,
-                                       const std::string& result, int priority) {
-    FABULA_RECORD_CALL(source, adType, result, priority);
-}
-
-void RecordingAnalytics::LevelCompleteCount(int count) {
-    FABULA_RECORD_CALL(count);
-}
-
-void RecordingAnalytics::RateUs(const std::string& showReason, int rateResult) {
-    FABULA_RECORD_CALL(showReason, rateResult);
-}
-
-void RecordingAnalytics::VideoAdsStarted(const std::string& adType, const std::string& placement,
-                                         const std::string& result) {
-    FABULA_RECORD_CALL(adType, placement, result);
-}
-
-void RecordingAnalytics::VideoAdsAvailable(const std::string& adType, const std::string& placement,
-                                           const std::string& result) {
-    FABULA_RECORD_CALL(adType, placement, result);
-}
-
-void RecordingAnalytics::AddCoinsAfterLevel() {
-    FABULA_RECORD_CALL();
-}
-
-void RecordingAnalytics::AddContinueLevelFree() {
-    FABULA_RECORD_CALL();
-}
-
-void RecordingAnalytics::LoseDialogContinueCoins() {
-    FABULA_RECORD_CALL();
+void RecordingProvider::LevelCompleteCount(int count) {
+    calls.push_back(Call("LevelCompleteCount", count));
 }
 
 bool RecordingAds::ShowVideo(bool rewarded, std::string_view source, const services::ads::RewardCallback&, bool) {
@@ -107,10 +56,6 @@ bool RecordingAds::ShowVideo(bool rewarded, std::string_view source, const servi
 
 }  // namespace game::testing
 
-FABULA_INJECTION(game::testing::RecordingAnalytics, {
-    inject.Base<core::Service>();
-    inject.Alias<services::analytics::IAnalyticsService>();
-});
 FABULA_INJECTION(game::testing::RecordingAds, {
     inject.Base<core::Service>();
     inject.Alias<services::ads::IAdsService>();

@@ -5,6 +5,7 @@
 #include "core/NotificationType.h"
 #include "core/ViewName.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "services/analytics/AnalyticsService.h"
 
 namespace game::testing {
 
@@ -72,7 +73,6 @@ void GameTest::Launch(Boot boot) {
     fabula_testing::AppHarness::Options options;
     options.extend = [this, &boot](core::App& app) {
         auto* services = app.AddSubsystem<fabula_testing::TestSubsystem>();
-        _analytics = services->Add<RecordingAnalytics>();
         _ads = services->Add<RecordingAds>();
         _ads->videoResult = boot.videoResult;
     };
@@ -82,6 +82,9 @@ void GameTest::Launch(Boot boot) {
     };
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
     _notifications.Attach(Harness().App());
+    _analytics.calls.clear();
+    dynamic_cast<services::analytics::AnalyticsService&>(*core::App::Get<services::analytics::IAnalyticsService>())
+        .AddProvider(&_analytics);
 }
 
 void GameTest::StartAtFirstAnswers(Boot boot) {

@@ -3,8 +3,9 @@
 // test: the shipped ui/, scenes/, localization/ and audio/ beside the test
 // levels (a four-bone skeleton, two-stage Level0001, Level0002 and Level0003
 // of one stage each, broken Level0009), plain views that do nothing by
-// themselves, and a settings folder. The ads and analytics services are
-// recording stand-ins. The player's store is fresh for every test.
+// themselves, and a settings folder. A recording provider hears every report
+// of the analytics service; the ads service is a recording stand-in. The
+// player's store is fresh for every test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,7 +108,7 @@ protected:
     core::GameSettings& Settings() { return *core::App::GetSettings()->Get<core::GameSettings>(); }
     engine::MemoryLogSink& Log() { return _harness->Log(); }
     fabula_testing::AppHarness& Harness() { return *_harness; }
-    RecordingAnalytics& Analytics() { return *_analytics; }
+    RecordingProvider& Analytics() { return _analytics; }
     RecordingAds& Ads() { return *_ads; }
     NotificationLog& Notifications() { return _notifications; }
 
@@ -115,7 +116,7 @@ private:
     std::unique_ptr<ContentFolder> _content;
     std::unique_ptr<testsupport::TempDirectory> _data;
     std::unique_ptr<fabula_testing::AppHarness> _harness;
-    RecordingAnalytics* _analytics = nullptr;
+    RecordingProvider _analytics;
     RecordingAds* _ads = nullptr;
     NotificationLog _notifications;
 };

@@ -1,7 +1,9 @@
 // fabula-showcase: opens the renderer and plays the showcase scene, the
 // place where engine drawing features are seen together.
-//   fabula-showcase [--offscreen | --headless] [--frames N] [--content DIR] [--size WxH]
+//   fabula-showcase [--page main|kit] [--offscreen | --headless] [--frames N] [--content DIR] [--size WxH]
 //                   [--screenshot-at FRAME:PATH.png]... [--input-script FILE] [--log FILE] [--data DIR]
+// Pages: main (the engine's drawing features) and kit (the game's UI kit, its
+// characters in several poses, two backgrounds); --page picks the start scene.
 // It takes the game's launch options and treats them as the game does
 // (content and data folders, log file, stop signals, start scene). Offscreen
 // and headless runs advance exactly 1/60 s per frame (or --fixed-dt), so
@@ -9,16 +11,64 @@
 // last screenshot. Back (Escape) or closing the window quits a window run.
 // An input script (content/input/showcase_demo.json) plays taps and drags
 // from the first frame, so a person can watch what the end-to-end test checks.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "engine/launch/LaunchSession.h"
 #include "engine/runtime/Engine.h"
 
+namespace {
+
+// The pages, in build-list order.
+const std::vector<std::pair<std::string_view, std::string>> PAGES = {
+    {"main", "scenes/Showcase"},
+    {"kit", "scenes/ShowcaseKit"},
+};
+
+// Takes "--page NAME" out of the arguments (the rest are the game's launch options);
+// returns the page's index, or -1 with `error` set.
+int TakePage(std::vector<const char*>& args, std::string& error) {
+    int page = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (std::string_view(args[i]) != "--page") continue;
+        if (i + 1 >= args.size()) {
+            error = "--page needs a name (main or kit)";
+            return -1;
+        }
+        std::string_view name = args[i + 1];
+        auto it = std::find_if(PAGES.begin(), PAGES.end(), [&](const auto& p) { return p.first == name; });
+        if (it == PAGES.end()) {
+            error = "unknown page '" + std::string(name) + "' (pages: main, kit)";
+            return -1;
+        }
+        page = static_cast<int>(it - PAGES.begin());
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        --i;
+    }
+    return page;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::string error;
+    std::vector<const char*> args(argv, argv + argc);
+    int page = TakePage(args, error);
+    if (page < 0) {
+        std::fprintf(stderr, "fabula-showcase: %s\n", error.c_str());
+        return 2;
+    }
     int exitCode = 0;
-    auto options = engine::LaunchSession::ParseCommandLine("fabula-showcase", argc, argv, exitCode);
+    auto options =
+        engine::LaunchSession::ParseCommandLine("fabula-showcase", static_cast<int>(args.size()), args.data(), exitCode);
     if (!options) return exitCode;
+    if (page > 0) options->startScene = page;
     engine::LaunchSession session("fabula-showcase", *options);
     if (!session.OpenFolders()) return session.ExitCode();
 
@@ -31,7 +81,9 @@ int main(int argc, char** argv) {
     else
         clock = std::make_unique<engine::SteadyClock>();
     engine::Engine engine{std::move(clock)};
-    engine.Scenes().SetBuildList({"scenes/Showcase"});
+    std::vector<std::string> scenes;
+    for (const auto& p : PAGES) scenes.push_back(p.second);
+    engine.Scenes().SetBuildList(scenes);
     if (!session.OpenBackends(engine, "Fabula showcase")) return session.ExitCode();
     if (!session.Start(engine)) return session.ExitCode();
 

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/ContentError.h"
 #include "engine/resources/Resources.h"
+#include "tools/fabula-validate/AssetOutputs.h"
 #include "engine/resources/Template.h"
 #include "engine/resources/TypeRegistry.h"
 #include "engine/runtime/Engine.h"
@@ -121,6 +122,13 @@ ValidationReport ContentValidator::Validate(const std::filesystem::path& content
         }
         for (auto& check : Checks())
             if (check.finish) check.finish(contentDir, report.notes);
+        // Beside a source folder, every source must have its derived output.
+        const std::filesystem::path sources = AssetOutputs::SourceDirFor(contentDir);
+        if (std::filesystem::is_directory(sources, ec)) {
+            auto missing = AssetOutputs::Missing(sources, contentDir);
+            for (const auto& message : missing) engine::Log::Error(message);
+            if (missing.empty()) report.notes.push_back("content-src: every source has its output");
+        }
     }
     engine::Log::RemoveSink(collector);
     report.errors = collector->errors;

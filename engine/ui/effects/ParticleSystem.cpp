@@ -105,7 +105,8 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Update() {
-    Simulate(Engine::Current().GetTime().DeltaTime());
+    const Time& time = Engine::Current().GetTime();
+    Simulate(useUnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime());
 }
 
 template <class ToDraw>
@@ -169,4 +170,5 @@ FABULA_COMPONENT(engine::ParticleSystem, {
     field("additive", &engine::ParticleSystem::additive);
     field("sortingOrder", &engine::ParticleSystem::sortingOrder);
     field("seed", &engine::ParticleSystem::seed);
+    field("useUnscaledTime", &engine::ParticleSystem::useUnscaledTime);
 });

@@ -56,6 +56,8 @@ public:
     bool additive = false;
     int sortingOrder = 0;  // world drawing
     unsigned seed = 0;     // 0: a different sequence each play
+    // Runs on unscaled time: effects on views go on while the game is paused.
+    bool useUnscaledTime = false;
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, bool clear = false);
@@ -67,7 +69,7 @@ public:
     bool IsAlive() const { return _playing || !_particles.empty(); }
     int ParticleCount() const { return static_cast<int>(_particles.size()); }
     const std::vector<Particle>& Particles() const { return _particles; }
-    // Advances the effect by dt seconds (Update does this with game time).
+    // Advances the effect by dt seconds (Update does this with game or unscaled time).
     void Simulate(float dt);
 
     // Drawing.

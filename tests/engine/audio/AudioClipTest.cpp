@@ -9,10 +9,6 @@
 #include "engine/resources/Resources.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
-#ifdef FABULA_HAVE_VORBISENC
-#include <vorbis/vorbisenc.h>
-#endif
-
 namespace {
 
 using engine::AudioClip;
@@ -122,55 +118,7 @@ TEST_F(AudioClipTest, TheShippedClickLoads) {
 }
 
 #ifdef FABULA_HAVE_VORBISENC
-// Encodes interleaved samples as an Ogg Vorbis file.
-void WriteOgg(const std::filesystem::path& file, const std::vector<float>& samples, int channels, int rate) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    ASSERT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.5f), 0);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    std::ofstream out(file, std::ios::binary);
-    ogg_page page;
-    auto writePage = [&] {
-        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-    };
-
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    while (ogg_stream_flush(&stream, &page)) writePage();
-
-    const int frames = static_cast<int>(samples.size()) / channels;
-    float** buffer = vorbis_analysis_buffer(&dsp, frames);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[static_cast<size_t>(i * channels + c)];
-    vorbis_analysis_wrote(&dsp, frames);
-    vorbis_analysis_wrote(&dsp, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page)) writePage();
-        }
-    }
-    while (ogg_stream_flush(&stream, &page)) writePage();
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-}
+using engine::testing::WriteOgg;
 #endif
 
 TEST_F(AudioClipTest, OggFilesDecodeWhole) {

@@ -12,7 +12,9 @@
 #include <thread>
 #include <utility>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Engine.h"
@@ -147,6 +149,8 @@ TEST_F(AudioDeviceTest, PitchAndPauseHoldOnTheDevice) {
     fast->Pause();
     EXPECT_FALSE(fast->IsPlaying());
     EXPECT_TRUE(fast->IsPaused());
+    // It fades out over a few milliseconds, then holds.
+    ASSERT_TRUE(WaitUntilPast(*reference, ref1 + 0.03f));
     const float pausedAt = fast->Time();
     ASSERT_TRUE(WaitUntilPast(*reference, ref1 + 0.05f)) << "the device keeps rendering the other voice";
     EXPECT_EQ(fast->Time(), pausedAt) << "a paused voice stands still";
@@ -162,6 +166,72 @@ TEST_F(AudioDeviceTest, PitchAndPauseHoldOnTheDevice) {
     auto [ref3, fast3] = times();
     EXPECT_NEAR(fast3 - fast2, 2 * (ref3 - ref2), 1e-4) << "pitch 2 still runs twice as fast after the pause";
     EXPECT_TRUE(reference->IsPlaying());
+}
+
+// An output that renders when asked and can be unplugged: what a test needs
+// of a sound card, which SDL's dummy driver never loses.
+class UnpluggableDevice final : public engine::audio::IAudioDevice {
+public:
+    explicit UnpluggableDevice(engine::audio::Mixer& mixer, bool& lost) : _mixer(mixer), _lost(lost) {}
+    void Lock() override {}
+    void Unlock() override {}
+    void SetPaused(bool) override {}
+    int SampleRate() const override { return engine::audio::Mixer::DEFAULT_SAMPLE_RATE; }
+    bool IsLost() const override { return _lost; }
+    std::string Describe() const override { return "a test output"; }
+    void Pull(int frames) {
+        std::vector<float> out(2 * static_cast<size_t>(frames));
+        _mixer.Render(out.data(), frames);
+    }
+
+private:
+    engine::audio::Mixer& _mixer;
+    bool& _lost;
+};
+
+TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
+    AudioSystem& audio = engine.Extension<AudioSystem>();
+    bool lost = false;
+    bool available = true;
+    int opened = 0;
+    UnpluggableDevice* device = nullptr;
+    audio.SetDeviceOpener([&](engine::audio::Mixer& mixer, std::string& error) {
+        std::unique_ptr<engine::audio::IAudioDevice> made;
+        if (!available) {
+            error = "unplugged";
+            return made;
+        }
+        ++opened;
+        auto fresh = std::make_unique<UnpluggableDevice>(mixer, lost);
+        device = fresh.get();
+        made = std::move(fresh);
+        return made;
+    });
+    ASSERT_TRUE(audio.Open(AudioMode::Device));
+    auto* source = engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::testing::ConstantClip(1.0f, 0.1f));
+    source->Play();
+    device->Pull(4800);
+    EXPECT_NEAR(source->Time(), 0.1f, 1e-4);
+
+    // Unplugged: nothing renders any more, yet the clip must still end.
+    engine::ScopedLogCapture log;
+    lost = true;
+    available = false;
+    engine.StepFrames(1, 0.1);
+    EXPECT_EQ(audio.Mode(), AudioMode::Null);
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 1u);
+    engine.StepFrames(10, 0.1);
+    EXPECT_FALSE(source->IsPlaying()) << "voices keep time without the device and end";
+
+    // Plugged back in: picked up at the next attempt, within a few seconds.
+    lost = false;
+    available = true;
+    engine.StepFrames(static_cast<int>(AudioSystem::REOPEN_SECONDS / 0.1) + 1, 0.1);
+    EXPECT_EQ(audio.Mode(), AudioMode::Device);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 1u) << "failed attempts in between are quiet";
+    audio.Close();
 }
 
 TEST_F(AudioDeviceTest, AnUnusableDeviceLeavesTheGameSilentWithOneWarning) {

@@ -41,10 +41,12 @@ protected:
         return Audio().WithMixer([](engine::audio::Mixer& m) { return m.ActiveVoiceCount(); });
     }
     // The first output frame the mixer would produce now.
+    // What the mix holds once gain ramps are over and the limiter's delay has passed.
     float Output() {
-        float frame[2] = {};
-        Audio().WithMixer([&frame](engine::audio::Mixer& m) { m.Render(frame, 1); });
-        return frame[0];
+        constexpr int FRAMES = 512;
+        std::vector<float> frames(2 * FRAMES);
+        Audio().WithMixer([&frames](engine::audio::Mixer& m) { m.Render(frames.data(), FRAMES); });
+        return frames[2 * FRAMES - 2];
     }
     AudioSystem& Audio() { return engine.Extension<AudioSystem>(); }
 

@@ -16,6 +16,12 @@
 #include "tests/support/TempDirectory.h"
 #include "engine/audio/AudioClip.h"
 
+#ifdef FABULA_HAVE_VORBISENC
+#include <gtest/gtest.h>
+
+#include "tests/support/OggEncoder.h"
+#endif
+
 namespace engine::testing {
 
 // Every frame holds `value` on every channel: the mixer's output is then easy to predict.
@@ -99,5 +105,12 @@ inline std::vector<float> Sine(size_t frames, int channels, int rate, float freq
     }
     return samples;
 }
+
+#ifdef FABULA_HAVE_VORBISENC
+// Encodes interleaved samples as an Ogg Vorbis file.
+inline void WriteOgg(const std::filesystem::path& file, const std::vector<float>& samples, int channels, int rate) {
+    ASSERT_TRUE(testsupport::EncodeOgg(file, samples, channels, rate)) << "cannot encode " << file;
+}
+#endif
 
 }  // namespace engine::testing

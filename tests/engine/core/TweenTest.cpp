@@ -182,7 +182,7 @@ TEST_F(TweenTest, KillByTargetLeavesOtherTargetsAlone) {
     Tween ofB = Tweens::Scale(b->GetTransform(), Vector3(2, 2, 2), 1);
     Frames(1);
     EXPECT_TRUE(Tweens::IsTweening(a->GetTransform()));
-    EXPECT_FALSE(Tweens::IsTweening(a));  // the tweens belong to the transform, not the object
+    EXPECT_TRUE(Tweens::IsTweening(a));  // a game object stands for its transform too
     EXPECT_EQ(Tweens::Kill(a->GetTransform()), 2);
     EXPECT_FALSE(ofA1.IsActive());
     EXPECT_FALSE(ofA2.IsActive());

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/render/Font.h"
@@ -35,6 +37,49 @@ TEST_F(FontTest, RendersLatinAndCyrillicAsWhiteCoverage) {
         // Same width as measured, so layout and drawing agree.
         EXPECT_EQ(static_cast<float>(texture->Width()), font->Measure(text, 24).x);
     }
+}
+
+// The alpha of a block of a texture, row by row; rows outside it read as empty.
+std::vector<uint8_t> Alpha(const Texture& t, int x0, int width, int yOffset, int height) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < height; ++y)
+        for (int x = x0; x < x0 + width; ++x) {
+            const int row = y + yOffset;
+            out.push_back(row >= 0 && row < t.Height() ? t.Pixels()[(static_cast<size_t>(row) * t.Width() + x) * 4 + 3]
+                                                       : 0);
+        }
+    return out;
+}
+
+TEST_F(FontTest, GlyphsTheFaceLacksComeFromTheSymbolFace) {
+    auto symbols = Font::Symbols();
+    ASSERT_TRUE(symbols) << "the symbol face (fonts-symbola) is missing";
+    // A star and a money bag: the text face has neither, the symbol face both.
+    for (char32_t c : {U'\u2B50', U'\U0001F4B0'}) {
+        EXPECT_FALSE(font->HasGlyph(c));
+        EXPECT_TRUE(symbols->HasGlyph(c));
+    }
+    EXPECT_EQ(font->Fallback(), symbols);
+    const char* star = "\u2B50";
+    const char* text = "A\u2B50";
+    auto mixed = font->RenderText(text, 32);
+    auto letter = font->RenderText("A", 32);
+    auto glyph = symbols->RenderText(star, 32);
+    ASSERT_TRUE(mixed && letter && glyph);
+    // Side by side: the letter from the text face, then the star from the symbol face.
+    EXPECT_EQ(mixed->Width(), letter->Width() + glyph->Width());
+    EXPECT_EQ(static_cast<float>(mixed->Width()), font->Measure(text, 32).x);
+    const int starTop =
+        static_cast<int>(std::lround(std::max(font->Ascent(32), symbols->Ascent(32)) - symbols->Ascent(32)));
+    EXPECT_EQ(Alpha(*mixed, letter->Width(), glyph->Width(), starTop, glyph->Height()),
+              Alpha(*glyph, 0, glyph->Width(), 0, glyph->Height()));
+
+    // Without the fallback the same text draws the face's box instead of the star.
+    auto plain = Font::LoadFile(Font::DEFAULT_FONT_FILE);
+    plain->SetFallback(nullptr);
+    auto boxed = plain->RenderText(text, 32);
+    ASSERT_TRUE(boxed);
+    EXPECT_NE(boxed->Width(), mixed->Width());
 }
 
 TEST_F(FontTest, SameTextAndSizeComeFromTheCache) {
@@ -75,7 +120,8 @@ TEST_F(FontTest, WrapLinesBreaksBetweenWords) {
         {"one two three", 0, {"one two three"}},
         {"one two three", 10000, {"one two three"}},
         {"Привет Привет Привет", wordWidth * 2.5f, {"Привет Привет", "Привет"}},
-        {"Привет Привет Привет", 1, {"Привет", "Привет", "Привет"}},
+        {"Привет Привет Привет", wordWidth * 1.2f, {"Привет", "Привет", "Привет"}},
+        {"Привет", 1, {"П", "р", "и", "в", "е", "т"}},  // not even a letter fits: one a line, no hyphen
         {"first\nsecond line", 10000, {"first", "second line"}},
         {"a\n\nb", 0, {"a", "", "b"}},
         {"", 100, {""}},
@@ -83,6 +129,33 @@ TEST_F(FontTest, WrapLinesBreaksBetweenWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(font->WrapLines(c.text, 20, c.maxWidth), c.lines);
+    }
+}
+
+TEST_F(FontTest, AWordWiderThanTheLineBreaksBetweenCharactersWithAHyphenWhereTheScriptTakesOne) {
+    struct Case {
+        const char* word;
+        bool hyphens;
+    };
+    for (const Case& c : {Case{"Достопримечательность", true}, Case{"Internationalisation", true},
+                          Case{"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3067\u3059", false}}) {
+        SCOPED_TRACE(c.word);
+        const float width = font->Measure(c.word, 20).x / 3.5f;
+        auto lines = font->WrapLines(std::string("Go ") + c.word, 20, width);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "Go") << "the word starts on a line of its own";
+        std::string joined;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_LE(font->Measure(lines[i], 20).x, width) << lines[i];
+            std::string piece = lines[i];
+            const bool hyphen = !piece.empty() && piece.back() == '-';
+            if (i + 1 < lines.size()) {
+                EXPECT_EQ(hyphen, c.hyphens) << lines[i];
+            }
+            if (hyphen) piece.pop_back();
+            joined += piece;
+        }
+        EXPECT_EQ(joined, c.word) << "nothing lost or split inside a character";
     }
 }
 

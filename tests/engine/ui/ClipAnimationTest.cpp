@@ -74,6 +74,16 @@ TEST_F(ClipAnimationTest, PlayRunsToTheEndAndStops) {
     EXPECT_FLOAT_EQ(group->alpha, 1);
 }
 
+TEST_F(ClipAnimationTest, UnscaledClipPlaysWhileTheGameIsPaused) {
+    engine.GetTime().SetTimeScale(0);
+    for (bool unscaled : {false, true}) {
+        animation->useUnscaledTime = unscaled;
+        animation->Play("PopIn");
+        engine.StepFrames(5, 0.1);
+        EXPECT_NEAR(panel->LocalScale().x, unscaled ? 1 : 0, 1e-3f) << (unscaled ? "unscaled" : "game time");
+    }
+}
+
 TEST_F(ClipAnimationTest, LoopingClipWrapsAndStopHolds) {
     animation->GetClip("PopIn")->loop = true;
     animation->Play("PopIn");

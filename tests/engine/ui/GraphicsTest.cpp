@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,19 @@ TEST_F(ImageDrawTest, SlicedKeepsCornersAndStretchesTheMiddle) {
     EXPECT_NEAR(commands[0].quad[1].uv.x, 0.25f, 1e-5f);
     // The centre cell stretches to 80 x 40.
     uitest::ExpectRectNear(Bounds({commands[4]}), {210, 426, 80, 40});
+}
+
+TEST_F(ImageDrawTest, DenserSpritesKeepTheirCanvasSize) {
+    // A 2x picture (pixelsPerUnit 200): its 10-pixel borders are 5 canvas units, its 40 pixels 20 units.
+    image->sprite->pixelsPerUnit = 200;
+    image->type = ImageType::Sliced;
+    auto commands = Draw();
+    ASSERT_EQ(commands.size(), 9u);
+    uitest::ExpectRectNear(Bounds({commands[0]}), {200, 476 - 5, 5, 5});
+    EXPECT_NEAR(commands[0].quad[1].uv.x, 0.25f, 1e-5f);  // still the texture's 10-pixel corner
+    uitest::ExpectRectNear(Bounds({commands[4]}), {205, 421, 90, 50});
+    image->SetNativeSize();
+    EXPECT_EQ(rect->Size(), (Vector2{20, 20}));
 }
 
 TEST_F(ImageDrawTest, FilledShowsItsShare) {
@@ -179,6 +193,74 @@ TEST_F(TextTest, UnchangedTextIsNotRasterisedAgain) {
     Draw();
     EXPECT_EQ(text->RebuildCount(), 2);
     EXPECT_EQ(Draw()[0].quad[0].color, engine::Color::Red());
+}
+
+// Labels as the game has them, in both languages: what each overflow mode makes of a box too small.
+TEST_F(TextTest, OverflowModesKeepLabelsInsideTheirBox) {
+    using engine::ui::TextOverflow;
+    const char* labels[] = {"Continue for coins", "Продолжить за монеты", "Достопримечательность"};
+    struct Screen {
+        int width, height;
+    };
+    // The reference, 4:3 and a tall phone: the canvas scale changes, the box in canvas units does not.
+    for (Screen screen : {Screen{1280, 576}, Screen{1024, 768}, Screen{2400, 1080}}) {
+        Resize(screen.width, screen.height);
+        for (const char* label : labels) {
+            SCOPED_TRACE(testing::Message() << label << " at " << screen.width << "x" << screen.height);
+            text->SetText(label);
+            text->fontSize = 40;
+            rect->SetSizeDelta({180, 70});
+            const float lineHeight =
+                font->LineHeight(static_cast<int>(std::lround(40 * canvas->CurrentScaleFactor()))) /
+                canvas->CurrentScaleFactor();
+
+            text->overflow = TextOverflow::Overflow;
+            EXPECT_GT(text->TextSize().y, 70) << "the default lets the lines run on below";
+
+            text->overflow = TextOverflow::Ellipsis;
+            EXPECT_LE(text->TextSize().y, 70 + 0.01f);
+            EXPECT_LE(text->TextSize().x, 180 + 0.01f);
+            EXPECT_EQ(text->Lines().size(), static_cast<size_t>(70 / lineHeight));
+            const std::string& last = text->Lines().back();
+            EXPECT_EQ(last.substr(last.size() - 3), Text::ELLIPSIS) << last;
+
+            text->overflow = TextOverflow::Shrink;
+            text->minFontSize = 10;
+            EXPECT_LT(text->DrawnFontSize(), 40);
+            EXPECT_GE(text->DrawnFontSize(), 10);
+            EXPECT_LE(text->TextSize().y, 70 + 0.01f);
+            EXPECT_LE(text->TextSize().x, 180 + 0.01f);
+            std::string shown;
+            for (const std::string& line : text->Lines()) shown += line;
+            EXPECT_EQ(shown.find(Text::ELLIPSIS), std::string::npos) << "every word shown";
+        }
+    }
+}
+
+TEST_F(TextTest, ShrinkKeepsTheSetSizeWhenTheTextFitsAndCutsAtTheMinimumWhenNothingFits) {
+    using engine::ui::TextOverflow;
+    text->overflow = TextOverflow::Shrink;
+    text->SetText("OK");
+    EXPECT_EQ(text->DrawnFontSize(), 24);
+
+    text->SetText("A rather long sentence that cannot fit in so small a box at any size");
+    text->minFontSize = 16;
+    rect->SetSizeDelta({120, 24});
+    EXPECT_EQ(text->DrawnFontSize(), 16);
+    ASSERT_EQ(text->Lines().size(), 1u);
+    EXPECT_NE(text->Lines()[0].find(Text::ELLIPSIS), std::string::npos);
+    EXPECT_LE(text->TextSize().x, 120 + 0.01f);
+}
+
+TEST_F(TextTest, UnwrappedEllipsisCutsEveryLineTooWide) {
+    text->overflow = engine::ui::TextOverflow::Ellipsis;
+    text->wrap = false;
+    text->SetText("Short\nA line far too wide for the box it is in");
+    rect->SetSizeDelta({150, 200});
+    ASSERT_EQ(text->Lines().size(), 2u);
+    EXPECT_EQ(text->Lines()[0], "Short");
+    EXPECT_LE(font->Measure(text->Lines()[1], 24).x, 150);
+    EXPECT_EQ(text->Lines()[1].rfind(Text::ELLIPSIS), text->Lines()[1].size() - 3);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(LayoutGroupTest, HorizontalControllingSizesSharesTheWidthAndFillsTheHeigh
     group->padding = {20, 20, 10, 10};
     group->spacing = 8;
     group->childControlWidth = group->childControlHeight = true;
-    group->childForceExpandWidth = true;
+    group->childForceExpandWidth = group->childForceExpandHeight = true;
     group->Rebuild();
     // (400 - 40 - 3 * 8) / 4 = 84 each.
     for (int i = 0; i < 4; ++i) ExpectRectNear(ScreenRect(items[i]), {20.f + i * 92.f, 10, 84, 280});
@@ -103,6 +103,27 @@ TEST_F(LayoutGroupTest, GridFillsRowsByConstraint) {
         ExpectRectNear(ScreenRect(items[0]), {0, 250, 90, 50});
         ExpectRectNear(ScreenRect(items[3]), c.fourth);
     }
+}
+
+TEST_F(LayoutGroupTest, NestedGroupsThatFitTheirContentAreRightAfterOneFrame) {
+    // A list of panels, each panel a column that grows to hold its rows.
+    auto* list = container->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+    list->spacing = 10;
+    std::vector<RectTransform*> panels;
+    for (int p = 0; p < 3; ++p) {
+        RectTransform* panel = MakeRect("Panel", container, {0, 1}, {0, 1}, {200, 10});
+        auto* column = panel->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+        column->fitContent = true;
+        column->padding = {5, 5, 5, 5};
+        for (int r = 0; r <= p; ++r) MakeRect("Row", panel, {0, 1}, {0, 1}, {100, 20});
+        panels.push_back(panel);
+    }
+    // One pass places them, as on the first frame.
+    list->Rebuild();
+    // Panel heights 30, 50, 70 stacked from the top with 10 between.
+    ExpectRectNear(ScreenRect(panels[0]), {0, 270, 200, 30});
+    ExpectRectNear(ScreenRect(panels[1]), {0, 210, 200, 50});
+    ExpectRectNear(ScreenRect(panels[2]), {0, 130, 200, 70});
 }
 
 TEST_F(LayoutGroupTest, LayoutRunsEveryFrame) {

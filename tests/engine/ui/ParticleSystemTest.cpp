@@ -29,6 +29,19 @@ TEST_F(ParticleSystemTest, BurstEmitsItsCountAndParticlesDieAfterTheirLifetime) 
     EXPECT_FALSE(effect->IsAlive());
 }
 
+TEST_F(ParticleSystemTest, UnscaledEffectRunsWhileTheGameIsPaused) {
+    engine.GetTime().SetTimeScale(0);
+    for (bool unscaled : {false, true}) {
+        SCOPED_TRACE(unscaled ? "unscaled" : "game time");
+        ParticleSystem* effect = MakeEffect();
+        effect->useUnscaledTime = unscaled;
+        effect->GetGameObject()->SetActive(true);
+        engine.StepFrames(11, 0.1);
+        EXPECT_EQ(effect->ParticleCount(), unscaled ? 0 : 20) << "particles live one second";
+        engine::DestroyImmediate(effect->GetGameObject());
+    }
+}
+
 TEST_F(ParticleSystemTest, RateEmitsOverTheDurationAndLateBurstsFire) {
     ParticleSystem* effect = MakeEffect();
     effect->bursts = {{0.5f, 5}};

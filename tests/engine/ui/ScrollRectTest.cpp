@@ -142,3 +142,36 @@ TEST_F(ScrollRectTest, PressingARowStopsACoastingList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollRectTest, OneFingerDragsAtATimeAndAnotherTakesOverWithoutAJump) {
+    scroll->inertia = false;
+    auto& platform = engine::PlatformEvents::Current();
+    auto send = [&](engine::PlatformEvent e) {
+        platform.Inject(e);
+        engine.StepFrames(1, 1.0 / 60);
+    };
+    using engine::PlatformEvent;
+    // Finger 0 drags the list up by 60.
+    send(PlatformEvent::PointerDown({150, 150}, 0));
+    for (float y : {170.f, 190.f, 210.f}) send(PlatformEvent::PointerMove({150, y}, 0));
+    EXPECT_NEAR(ContentY(), 60, 0.01f);
+
+    // Finger 1 lands and drags too: the list still follows finger 0 alone.
+    send(PlatformEvent::PointerDown({250, 250}, 1));
+    for (float y : {230.f, 210.f, 190.f}) send(PlatformEvent::PointerMove({250, y}, 1));
+    EXPECT_NEAR(ContentY(), 60, 0.01f) << "the second finger neither resets nor steals the drag";
+    send(PlatformEvent::PointerMove({150, 220}, 0));
+    EXPECT_NEAR(ContentY(), 70, 0.01f);
+
+    // Finger 0 lifts; finger 1 carries on from where it is.
+    send(PlatformEvent::PointerUp({150, 220}, 0));
+    EXPECT_NEAR(ContentY(), 70, 0.01f);
+    send(PlatformEvent::PointerMove({250, 215}, 1));
+    EXPECT_NEAR(ContentY(), 95, 0.01f) << "moved by finger 1's own 25, with no jump";
+    send(PlatformEvent::PointerUp({250, 215}, 1));
+    EXPECT_FALSE(scroll->Dragging());
+}
+
+}  // namespace

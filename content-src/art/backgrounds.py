@@ -1,0 +1,184 @@
+"""Scene backgrounds at 20:9 (1280x576 display units, drawn at density 1.5).
+
+What a scene needs to read sits inside the central 768 units (the 4:3 crop);
+the 128 units at each side (cut in 16:9) and the 256 beyond the 4:3 crop
+carry only scenery that can go. The floor line, where characters stand, is
+at 430 units from the top (146 from the bottom).
+"""
+from style import (CLOUD, INK, MIST, PAPER, SHADOW, base, circle, document, ellipse, gradient, group, path,
+                   polygon, rect, shade, tint)
+
+W, H = 1280, 576
+FLOOR = 430
+DENSITY = 1.5
+
+
+def soft_shadow(cx, cy, rx, ry=None, opacity=0.18):
+    return ellipse(cx, cy, rx, ry or rx * 0.16, fill=SHADOW, fill_opacity=opacity, filter="url(#blur)")
+
+
+def defs_common():
+    return ('<filter id="blur" x="-20%" y="-50%" width="140%" height="200%"><feGaussianBlur stdDeviation="5"/>'
+            '</filter>')
+
+
+def cloud(x, y, s, opacity=0.9):
+    return group(circle(x, y, 26 * s, fill=PAPER) + circle(x + 30 * s, y - 12 * s, 32 * s, fill=PAPER)
+                 + circle(x + 64 * s, y, 24 * s, fill=PAPER) + rect(x, y - 4 * s, 64 * s, 28 * s, 12 * s, fill=PAPER),
+                 fill_opacity=opacity, opacity=opacity)
+
+
+def tree(x, y, s, leaf="leaf"):
+    return (soft_shadow(x, y, 60 * s) + rect(x - 9 * s, y - 90 * s, 18 * s, 92 * s, 8 * s, fill="#9A6A44")
+            + circle(x, y - 130 * s, 58 * s, fill=shade(leaf)) + circle(x - 30 * s, y - 110 * s, 38 * s, fill=base(leaf))
+            + circle(x + 28 * s, y - 150 * s, 40 * s, fill=base(leaf)) + circle(x - 8 * s, y - 160 * s, 36 * s,
+                                                                               fill=tint(leaf))
+            + circle(x + 30 * s, y - 108 * s, 30 * s, fill=base(leaf)))
+
+
+def bush(x, y, s, leaf="leaf"):
+    return (soft_shadow(x, y, 50 * s) + circle(x - 28 * s, y - 20 * s, 26 * s, fill=shade(leaf))
+            + circle(x + 26 * s, y - 18 * s, 28 * s, fill=shade(leaf)) + circle(x, y - 32 * s, 34 * s, fill=base(leaf))
+            + circle(x - 10 * s, y - 44 * s, 18 * s, fill=tint(leaf)))
+
+
+def window(x, y, w, h, sky="sky"):
+    return (rect(x - 8, y - 8, w + 16, h + 16, 14, fill=PAPER) + rect(x, y, w, h, 8, fill=tint(sky))
+            + polygon([(x + 10, y + h - 10), (x + w * 0.45, y + 10), (x + w * 0.6, y + 10), (x + 22, y + h - 10)],
+                      fill=PAPER, fill_opacity=0.35)
+            + rect(x + w / 2 - 4, y, 8, h, 0, fill=PAPER) + rect(x, y + h / 2 - 4, w, 8, 0, fill=PAPER)
+            + rect(x - 16, y + h + 6, w + 32, 12, 6, fill=CLOUD))
+
+
+def sky(top, bottom):
+    return rect(0, 0, W, H, 0, fill="url(#sky)"), gradient("sky", top, bottom)
+
+
+def kitchen():
+    defs = defs_common() + gradient("wall", "#FFF1D6", "#FBE2B8") + gradient("floor", "#E8B98A", "#D9A06E")
+    b = rect(0, 0, W, FLOOR, 0, fill="url(#wall)")
+    # tiles band behind the counter
+    for i in range(0, W, 48):
+        b += rect(i + 2, 262, 44, 44, 6, fill=tint("sky"), fill_opacity=0.55)
+    b += rect(0, FLOOR - 10, W, H - FLOOR + 10, 0, fill="url(#floor)")
+    for i in range(-40, W + 80, 110):
+        b += path(f"M{i},{FLOOR} L{i - 60},{H}", stroke="#C98F63", stroke_width=3, stroke_opacity=0.5)
+    b += rect(0, FLOOR - 14, W, 14, 0, fill="#C98F63")
+    # window with curtains, centre
+    b += window(548, 92, 184, 140)
+    b += path("M532,76 C560,130 548,200 540,250 L512,250 C520,180 520,120 512,76 Z", fill=base("coral"))
+    b += path("M748,76 C720,130 732,200 740,250 L768,250 C760,180 760,120 768,76 Z", fill=base("coral"))
+    b += rect(500, 68, 280, 12, 6, fill=shade("coral"))
+    # counter with drawers
+    b += soft_shadow(640, FLOOR, 420, 18)
+    b += rect(220, 306, 840, 124, 14, fill=PAPER) + rect(210, 296, 860, 18, 8, fill="#8FA3B8")
+    for i, x in enumerate(range(236, 1040, 136)):
+        b += rect(x, 326, 124, 90, 10, fill=CLOUD) + rect(x + 46, 340, 32, 8, 4, fill=MIST)
+    # fridge on the left, shelf and clock on the right
+    b += soft_shadow(140, FLOOR, 90, 14) + rect(70, 150, 140, 280, 22, fill=tint("ocean")) + rect(
+        70, 240, 140, 6, 0, fill=base("ocean")) + rect(186, 176, 8, 44, 4, fill=PAPER) + rect(186, 262, 8, 60, 4,
+                                                                                              fill=PAPER)
+    b += rect(900, 140, 220, 14, 6, fill="#B98A5E")
+    for i, (x, c) in enumerate([(916, "sun"), (962, "leaf"), (1010, "berry"), (1060, "ocean")]):
+        b += rect(x, 104, 34, 36, 10, fill=base(c)) + rect(x + 4, 96, 26, 10, 5, fill=shade(c))
+    b += circle(350, 150, 46, fill=PAPER) + circle(350, 150, 38, fill=tint("sun")) + path(
+        "M350,150 V124 M350,150 L368,160", stroke=INK, stroke_width=5, stroke_linecap="round")
+    # pot and kettle on the counter
+    b += rect(300, 262, 80, 36, 12, fill=base("coral")) + rect(292, 256, 96, 10, 5, fill=shade("coral"))
+    b += ellipse(930, 270, 40, 30, fill=base("sun")) + rect(916, 232, 28, 12, 6, fill=shade("sun"))
+    return document(W, H, b, defs, DENSITY)
+
+
+def yard():
+    s, sd = sky("#8FD3F4", "#DDF3FF")
+    defs = defs_common() + sd + gradient("grass", tint("leaf"), base("leaf"))
+    b = s + cloud(120, 90, 1.1) + cloud(980, 70, 1.4) + cloud(600, 50, 0.8, 0.7)
+    b += path(f"M0,330 C200,280 420,300 640,320 C860,300 1080,270 {W},320 V{H} H0 Z", fill=tint("leaf"))
+    # the house, centre left of the safe area
+    b += soft_shadow(560, FLOOR, 240, 18)
+    b += rect(360, 220, 400, 210, 10, fill="#FFE9C7") + polygon([(330, 230), (560, 90), (790, 230)],
+                                                               fill=base("coral"), stroke=shade("coral"),
+                                                               stroke_width=10, stroke_linejoin="round")
+    b += window(410, 260, 100, 80) + window(620, 260, 100, 80)
+    b += rect(520, 300, 80, 130, 12, fill=base("ocean")) + circle(584, 366, 6, fill=PAPER)
+    b += rect(680, 110, 40, 70, 6, fill=shade("coral"))
+    # fence and grass
+    for x in range(0, W, 40):
+        b += rect(x + 6, 336, 26, 96, 10, fill=PAPER) if not (360 < x < 760) else ""
+    b += rect(0, 360, 360, 10, 5, fill=CLOUD) + rect(760, 360, W - 760, 10, 5, fill=CLOUD)
+    b += rect(0, FLOOR - 6, W, H - FLOOR + 6, 0, fill="url(#grass)")
+    b += path(f"M520,{FLOOR} L470,{H} H650 L600,{FLOOR} Z", fill="#E8C89A")
+    b += tree(150, FLOOR, 1.2) + tree(1120, FLOOR, 1.0) + bush(860, FLOOR, 1.0) + bush(290, FLOOR + 10, 0.8)
+    b += "".join(circle(x, y, 6, fill=base(c)) for x, y, c in
+                 [(820, 400, "berry"), (900, 396, "sun"), (260, 402, "sun"), (330, 410, "berry")])
+    return document(W, H, b, defs, DENSITY)
+
+
+def street():
+    s, sd = sky("#A9C8F5", "#FFE6D0")
+    defs = defs_common() + sd
+    b = s + cloud(200, 70, 1.0, 0.8) + cloud(1040, 100, 1.2, 0.8)
+    # houses in a row, far ones lighter
+    fronts = [(0, 170, "plum"), (170, 120, "sun"), (400, 150, "ocean"), (640, 110, "tangerine"),
+              (880, 160, "leaf"), (1090, 130, "berry")]
+    widths = [170, 230, 240, 240, 210, 190]
+    for (x, top, c), w in zip(fronts, widths):
+        b += rect(x, top, w, FLOOR - 60 - top, 0, fill=tint(c)) + rect(x, top - 16, w, 20, 6, fill=base(c))
+        for wy in range(top + 30, FLOOR - 130, 80):
+            for wx in range(x + 24, x + w - 60, 70):
+                b += rect(wx, wy, 44, 50, 8, fill=PAPER) + rect(wx + 5, wy + 5, 34, 40, 5, fill=tint("sky"))
+    b += rect(470, FLOOR - 150, 80, 90, 12, fill=shade("ocean")) + rect(700, FLOOR - 150, 90, 90, 12, fill=PAPER)
+    b += rect(708, FLOOR - 142, 74, 40, 6, fill=tint("sky")) + rect(690, FLOOR - 170, 110, 24, 10,
+                                                                  fill=base("coral"))
+    # pavement, kerb, road
+    b += rect(0, FLOOR - 60, W, 74, 0, fill="#D9D4CB") + rect(0, FLOOR + 10, W, 14, 0, fill="#BDB6AA")
+    for x in range(0, W, 90):
+        b += rect(x, FLOOR - 60, 3, 70, 0, fill="#C6C0B5")
+    b += rect(0, FLOOR + 24, W, H - FLOOR - 24, 0, fill="#6B7591")
+    for x in range(20, W, 160):
+        b += rect(x, 520, 90, 10, 5, fill=PAPER, fill_opacity=0.8)
+    # lamp posts and a bin
+    for x in (300, 980):
+        b += soft_shadow(x, FLOOR + 4, 30, 6) + rect(x - 5, 200, 10, FLOOR - 196, 5, fill=INK) + rect(
+            x - 24, 186, 48, 22, 10, fill=INK) + ellipse(x, 212, 18, 8, fill=tint("sun"))
+    b += soft_shadow(1140, FLOOR + 4, 30, 6) + rect(1118, FLOOR - 60, 44, 64, 8, fill=base("leaf")) + rect(
+        1112, FLOOR - 68, 56, 12, 6, fill=shade("leaf"))
+    return document(W, H, b, defs, DENSITY)
+
+
+def park():
+    s, sd = sky("#7CCBF0", "#E4F7FF")
+    defs = defs_common() + sd + gradient("grass", tint("leaf"), base("leaf")) + gradient(
+        "pond", tint("sky"), base("sky"))
+    b = s + circle(1060, 96, 48, fill=tint("sun")) + circle(1060, 96, 36, fill=base("sun"))
+    b += cloud(180, 110, 1.2) + cloud(720, 60, 1.0, 0.8)
+    b += path(f"M0,300 C240,240 400,260 620,300 C820,250 1040,240 {W},290 V{H} H0 Z", fill=tint("leaf"))
+    b += path(f"M0,350 C300,320 500,340 700,360 C900,330 1100,320 {W},350 V{H} H0 Z", fill=base("leaf"),
+              fill_opacity=0.6)
+    b += tree(110, 360, 0.9, "leaf") + tree(1190, 365, 1.1, "leaf")
+    b += rect(0, FLOOR - 6, W, H - FLOOR + 6, 0, fill="url(#grass)")
+    # path, pond, bench, flowers
+    b += path(f"M0,{FLOOR + 50} C300,{FLOOR + 20} 700,{FLOOR + 90} {W},{FLOOR + 40} V{FLOOR + 100} "
+              f"C700,{FLOOR + 150} 300,{FLOOR + 80} 0,{FLOOR + 110} Z", fill="#EBD3A8")
+    b += ellipse(880, FLOOR + 12, 170, 40, fill="url(#pond)") + ellipse(860, FLOOR + 4, 90, 12, fill=PAPER,
+                                                                        fill_opacity=0.4)
+    b += soft_shadow(470, FLOOR + 4, 110, 12)
+    b += rect(370, FLOOR - 70, 200, 18, 8, fill=base("tangerine")) + rect(370, FLOOR - 44, 200, 18, 8,
+                                                                          fill=base("tangerine"))
+    b += rect(390, FLOOR - 26, 14, 30, 5, fill=INK) + rect(536, FLOOR - 26, 14, 30, 5, fill=INK)
+    b += bush(260, FLOOR, 0.9) + bush(1030, FLOOR - 4, 0.7)
+    b += "".join(circle(x, y, 7, fill=base(c)) + circle(x, y, 3, fill=tint("sun")) for x, y, c in
+                 [(620, 470, "berry"), (660, 490, "plum"), (200, 480, "coral"), (1100, 470, "berry"),
+                  (740, 520, "sun")])
+    return document(W, H, b, defs, DENSITY)
+
+
+# As sprites, a background fills the height of a camera of orthographic size 5 (10 world units).
+SPRITE = {"pixelsPerUnit": H * DENSITY / 10}
+
+
+def assets():
+    yield "kitchen", kitchen(), SPRITE
+    yield "yard", yard(), SPRITE
+    yield "street", street(), SPRITE
+    yield "park", park(), SPRITE

@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Rebuilds every derived asset, deterministically. Run through scripts/assets.
+
+Stage 1 writes the generated sources under content-src/ (SVG pictures,
+sprite sidecars, MIDI files) from the art scripts in this folder.
+Stage 2 turns every source under content-src/ into its output under content/:
+  content-src/images/<kind>/<name>.svg      -> content/images/<kind>/<name>.png
+  content-src/images/<kind>/<name>.sprite.json -> content/images/<kind>/<name>.sprite.json
+  content-src/skeletons/<name>/<part>.svg   -> content/skeletons/<name>/images/<part>.png
+  content-src/audio/sounds.json             -> content/audio/<group>/<name>.ogg
+  content-src/music/<name>.mid              -> content/music/<name>.ogg
+The skeleton files, the kit page scene and docs tables are written straight to
+their places by stage 1. SVGs without the generated mark are hand-drawn: they
+are rendered but never rewritten or removed.
+"""
+import argparse
+import concurrent.futures
+import gzip
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import style  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SRC = os.path.join(ROOT, "content-src")
+OUT = os.path.join(ROOT, "content")
+
+
+def write_if_changed(path, data):
+    """Writes only when the bytes differ, so a second run touches nothing."""
+    if isinstance(data, str):
+        data = data.encode()
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return False
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return True
+
+
+def json_text(value):
+    return json.dumps(value, indent=2, ensure_ascii=False) + "\n"
+
+
+def is_generated(svg_path):
+    with open(svg_path, encoding="utf-8") as f:
+        return f.readline().strip() == style.GENERATED_MARK
+
+
+def write_svg_set(folder, items):
+    """Writes (name, svg, sidecar) items into `folder` and removes generated files no longer made."""
+    made = set()
+    for name, svg, sidecar in items:
+        write_if_changed(os.path.join(folder, name + ".svg"), svg)
+        made.add(name + ".svg")
+        if sidecar is not None:
+            write_if_changed(os.path.join(folder, name + ".sprite.json"), json_text(sidecar))
+            made.add(name + ".sprite.json")
+    if not os.path.isdir(folder):
+        return
+    for f in sorted(os.listdir(folder)):
+        p = os.path.join(folder, f)
+        if f not in made and f.endswith(".svg") and is_generated(p):
+            os.remove(p)
+    for f in sorted(os.listdir(folder)):
+        p = os.path.join(folder, f)
+        if f not in made and f.endswith(".sprite.json") and not os.path.exists(p[:-len(".sprite.json")] + ".svg"):
+            os.remove(p)  # a sidecar whose picture is gone (a hand-drawn SVG keeps its own)
+
+
+def stage_sources():
+    import backgrounds
+    import characters
+    import rig
+    import icons
+    import props
+    import ui
+    write_svg_set(os.path.join(SRC, "images", "ui"), ui.assets())
+    write_svg_set(os.path.join(SRC, "images", "icons"), icons.assets())
+    write_svg_set(os.path.join(SRC, "images", "backgrounds"), backgrounds.assets())
+    write_svg_set(os.path.join(SRC, "images", "props"), props.prop_assets())
+    write_svg_set(os.path.join(SRC, "images", "answers"), props.answer_assets())
+    library = rig.load_poses()
+    for name, c in characters.load().items():
+        data, pictures = characters.skeleton(name, c, library)
+        write_svg_set(os.path.join(SRC, "skeletons", name), ((p, svg, None) for p, svg in sorted(pictures.items())))
+        write_if_changed(os.path.join(OUT, "skeletons", name, name + ".json"), json_text(data))
+    import kitpage
+    write_if_changed(os.path.join(OUT, "scenes", "ShowcaseKit.json"), json_text(kitpage.scene()))
+    import music
+    for name, compose in music.TRACKS.items():
+        midi, loop_seconds = compose()
+        write_if_changed(os.path.join(SRC, "music", name + ".mid"), midi)
+        write_if_changed(os.path.join(SRC, "music", name + ".loop.json"), json_text({"loopSeconds": loop_seconds}))
+
+
+def svg_jobs():
+    """(svg source, png output) for every picture source."""
+    jobs = []
+    images = os.path.join(SRC, "images")
+    for kind in sorted(os.listdir(images)) if os.path.isdir(images) else []:
+        for f in sorted(os.listdir(os.path.join(images, kind))):
+            if f.endswith(".svg"):
+                jobs.append((os.path.join(images, kind, f), os.path.join(OUT, "images", kind, f[:-4] + ".png")))
+    skeletons = os.path.join(SRC, "skeletons")
+    for name in sorted(os.listdir(skeletons)) if os.path.isdir(skeletons) else []:
+        for f in sorted(os.listdir(os.path.join(skeletons, name))):
+            if f.endswith(".svg"):
+                jobs.append((os.path.join(skeletons, name, f),
+                             os.path.join(OUT, "skeletons", name, "images", f[:-4] + ".png")))
+    return jobs
+
+
+def render_svg(job):
+    src, dst = job
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    data = subprocess.run(["rsvg-convert", "--format=png", src], check=True, capture_output=True).stdout
+    return dst, write_if_changed(dst, data)
+
+
+def copy_sidecars():
+    images = os.path.join(SRC, "images")
+    for kind in sorted(os.listdir(images)) if os.path.isdir(images) else []:
+        for f in sorted(os.listdir(os.path.join(images, kind))):
+            if f.endswith(".sprite.json"):
+                with open(os.path.join(images, kind, f), "rb") as s:
+                    write_if_changed(os.path.join(OUT, "images", kind, f), s.read())
+
+
+FONTS = "/usr/share/fonts/truetype/comfortaa"
+FONT_LICENCE = "/usr/share/doc/fonts-comfortaa/OFL.txt.gz"
+
+
+def copy_fonts():
+    """The game's face ships with the game (from Debian's fonts-comfortaa), with its licence beside it."""
+    for face in ("Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf"):
+        with open(os.path.join(FONTS, face), "rb") as f:
+            write_if_changed(os.path.join(OUT, "fonts", face), f.read())
+    with gzip.open(FONT_LICENCE, "rb") as f:
+        write_if_changed(os.path.join(OUT, "fonts", "Comfortaa-OFL.txt"), f.read())
+
+
+def remove_orphans(jobs):
+    """Outputs in folders the pipeline owns whose source is gone."""
+    wanted = {dst for _, dst in jobs}
+    images = os.path.join(SRC, "images")
+    for kind in sorted(os.listdir(images)) if os.path.isdir(images) else []:
+        for f in sorted(os.listdir(os.path.join(images, kind))):
+            if f.endswith(".sprite.json"):
+                wanted.add(os.path.join(OUT, "images", kind, f))
+    folders = {os.path.dirname(dst) for dst in wanted}
+    for folder in sorted(folders):
+        for f in sorted(os.listdir(folder)):
+            p = os.path.join(folder, f)
+            if (f.endswith(".png") or f.endswith(".sprite.json")) and p not in wanted:
+                os.remove(p)
+                print("assets: removed", os.path.relpath(p, ROOT))
+
+
+def stage_outputs(jobs):
+    svgs = svg_jobs()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        changed = [dst for dst, c in pool.map(render_svg, svgs) if c]
+    remove_orphans(svgs)
+    copy_sidecars()
+    copy_fonts()
+    for dst in changed:
+        print("assets: wrote", os.path.relpath(dst, ROOT))
+
+
+def stage_audio():
+    """Sounds and music; returns the measured rows for the docs."""
+    import audio
+    rows = audio.build_sounds(os.path.join(SRC, "audio", "sounds.json"), os.path.join(OUT, "audio"),
+                              write_if_changed)
+    music_rows = []
+    music_dir = os.path.join(SRC, "music")
+    for f in sorted(os.listdir(music_dir)):
+        if f.endswith(".mid"):
+            name = f[:-4]
+            with open(os.path.join(music_dir, name + ".loop.json"), encoding="utf-8") as s:
+                loop = json.load(s)["loopSeconds"]
+            music_rows.append(audio.build_music(os.path.join(music_dir, f), name, loop, os.path.join(OUT, "music"),
+                                                write_if_changed))
+    return rows, music_rows
+
+
+DOCS = os.path.join(ROOT, "docs", "assets.md")
+BEGIN, END = "<!-- audio-levels:begin (written by scripts/assets) -->", "<!-- audio-levels:end -->"
+
+
+def write_audio_table(rows, music_rows):
+    """The measured levels go into docs/assets.md between its markers."""
+    lines = [BEGIN, "", "| sound | peak dBFS | RMS dBFS | length s | bytes |", "|---|---|---|---|---|"]
+    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} |" for n, p, r, length, b in rows]
+    lines += ["", "| music | peak dBFS | RMS dBFS | length s | bytes | seam step / largest step |",
+              "|---|---|---|---|---|---|"]
+    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} | {seam:.2f} |"
+              for n, p, r, length, b, seam in music_rows]
+    lines += ["", END]
+    if not os.path.exists(DOCS):
+        return
+    with open(DOCS, encoding="utf-8") as f:
+        text = f.read()
+    if BEGIN not in text or END not in text:
+        return
+    head, rest = text.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    write_if_changed(DOCS, head + "\n".join(lines) + tail)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
+    args = parser.parse_args()
+    stage_sources()
+    stage_outputs(args.jobs)
+    write_audio_table(*stage_audio())
+
+
+if __name__ == "__main__":
+    main()

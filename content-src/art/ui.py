@@ -1,0 +1,225 @@
+"""The UI kit: panels, dialog frames, buttons, bars, stage blocks, bubbles,
+the shroud, the loading wheel and the logo.
+
+Everything is drawn at twice the 1280x576 reference (density 2), and each
+stretchable picture gets a sprite sidecar whose border (in texture pixels)
+and pixelsPerUnit 200 make the corners draw at their reference size.
+"""
+import math
+
+from style import (CLOUD, INK, MIST, PAPER, SHADOW, SLATE, base, circle, document, gradient, group, path, polygon,
+                   radial, rect, shade, shadow_filter, tint)
+
+DENSITY = 2
+
+
+def sliced(border):
+    """Sidecar for a nine-slice picture; `border` is [left, bottom, right, top] in display units."""
+    return {"border": [b * DENSITY for b in border], "pixelsPerUnit": 100 * DENSITY}
+
+
+def panel():
+    w = h = 112
+    m, r = 12, 24
+    defs = shadow_filter("s", blur=5, dy=4, opacity=0.25)
+    body = group(rect(m, m, w - 2 * m, h - 2 * m, r, fill="#E4DDCC")
+                 + rect(m, m, w - 2 * m, h - 2 * m - 4, r, fill=CLOUD)
+                 + rect(m + 3, m + 3, w - 2 * m - 6, h - 2 * m - 10, r - 3, fill="none", stroke=PAPER,
+                        stroke_width=2, stroke_opacity=0.8), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([38, 38, 38, 38])
+
+
+def dialog():
+    w, h = 168, 184
+    m, r, header = 12, 28, 64
+    # The header runs from the base to the shade so a white title keeps a 4.5:1 contrast.
+    defs = shadow_filter("s", blur=6, dy=5, opacity=0.3) + gradient("hd", base("ocean"), shade("ocean"))
+    top = m + header
+    head = path(f"M{m},{top} V{m + r} a{r},{r} 0 0 1 {r},{-r} H{w - m - r} a{r},{r} 0 0 1 {r},{r} V{top} Z",
+                fill="url(#hd)")
+    body = group(rect(m, m, w - 2 * m, h - 2 * m, r, fill="#E4DDCC")
+                 + rect(m, m, w - 2 * m, h - 2 * m - 5, r, fill=CLOUD)
+                 + head + rect(m, top - 4, w - 2 * m, 4, 0, fill=shade("ocean"))
+                 + rect(m + 14, m + 8, w - 2 * m - 28, 8, 4, fill=PAPER, fill_opacity=0.35),
+                 filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([44, 46, 44, top + 6])
+
+
+def button(face, lip, glow, label_shade=None):
+    w, h = 144, 88
+    m, fh, lipd, r = 8, 60, 6, 30
+    defs = (shadow_filter("s", blur=3, dy=3, opacity=0.3) + gradient("f", glow, face))
+    body = group(rect(m, m + lipd, w - 2 * m, fh, r, fill=lip)
+                 + rect(m, m, w - 2 * m, fh, r, fill="url(#f)")
+                 + rect(m + 16, m + 6, w - 2 * m - 32, 12, 6, fill=PAPER, fill_opacity=0.35),
+                 filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([40, 44, 40, 38])
+
+
+def round_button(face, lip, glow):
+    w = h = 112
+    cx, cy, r = 56, 52, 44
+    defs = shadow_filter("s", blur=3, dy=3, opacity=0.3) + gradient("f", glow, face)
+    body = group(circle(cx, cy + 6, r, fill=lip) + circle(cx, cy, r, fill="url(#f)")
+                 + path(f"M{cx - 26},{cy - 22} a34,30 0 0 1 52,0", fill="none", stroke=PAPER, stroke_width=7,
+                        stroke_linecap="round", stroke_opacity=0.35), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
+def answer_card():
+    w = h = 168
+    m, r = 10, 30
+    defs = shadow_filter("s", blur=4, dy=4, opacity=0.28)
+    body = group(rect(m, m + 6, w - 2 * m, h - 2 * m - 6, r, fill=MIST)
+                 + rect(m, m, w - 2 * m, h - 2 * m - 6, r, fill=PAPER)
+                 + rect(m + 6, m + 6, w - 2 * m - 12, h - 2 * m - 18, r - 6, fill="none", stroke=tint("sky"),
+                        stroke_width=3, stroke_opacity=0.6), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([44, 48, 44, 44])
+
+
+def hud_pill():
+    w, h = 96, 56
+    defs = ""
+    body = rect(4, 4, w - 8, h - 8, 24, fill=INK, fill_opacity=0.55) + rect(
+        6, 6, w - 12, h - 12, 22, fill="none", stroke=PAPER, stroke_width=2, stroke_opacity=0.25)
+    return document(w, h, body, defs, DENSITY), sliced([28, 28, 28, 28])
+
+
+def progress_frame():
+    w, h = 200, 44
+    defs = shadow_filter("s", blur=2, dy=2, opacity=0.3)
+    body = group(rect(2, 2, w - 4, h - 6, 19, fill=PAPER) + rect(7, 7, w - 14, h - 16, 14, fill="#414A68")
+                 + rect(9, 9, w - 18, 6, 3, fill=SHADOW, fill_opacity=0.35), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([22, 22, 22, 22])
+
+
+def progress_fill():
+    w, h = 80, 28
+    defs = gradient("f", base("sun"), base("tangerine"))
+    body = (rect(0, 0, w, h, 14, fill="url(#f)") + rect(10, 4, w - 20, 7, 3.5, fill=PAPER, fill_opacity=0.45))
+    return document(w, h, body, defs, DENSITY), sliced([14, 14, 14, 14])
+
+
+def stage_block(kind):
+    w = h = 56
+    defs = shadow_filter("s", blur=2, dy=2, opacity=0.25)
+    if kind == "empty":
+        b = rect(6, 6, 44, 42, 12, fill=PAPER, fill_opacity=0.9) + rect(10, 10, 36, 34, 9, fill=MIST)
+    elif kind == "current":
+        defs += radial("g", PAPER, base("sun"), 0.9, 0)
+        b = (circle(28, 27, 27, fill="url(#g)") + rect(6, 6, 44, 42, 12, fill=shade("sun"))
+             + rect(6, 4, 44, 40, 12, fill=base("sun")) + rect(12, 9, 32, 6, 3, fill=PAPER, fill_opacity=0.5)
+             + circle(28, 25, 7, fill=PAPER))
+    else:
+        b = (rect(6, 6, 44, 42, 12, fill=shade("leaf")) + rect(6, 4, 44, 40, 12, fill=base("leaf"))
+             + path("M17,24 L25,32 L40,16", fill="none", stroke=PAPER, stroke_width=6, stroke_linecap="round",
+                    stroke_linejoin="round"))
+    return document(w, h, group(b, filter="url(#s)"), defs, DENSITY), None
+
+
+def speech_bubble():
+    w, h = 200, 144
+    defs = shadow_filter("s", blur=3, dy=3, opacity=0.25)
+    x0, y0, x1, y1, r = 12, 10, 188, 106, 30
+    d = (f"M{x0 + r},{y0} H{x1 - r} a{r},{r} 0 0 1 {r},{r} V{y1 - r} a{r},{r} 0 0 1 {-r},{r} H76 "
+         f"L34,134 L48,{y1} H{x0 + r} a{r},{r} 0 0 1 {-r},{-r} V{y0 + r} a{r},{r} 0 0 1 {r},{-r} Z")
+    body = group(path(d, fill=PAPER, stroke=INK, stroke_width=3.5, stroke_linejoin="round"), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([86, 52, 48, 44])
+
+
+def thought_bubble():
+    w, h = 200, 150
+    defs = shadow_filter("s", blur=3, dy=3, opacity=0.25)
+    # A rounded body with scallops at the corners; the edges between stay smooth so they stretch well.
+    lobes = [(40, 36, 26), (160, 36, 26), (40, 86, 26), (160, 86, 26), (70, 26, 22), (130, 26, 22),
+             (70, 96, 22), (130, 96, 22)]
+    outline = "".join(circle(x, y, r + 3.5, fill=INK) for x, y, r in lobes) + rect(14, 14, 172, 94, 34, fill=INK)
+    fill = "".join(circle(x, y, r, fill=PAPER) for x, y, r in lobes) + rect(17.5, 17.5, 165, 87, 31, fill=PAPER)
+    tail = circle(46, 124, 9, fill=PAPER, stroke=INK, stroke_width=3.5) + circle(30, 140, 5.5, fill=PAPER,
+                                                                                     stroke=INK, stroke_width=3)
+    body = group(outline + fill + tail, filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([84, 62, 52, 52])
+
+
+def action_burst():
+    w, h = 200, 150
+    defs = shadow_filter("s", blur=3, dy=3, opacity=0.3)
+    # Spikes sit in the corner slices (and a long one at the bottom-left as the tail); the middle of
+    # each edge is a straight run that stretches.
+    p = [(28, 30), (52, 28), (56, 6), (74, 26), (126, 26), (144, 6), (150, 30), (184, 24), (172, 52),
+         (172, 78), (194, 100), (166, 104), (156, 130), (132, 110), (86, 110), (46, 146), (50, 108), (16, 112),
+         (30, 84), (30, 56), (6, 40)]
+    body = group(polygon(p, fill=base("sun"), stroke=shade("coral"), stroke_width=5, stroke_linejoin="round")
+                 + polygon([(44, 44), (156, 44), (156, 94), (44, 94)], fill=tint("sun"), fill_opacity=0.6),
+                 filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([60, 54, 58, 48])
+
+
+def shroud():
+    w, h = 160, 72
+    defs = radial("v", INK, SHADOW, 0.45, 0.8)
+    body = rect(0, 0, w, h, 0, fill="url(#v)")
+    return document(w, h, body, defs, 1), None
+
+
+def loading_wheel():
+    w = h = 96
+    defs = shadow_filter("s", blur=1.5, dy=1.5, opacity=0.3)
+    dots = ""
+    for i in range(8):
+        a = math.radians(90 - i * 45)
+        x, y = 48 + 30 * math.cos(a), 48 - 30 * math.sin(a)
+        dots += circle(x, y, 9 - i * 0.6, fill=PAPER, fill_opacity=1 - i * 0.11)
+    return document(w, h, group(dots, filter="url(#s)"), defs, DENSITY), None
+
+
+def logo():
+    w, h = 480, 190
+    colours = ["coral", "tangerine", "sun", "leaf", "ocean", "plum"]
+    letters = "Fabula"
+    spans = "".join(f'<tspan fill="{base(c)}">{ch}</tspan>' for ch, c in zip(letters, colours))
+    defs = shadow_filter("s", blur=5, dy=6, opacity=0.35)
+    word = (f'<text x="240" y="150" font-family="Comfortaa" font-weight="bold" font-size="118" '
+            f'text-anchor="middle" letter-spacing="2"')
+    # Ink rim, white rim, then the coloured letters: the sticker look of the whole kit.
+    body = group(
+        word + f' fill="{INK}" stroke="{INK}" stroke-width="30" stroke-linejoin="round">{letters}</text>'
+        + word + f' fill="{PAPER}" stroke="{PAPER}" stroke-width="18" stroke-linejoin="round">{letters}</text>'
+        + word + f'>{spans}</text>', filter="url(#s)")
+    # An open book above the word: the game is about little stories.
+    book = group(path("M240,44 C214,30 186,28 166,34 V68 C186,62 214,64 240,78 Z", fill=PAPER, stroke=INK,
+                      stroke_width=4, stroke_linejoin="round")
+                 + path("M240,44 C266,30 294,28 314,34 V68 C294,62 266,64 240,78 Z", fill=PAPER, stroke=INK,
+                        stroke_width=4, stroke_linejoin="round")
+                 + path("M182,44 C198,40 214,42 228,48 M182,54 C198,50 214,52 228,58 M252,48 C266,42 282,40 298,44"
+                        " M252,58 C266,52 282,50 298,54", fill="none", stroke=MIST, stroke_width=3,
+                        stroke_linecap="round")
+                 + circle(340, 30, 7, fill=base("sun")) + circle(140, 40, 5, fill=base("berry"))
+                 + circle(356, 58, 4, fill=base("sky")), filter="url(#s)")
+    return document(w, h, book + body, defs, DENSITY), None
+
+
+def assets():
+    """(output name under images/ui, svg, sidecar) for every kit picture."""
+    yield "panel", *panel()
+    yield "dialog", *dialog()
+    yield "button_primary", *button(base("leaf"), shade("leaf"), tint("leaf"))
+    # Primary labels are ink on the light green; secondary labels are white, so that face is darker.
+    yield "button_secondary", *button(shade("ocean"), "#1F4590", base("ocean"))
+    yield "button_disabled", *button(MIST, SLATE, "#E3E7EF")
+    for name in ("ocean", "leaf", "tangerine", "coral"):
+        yield f"button_round_{name}", *round_button(base(name), shade(name), tint(name))
+    yield "button_round_disabled", *round_button(MIST, SLATE, "#E3E7EF")
+    yield "answer_card", *answer_card()
+    yield "hud_pill", *hud_pill()
+    yield "progress_frame", *progress_frame()
+    yield "progress_fill", *progress_fill()
+    for kind in ("empty", "current", "done"):
+        yield f"stage_{kind}", *stage_block(kind)
+    yield "bubble_speech", *speech_bubble()
+    yield "bubble_thought", *thought_bubble()
+    yield "bubble_action", *action_burst()
+    yield "shroud", *shroud()
+    yield "loading_wheel", *loading_wheel()
+    yield "logo", *logo()
+

@@ -1,0 +1,164 @@
+#include "engine/platform/ads/BuiltInAdViews.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+using ui::RectTransform;
+
+constexpr Color CARD_COLOR{0.08f, 0.10f, 0.16f, 1};
+constexpr Color LABEL_COLOR{0.78f, 0.80f, 0.86f, 1};
+constexpr Color HEADLINE_COLOR{1, 1, 1, 1};
+constexpr Color CAPTION_COLOR{1, 0.84f, 0.42f, 1};
+constexpr Color CLOSE_COLOR{0.92f, 0.93f, 0.95f, 1};
+constexpr Color CLOSE_MARK_COLOR{0.08f, 0.10f, 0.16f, 1};
+constexpr Color BANNER_COLOR{0.98f, 0.84f, 0.36f, 1};
+constexpr Color BANNER_TEXT_COLOR{0.10f, 0.10f, 0.14f, 1};
+
+RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                        Vector2 size, Vector2 position) {
+    auto* rect = static_cast<RectTransform*>(GameObject::CreateWith<RectTransform>(name, parent)->GetTransform());
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->SetPivot(pivot);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+RectTransform* Stretch(const std::string& name, Transform* parent) {
+    return MakeRect(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+ui::Text* AddText(RectTransform* rect, const std::string& text, int size, Color color, ui::TextAnchor alignment) {
+    auto* label = rect->GetGameObject()->AddComponent<ui::Text>();
+    label->SetText(text);
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = alignment;
+    return label;
+}
+
+// A centred line of text across the card at `y` from its centre.
+ui::Text* CardLine(RectTransform* card, const std::string& name, const std::string& text, int size, Color color,
+                   float y) {
+    RectTransform* rect = MakeRect(name, card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, size * 1.6f}, {0, y});
+    return AddText(rect, text, size, color, ui::TextAnchor::MiddleCenter);
+}
+
+void Raise(const std::function<void()>& callback) {
+    if (callback) callback();
+}
+
+void Remove(Ref<GameObject>& object) {
+    if (GameObject* alive = object.Get()) {
+        // Hidden at once (it may be the button whose click is running now), freed at the end of the frame.
+        alive->SetActive(false);
+        Destroy(alive);
+    }
+    object.Reset();
+}
+
+}  // namespace
+
+BuiltInAdViews::~BuiltInAdViews() {
+    Remove(_canvasObject);
+}
+
+RectTransform* BuiltInAdViews::EnsureCanvas() {
+    if (!_canvasObject) {
+        GameObject* object = GameObject::CreateWith<RectTransform>("BuiltInAdNetwork");
+        DontDestroyOnLoad(object);
+        auto* canvas = object->AddComponent<ui::Canvas>();
+        canvas->sortingOrder = SORTING_ORDER;
+        canvas->matchWidthOrHeight = 0.5f;
+        _canvasObject = object;
+    }
+    return static_cast<RectTransform*>(_canvasObject->GetTransform());
+}
+
+void BuiltInAdViews::ShowCard(bool rewarded) {
+    HideCard();
+    RectTransform* card = Stretch("AdCard", EnsureCanvas());
+    card->GetGameObject()->AddComponent<ui::Image>()->color = CARD_COLOR;
+    card->GetGameObject()->AddComponent<ui::Button>()->onClick.AddListener([this] { Raise(onCardClicked); });
+    _card = card->GetGameObject();
+
+    RectTransform* label = MakeRect("Label", card, {0, 1}, {0, 1}, {0, 1}, {320, 36}, {24, -16});
+    AddText(label, "Advertisement", 20, LABEL_COLOR, ui::TextAnchor::UpperLeft);
+    CardLine(card, "Headline", "Fabula", 72, HEADLINE_COLOR, 70);
+    CardLine(card, "Tagline",
+             rewarded ? "Watch to the end for your reward." : "A story in every choice. Play the next chapter.", 28,
+             LABEL_COLOR, -10);
+    _caption = CardLine(card, "Caption", "", 26, CAPTION_COLOR, -90);
+    _captionText.clear();
+
+    RectTransform* close =
+        MakeRect("Close", card, {1, 1}, {1, 1}, {1, 1}, {CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE}, {-16, -16});
+    close->GetGameObject()->AddComponent<ui::Image>()->color = CLOSE_COLOR;
+    close->GetGameObject()->AddComponent<ui::Button>()->onClick.AddListener([this] { Raise(onCloseClicked); });
+    AddText(Stretch("Mark", close), "\xC3\x97", 44, CLOSE_MARK_COLOR, ui::TextAnchor::MiddleCenter);
+    close->GetGameObject()->SetActive(false);
+    _close = close->GetGameObject();
+}
+
+void BuiltInAdViews::HideCard() {
+    Remove(_card);
+    _close.Reset();
+    _caption.Reset();
+    _captionText.clear();
+}
+
+void BuiltInAdViews::SetCaption(const std::string& text) {
+    if (text == _captionText) return;
+    _captionText = text;
+    if (_caption) _caption->SetText(text);
+}
+
+void BuiltInAdViews::SetCloseVisible(bool visible) {
+    if (_close && _close->ActiveSelf() != visible) _close->SetActive(visible);
+}
+
+void BuiltInAdViews::SetBannerVisible(bool visible) {
+    if (!visible) {
+        Remove(_banner);
+        return;
+    }
+    if (!_banner) _banner = BuildBanner(EnsureCanvas())->GetGameObject();
+}
+
+RectTransform* BuiltInAdViews::BuildBanner(RectTransform* root) {
+    RectTransform* banner =
+        MakeRect("AdBanner", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {BANNER_WIDTH, BANNER_HEIGHT}, {0, 0});
+    banner->GetGameObject()->AddComponent<ui::Image>()->color = BANNER_COLOR;
+    banner->GetGameObject()->AddComponent<ui::Button>()->onClick.AddListener([this] { Raise(onBannerClicked); });
+    RectTransform* tag = MakeRect("Tag", banner, {0, 0}, {0, 1}, {0, 0.5f}, {40, 0}, {6, 0});
+    AddText(tag, "Ad", 16, BANNER_TEXT_COLOR, ui::TextAnchor::MiddleLeft);
+    RectTransform* line = MakeRect("Line", banner, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-56, 0}, {20, 0});
+    AddText(line, "Fabula: new stories weekly", 18, BANNER_TEXT_COLOR, ui::TextAnchor::MiddleCenter)->wrap = false;
+    return banner;
+}
+
+RectTransform* BuiltInAdViews::Card() const {
+    return _card ? static_cast<RectTransform*>(_card->GetTransform()) : nullptr;
+}
+
+RectTransform* BuiltInAdViews::CloseButton() const {
+    return _close && _close->ActiveInHierarchy() ? static_cast<RectTransform*>(_close->GetTransform()) : nullptr;
+}
+
+RectTransform* BuiltInAdViews::Banner() const {
+    return _banner ? static_cast<RectTransform*>(_banner->GetTransform()) : nullptr;
+}
+
+ui::Canvas* BuiltInAdViews::Canvas() const {
+    return _canvasObject ? _canvasObject->GetComponent<ui::Canvas>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// What the built-in ad network draws: a full-screen card for interstitials
+// and rewarded videos (the "Advertisement" label, a house ad for the game, a
+// caption line for countdowns, a close button) and a 320x50 banner at the
+// bottom centre. Everything sits on one canvas of its own above every other
+// (SORTING_ORDER), scaled with the screen from the 1280x576 reference, on an
+// object that survives scene loads. The look is plain engine images and texts,
+// kept in this one class so it can be restyled without touching the network.
+#include <functional>
+#include <string>
+
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class GameObject;
+namespace ui {
+class Canvas;
+class RectTransform;
+class Text;
+}  // namespace ui
+
+class BuiltInAdViews {
+public:
+    static constexpr int SORTING_ORDER = 30000;
+    static constexpr float BANNER_WIDTH = 320;
+    static constexpr float BANNER_HEIGHT = 50;
+    static constexpr float CLOSE_BUTTON_SIZE = 72;
+
+    BuiltInAdViews() = default;
+    ~BuiltInAdViews();
+    BuiltInAdViews(const BuiltInAdViews&) = delete;
+    BuiltInAdViews& operator=(const BuiltInAdViews&) = delete;
+
+    std::function<void()> onCardClicked;
+    std::function<void()> onCloseClicked;
+    std::function<void()> onBannerClicked;
+
+    // `rewarded` picks the rewarded video's headline.
+    void ShowCard(bool rewarded);
+    void HideCard();
+    void SetCaption(const std::string& text);
+    void SetCloseVisible(bool visible);
+    void SetBannerVisible(bool visible);
+
+    // The on-screen parts (null when not shown).
+    ui::RectTransform* Card() const;
+    ui::RectTransform* CloseButton() const;
+    ui::RectTransform* Banner() const;
+    ui::Canvas* Canvas() const;
+    const std::string& Caption() const { return _captionText; }
+
+private:
+    ui::RectTransform* EnsureCanvas();
+    ui::RectTransform* BuildBanner(ui::RectTransform* root);
+
+    Ref<GameObject> _canvasObject;
+    Ref<GameObject> _card;
+    Ref<GameObject> _close;
+    Ref<GameObject> _banner;
+    Ref<ui::Text> _caption;
+    std::string _captionText;
+};
+
+}  // namespace engine

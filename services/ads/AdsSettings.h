@@ -1,0 +1,31 @@
+#pragma once
+// The ad-mediation account's values, a settings asset at RESOURCE_PATH:
+//   {"type": "services::ads::AdsSettings", "sdkKey": "...", "interstitialAdUnitId": "...", ...}
+// The ads service reads them with LoadChecked when it runs and stays off
+// when any is missing or malformed; what is wrong is told by the setting's
+// name, never by its value.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ISettings.h"
+
+namespace services::ads {
+
+class AdsSettings : public core::SettingsAsset {
+public:
+    static constexpr const char* RESOURCE_PATH = "settings/AdsSettings";
+
+    std::string sdkKey;                // 86 URL-safe base64 characters, passed to the SDK before it starts
+    std::string interstitialAdUnitId;  // 16 lowercase hexadecimal digits each
+    std::string rewardedAdUnitId;
+    std::string bannerAdUnitId;
+
+    // One line per malformed value ("rewardedAdUnitId is not 16 lowercase hexadecimal digits").
+    std::vector<std::string> Problems() const;
+    // The asset when it exists and every value has its form; otherwise null,
+    // with `errors` saying why, each line starting with the asset's file.
+    static std::shared_ptr<const AdsSettings> LoadChecked(std::vector<std::string>& errors);
+};
+
+}  // namespace services::ads

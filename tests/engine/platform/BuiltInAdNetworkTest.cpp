@@ -1,0 +1,329 @@
+#include "engine/platform/ads/BuiltInAdNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/ScopedContentRoot.h"
+#include "tests/support/TempDirectory.h"
+
+namespace engine {
+namespace {
+
+constexpr double FRAME = 1.0 / 30.0;
+const std::string INTERSTITIAL = "0123456789abcdef";
+const std::string REWARDED = "fedcba9876543210";
+const std::string BANNER = "00112233445566ff";
+
+// One engine with the built-in network, every event it raises written down
+// as "format kind" (or "initialised").
+class AdNetworkRig {
+public:
+    explicit AdNetworkRig(BuiltInAdNetworkSettings settings = {}) {
+        _network = dynamic_cast<BuiltInAdNetwork*>(&AdMediation::Current());
+        _network->Configure(settings);
+        _network->onSdkInitialized.AddListener([this] { events.push_back("initialised"); });
+        for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
+            for (AdEventKind kind :
+                 {AdEventKind::Loaded, AdEventKind::LoadFailed, AdEventKind::Displayed, AdEventKind::DisplayFailed,
+                  AdEventKind::Hidden, AdEventKind::Clicked, AdEventKind::RewardReceived})
+                _network->EventsOf(format).For(kind).AddListener([this, format, kind](const std::string& unit) {
+                    events.push_back(std::string(AdFormatName(format)) + " " + AdEventKindName(kind));
+                    units.push_back(unit);
+                });
+    }
+
+    BuiltInAdNetwork& Network() { return *_network; }
+    void Step(int frames = 1) { _engine.StepFrames(frames, FRAME); }
+    void Seconds(double seconds) { Step(static_cast<int>(std::ceil(seconds / FRAME)) + 1); }
+    void Initialise() {
+        _network->InitializeSdk();
+        Step();
+    }
+    void Tap(const ui::RectTransform* rect) {
+        ASSERT_NE(rect, nullptr);
+        Vector2 at = ui::RectCenterOnScreen(rect);
+        ui::EventSystem::Current().PointerDown(at);
+        ui::EventSystem::Current().PointerUp(at);
+        Step();
+    }
+    Engine& GetEngine() { return _engine; }
+
+    std::vector<std::string> events;
+    std::vector<std::string> units;
+
+private:
+    Engine _engine{std::make_unique<ManualClock>()};
+    BuiltInAdNetwork* _network = nullptr;
+};
+
+using Events = std::vector<std::string>;
+
+TEST(BuiltInAdNetworkTest, AnInterstitialLoadsShowsAndClosesOnceItsCloseButtonIsThere) {
+    AdNetworkRig rig;
+    BuiltInAdNetwork& network = rig.Network();
+    rig.Initialise();
+    EXPECT_TRUE(network.IsInitialized());
+    network.LoadInterstitial(INTERSTITIAL);
+    rig.Seconds(0.4);
+    EXPECT_FALSE(network.IsInterstitialReady(INTERSTITIAL));
+    rig.Seconds(0.2);
+    EXPECT_TRUE(network.IsInterstitialReady(INTERSTITIAL));
+
+    network.ShowInterstitial(INTERSTITIAL);
+    EXPECT_EQ(rig.events, (Events{"initialised", "interstitial loaded"}));  // events wait for the next frame
+    rig.Step();
+    EXPECT_EQ(rig.events.back(), "interstitial displayed");
+    EXPECT_FALSE(network.IsInterstitialReady(INTERSTITIAL));
+    ASSERT_NE(network.Views().Card(), nullptr);
+    EXPECT_EQ(network.Views().CloseButton(), nullptr);
+    EXPECT_EQ(network.Views().Caption(), "You can close this in 3");
+
+    network.Close();  // too early: nothing to press yet
+    rig.Seconds(2.5);
+    EXPECT_EQ(network.Views().CloseButton(), nullptr);
+    rig.Seconds(0.5);
+    rig.Tap(network.Views().CloseButton());
+    rig.Step();
+    EXPECT_EQ(rig.events,
+              (Events{"initialised", "interstitial loaded", "interstitial displayed", "interstitial hidden"}));
+    EXPECT_EQ(rig.units.back(), INTERSTITIAL);
+    EXPECT_FALSE(network.IsShowingAd());
+    EXPECT_EQ(network.Views().Card(), nullptr);
+}
+
+TEST(BuiltInAdNetworkTest, TappingTheCardIsAClickAndTheAdStaysUntilClosed) {
+    AdNetworkRig rig({.interstitialCloseDelay = 0});
+    rig.Initialise();
+    rig.Network().LoadInterstitial(INTERSTITIAL);
+    rig.Seconds(0.6);
+    rig.Network().ShowInterstitial(INTERSTITIAL);
+    rig.Step();
+    rig.Tap(rig.Network().Views().Card());
+    rig.Step();
+    EXPECT_EQ(rig.events.back(), "interstitial clicked");
+    EXPECT_TRUE(rig.Network().IsShowingAd());
+    rig.Tap(rig.Network().Views().CloseButton());
+    rig.Step();
+    EXPECT_EQ(rig.events.back(), "interstitial hidden");
+}
+
+TEST(BuiltInAdNetworkTest, ARewardedVideoPaysOnlyWhenItsCountdownEnds) {
+    struct Case {
+        double closeAfter;
+        Events events;
+    };
+    const Case cases[] = {
+        {2.0, {"rewarded displayed", "rewarded hidden"}},
+        {6.0, {"rewarded displayed", "rewarded reward received", "rewarded hidden"}},
+    };
+    for (const Case& c : cases) {
+        AdNetworkRig rig({.rewardedDuration = 5});
+        rig.Initialise();
+        rig.Network().LoadRewardedAd(REWARDED);
+        rig.Seconds(0.6);
+        ASSERT_TRUE(rig.Network().IsRewardedAdReady(REWARDED));
+        rig.events.clear();
+        rig.Network().ShowRewardedAd(REWARDED);
+        EXPECT_EQ(rig.Network().Views().Caption(), "Reward in 5");
+        EXPECT_NE(rig.Network().Views().CloseButton(), nullptr);  // it can be closed at any time
+        rig.Seconds(c.closeAfter);
+        rig.Tap(rig.Network().Views().CloseButton());
+        rig.Step();
+        EXPECT_EQ(rig.events, c.events) << c.closeAfter;
+    }
+}
+
+TEST(BuiltInAdNetworkTest, FaultsComeFromTheSettings) {
+    struct Case {
+        const char* name;
+        BuiltInAdNetworkSettings settings;
+        bool initialise;
+        Events events;
+    };
+    const Case cases[] = {
+        {"no fill", {.fillRate = 0}, true, {"interstitial load failed", "interstitial failed to display"}},
+        {"loads failing", {.loadFailureRate = 1}, true, {"interstitial load failed", "interstitial failed to display"}},
+        {"shows failing", {.displayFailureRate = 1}, true, {"interstitial loaded", "interstitial failed to display"}},
+        {"load before initialisation", {}, false, {"interstitial load failed", "interstitial failed to display"}},
+    };
+    for (const Case& c : cases) {
+        AdNetworkRig rig(c.settings);
+        if (c.initialise) rig.Initialise();
+        rig.events.clear();
+        rig.Network().LoadInterstitial(INTERSTITIAL);
+        rig.Seconds(0.6);
+        rig.Network().ShowInterstitial(INTERSTITIAL);
+        rig.Step(2);
+        EXPECT_EQ(rig.events, c.events) << c.name;
+        EXPECT_FALSE(rig.Network().IsShowingAd()) << c.name;
+        EXPECT_EQ(rig.Network().Views().Card(), nullptr) << c.name;
+    }
+}
+
+TEST(BuiltInAdNetworkTest, ASecondAdWhileOneIsOnScreenFailsToDisplay) {
+    AdNetworkRig rig;
+    rig.Initialise();
+    rig.Network().LoadInterstitial(INTERSTITIAL);
+    rig.Network().LoadRewardedAd(REWARDED);
+    rig.Seconds(0.6);
+    rig.Network().ShowInterstitial(INTERSTITIAL);
+    rig.Network().ShowRewardedAd(REWARDED);
+    rig.Step();
+    EXPECT_EQ(rig.events.back(), "rewarded failed to display");
+    EXPECT_TRUE(rig.Network().IsShowingAd());
+}
+
+// Loads and shows a few rounds with partial rates; every event in order.
+Events SeededRun(int seed) {
+    AdNetworkRig rig({.fillRate = 0.5f,
+                      .loadFailureRate = 0.2f,
+                      .displayFailureRate = 0.3f,
+                      .interstitialCloseDelay = 0,
+                      .seed = seed});
+    rig.Initialise();
+    for (int round = 0; round < 16; ++round) {
+        rig.Network().LoadInterstitial(INTERSTITIAL);
+        rig.Seconds(0.6);
+        rig.Network().ShowInterstitial(INTERSTITIAL);
+        rig.Step();
+        rig.Network().Close();
+        rig.Step();
+    }
+    return rig.events;
+}
+
+TEST(BuiltInAdNetworkTest, TheSameSeedGivesTheSameEvents) {
+    Events first = SeededRun(7);
+    EXPECT_EQ(SeededRun(7), first);
+    EXPECT_NE(SeededRun(8), first);
+    for (const char* outcome : {"interstitial loaded", "interstitial load failed", "interstitial displayed",
+                                "interstitial failed to display", "interstitial hidden"})
+        EXPECT_NE(std::find(first.begin(), first.end(), outcome), first.end()) << outcome;
+}
+
+TEST(BuiltInAdNetworkTest, TheBannerSitsAtTheBottomCentreAt320By50PointsScaledToTheScreen) {
+    struct Case {
+        int width, height;
+        float scale;  // the canvas's: log-space halfway between fitting the width and the height
+    };
+    for (Case c : {Case{1280, 576, 1}, Case{2560, 1152, 2}, Case{1920, 1080, std::sqrt(1.5f * 1.875f)},
+                   Case{1024, 768, std::sqrt(0.8f * (768.0f / 576))}}) {
+        AdNetworkRig rig;
+        Renderer::Current().Resize(c.width, c.height);
+        rig.Initialise();
+        rig.Network().CreateBanner(BANNER, BannerPosition::BottomCenter);
+        rig.Network().ShowBanner(BANNER);  // shown before it is loaded: it appears once it is
+        EXPECT_EQ(rig.Network().Views().Banner(), nullptr);
+        rig.Seconds(0.6);
+        const ui::RectTransform* banner = rig.Network().Views().Banner();
+        ASSERT_NE(banner, nullptr);
+        Vector3 corners[4];
+        banner->GetWorldCorners(corners);
+        const ui::Canvas* canvas = rig.Network().Views().Canvas();
+        Vector2 low = canvas->WorldToScreen(corners[0]), high = canvas->WorldToScreen(corners[2]);
+        EXPECT_NEAR(high.x - low.x, 320 * c.scale, 0.01f) << c.width;
+        EXPECT_NEAR(high.y - low.y, 50 * c.scale, 0.01f) << c.width;
+        EXPECT_NEAR((low.x + high.x) / 2, c.width / 2.0f, 0.01f) << c.width;
+        EXPECT_NEAR(low.y, 0, 0.01f) << c.width;
+
+        rig.Tap(banner);
+        EXPECT_EQ(rig.events.back(), "banner clicked");
+        rig.Network().HideBanner(BANNER);
+        EXPECT_EQ(rig.Network().Views().Banner(), nullptr);
+        EXPECT_EQ(rig.events, (Events{"initialised", "banner loaded", "banner clicked"}));
+    }
+}
+
+TEST(BuiltInAdNetworkTest, TheCardCoversEveryOtherCanvasAndTakesItsTaps) {
+    AdNetworkRig rig({.interstitialCloseDelay = 0});
+    auto* gameObject = GameObject::CreateWith<ui::RectTransform>("GameCanvas");
+    gameObject->AddComponent<ui::Canvas>()->sortingOrder = 1000;
+    auto* full = static_cast<ui::RectTransform*>(
+        GameObject::CreateWith<ui::RectTransform>("Play", gameObject->GetTransform())->GetTransform());
+    full->SetAnchors({0, 0}, {1, 1});
+    full->SetSizeDelta({0, 0});
+    full->GetGameObject()->AddComponent<ui::Image>();
+    int gameTaps = 0;
+    full->GetGameObject()->AddComponent<ui::Button>()->onClick.AddListener([&] { ++gameTaps; });
+
+    rig.Initialise();
+    rig.Network().LoadInterstitial(INTERSTITIAL);
+    rig.Seconds(0.6);
+    rig.Network().ShowInterstitial(INTERSTITIAL);
+    rig.Step();
+    rig.Tap(full);
+    EXPECT_EQ(gameTaps, 0);
+    EXPECT_EQ(rig.events.back(), "interstitial clicked");
+    rig.Network().Close();
+    rig.Step();
+    rig.Tap(full);
+    EXPECT_EQ(gameTaps, 1);
+}
+
+TEST(BuiltInAdNetworkTest, AdsRunOnUnscaledTime) {
+    AdNetworkRig rig({.rewardedDuration = 2});
+    rig.GetEngine().GetTime().SetTimeScale(0);
+    rig.Initialise();
+    rig.Network().LoadRewardedAd(REWARDED);
+    rig.Seconds(0.6);
+    rig.Network().ShowRewardedAd(REWARDED);
+    rig.Seconds(2.1);
+    EXPECT_EQ(rig.events.back(), "rewarded reward received");
+}
+
+TEST(BuiltInAdNetworkTest, ItsSettingsAssetIsReadAndOutOfRangeValuesAreNamed) {
+    testsupport::TempDirectory content;
+    std::filesystem::create_directories(content.Path() / "settings");
+    std::ofstream(content.Path() / "settings" / "AdNetwork.json")
+        << R"({"type": "engine::BuiltInAdNetworkSettings", "fillRate": 0.25, "loadLatency": -1, "seed": 99})";
+    ScopedLogCapture log;
+    {
+        testsupport::ScopedContentRoot root(content.Path());
+        Engine engine(std::make_unique<ManualClock>());
+        auto* network = dynamic_cast<BuiltInAdNetwork*>(&AdMediation::Current());
+        ASSERT_NE(network, nullptr);
+        EXPECT_FLOAT_EQ(network->Settings().fillRate, 0.25f);
+        EXPECT_FLOAT_EQ(network->Settings().loadLatency, BuiltInAdNetworkSettings{}.loadLatency);
+        EXPECT_EQ(network->Seed(), 99u);
+    }
+    EXPECT_TRUE(log->Contains(
+        LogLevel::Error, "settings/AdNetwork.json: loadLatency must be at least 0, not -1; the default 0.5 is used"))
+        << ::testing::PrintToString(log->Messages());
+}
+
+TEST(BuiltInAdNetworkTest, PlacementIdsNeverReachTheLog) {
+    ScopedLogCapture log;
+    {
+        AdNetworkRig rig({.fillRate = 0.5f, .seed = 3});
+        rig.Network().SetSdkKey(std::string(86, 'k'));
+        rig.Network().LoadInterstitial(INTERSTITIAL);
+        rig.Initialise();
+        for (const std::string& unit : {INTERSTITIAL, REWARDED}) {
+            rig.Network().LoadInterstitial(unit);
+            rig.Network().LoadRewardedAd(unit);
+        }
+        rig.Network().CreateBanner(BANNER, BannerPosition::BottomCenter);
+        rig.Seconds(0.6);
+        rig.Network().ShowInterstitial(INTERSTITIAL);
+        rig.Network().ShowRewardedAd(REWARDED);
+        rig.Step();
+    }
+    ASSERT_FALSE(log->Messages().empty());
+    for (const std::string& message : log->Messages())
+        for (const std::string& secret : {INTERSTITIAL, REWARDED, BANNER, std::string(86, 'k')})
+            EXPECT_EQ(message.find(secret), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/platform/WebRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/support/LocalHttpServer.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::LocalHttpServer;
+
+// Polls as a routine would once a frame (a short sleep stands for the frame);
+// the number of polls it took.
+int PollUntilDone(WebRequest& request) {
+    int polls = 0;
+    while (polls < 2000) {
+        ++polls;
+        if (request.Poll()) break;
+        std::this_thread::sleep_for(5ms);
+    }
+    return polls;
+}
+
+TEST(WebRequestTest, AnswersBelow400SucceedAndOthersFail) {
+    struct Case {
+        int status;
+        bool succeeds;
+    };
+    for (Case c : {Case{200, true}, Case{204, true}, Case{301, true}, Case{404, false}, Case{500, false}}) {
+        LocalHttpServer server({.status = c.status});
+        // A redirect without a location is simply the answer.
+        WebRequest request(server.Url("/probe"), 5s);
+        PollUntilDone(request);
+        ASSERT_TRUE(request.IsDone()) << c.status;
+        EXPECT_EQ(request.Succeeded(), c.succeeds) << c.status;
+        EXPECT_EQ(request.StatusCode(), c.status);
+        EXPECT_EQ(request.Error().empty(), c.succeeds) << request.Error();
+        EXPECT_EQ(server.Requests(), 1);
+    }
+}
+
+TEST(WebRequestTest, ASlowAnswerTakesSeveralPollsBecauseNoPollWaitsForIt) {
+    LocalHttpServer server({.status = 200, .delay = 150ms});
+    WebRequest request(server.Url(), 5s);
+    EXPECT_FALSE(request.Poll());
+    int polls = PollUntilDone(request);
+    EXPECT_GT(polls, 3);
+    EXPECT_TRUE(request.Succeeded());
+}
+
+TEST(WebRequestTest, NoServerListeningIsAFailure) {
+    WebRequest request(LocalHttpServer::ClosedUrl(), 5s);
+    PollUntilDone(request);
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_FALSE(request.Succeeded());
+    EXPECT_FALSE(request.Error().empty());
+}
+
+TEST(WebRequestTest, AServerThatNeverAnswersFailsAtTheTimeout) {
+    LocalHttpServer server({.silent = true});
+    WebRequest request(server.Url(), 200ms);
+    PollUntilDone(request);
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_FALSE(request.Succeeded());
+    EXPECT_NE(request.Error().find("imeout"), std::string::npos) << request.Error();
+}
+
+TEST(WebRequestTest, OnlyWebAddressesAreRequested) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "127.0.0.1", ""}) {
+        WebRequest request(url, 1s);
+        EXPECT_TRUE(request.IsDone()) << url;
+        EXPECT_FALSE(request.Succeeded()) << url;
+        EXPECT_TRUE(request.Poll());
+    }
+    EXPECT_TRUE(WebRequest::IsWebAddress("https://example.com/"));
+    EXPECT_FALSE(WebRequest::IsWebAddress("HTTP:/x"));
+}
+
+}  // namespace
+}  // namespace engine
