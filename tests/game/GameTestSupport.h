@@ -37,9 +37,9 @@ inline const std::filesystem::path DATA = FABULA_SOURCE_DIR "/tests/game/data";
 class ContentFolder {
 public:
     explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json") {
-        for (const char* shipped : {"ui", "scenes", "localization", "audio", "scenes.json"})
+        for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "scenes.json"})
             Link(shipped, SHIPPED / shipped);
-        for (const char* own : {"Levels", "skeletons", "views"}) Link(own, DATA / own);
+        for (const char* own : {"Levels", "skeletons", "views", "localization"}) Link(own, DATA / own);
         std::filesystem::create_directories(_root.Path() / "settings");
         Link("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
         Link("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
