@@ -71,8 +71,9 @@ json RenameKeys(const json& object, F&& rename) {
 // Two copies of the kid on one skeleton under a scene root, their bones and slots prefixed.
 json TwoKids(const json& kid) {
     // The scene's root and a prop's hinge, then the actors.
-    json level = {{"skeleton", json::object()},
-                  {"bones", json::array({{{"name", "root"}}, {{"name", "doorHinge"}, {"parent", "root"}, {"x", 400}}})}};
+    json level = {
+        {"skeleton", json::object()},
+        {"bones", json::array({{{"name", "root"}}, {{"name", "doorHinge"}, {"parent", "root"}, {"x", 400}}})}};
     level["slots"] = json::array();
     json attachments = json::object();
     json animations = json::object();
@@ -99,10 +100,8 @@ json TwoKids(const json& kid) {
             attachments[name(it.key())] = it.value();
         for (auto it = kid["animations"].begin(); it != kid["animations"].end(); ++it) {
             json& animation = animations[it.key()];
-            if (it.value().contains("bones"))
-                animation["bones"].update(RenameKeys(it.value()["bones"], name));
-            if (it.value().contains("slots"))
-                animation["slots"].update(RenameKeys(it.value()["slots"], name));
+            if (it.value().contains("bones")) animation["bones"].update(RenameKeys(it.value()["bones"], name));
+            if (it.value().contains("slots")) animation["slots"].update(RenameKeys(it.value()["slots"], name));
         }
     }
     animations["wave"]["events"] = json::array({{{"time", 0.1}, {"name", "s_pop"}},
@@ -150,10 +149,12 @@ public:
         std::ifstream kidFile(SHIPPED / "skeletons/kid/kid.json");
         std::ofstream(_root / "skeletons/twins/twins.json") << TwoKids(json::parse(kidFile));
         std::ofstream(_root / "Levels/Level0040.json") << TwoKidsLevel();
-        std::ofstream(_root / "settings/GameSettings.json") << json{
-            {"type", "core::GameSettings"}, {"loader", "ui/GameLoader"},       {"levels", {1, 40}},
-            {"speechBubblePrefab", "ui/SpeechBubble"}, {"thoughtsBubblePrefab", "ui/ThoughtsBubble"},
-            {"actionBubblePrefab", "ui/ActionBubble"}};
+        std::ofstream(_root / "settings/GameSettings.json") << json{{"type", "core::GameSettings"},
+                                                                    {"loader", "ui/GameLoader"},
+                                                                    {"levels", {1, 40}},
+                                                                    {"speechBubblePrefab", "ui/SpeechBubble"},
+                                                                    {"thoughtsBubblePrefab", "ui/ThoughtsBubble"},
+                                                                    {"actionBubblePrefab", "ui/ActionBubble"}};
         std::ofstream(_root / "empty.json") << json{{"name", "Empty"}};
     }
     ~BenchContent() { fs::remove_all(_root); }

@@ -104,9 +104,10 @@ const char* const AWAITED_BINDINGS[] = {
 TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError) {
     testsupport::TempDirectory dir;
     const auto log = dir.Path() / "game.log";
-    const std::vector<std::string> options = {"--headless", "--frames", "300", "--fixed-dt", "0.0333", "--content",
-                                              CONTENT, "--data", (dir.Path() / "data").string(), "--log",
-                                              log.string()};
+    const std::vector<std::string> options = {"--headless", "--frames",  "300",
+                                              "--fixed-dt", "0.0333",    "--content",
+                                              CONTENT,      "--data",    (dir.Path() / "data").string(),
+                                              "--log",      log.string()};
     ASSERT_EQ(ChildProcess::Run(GAME, options, dir.Path() / "output.txt", 60s), 0);
     const std::string written = ChildProcess::ReadText(log);
     EXPECT_NE(written.find("Init Level"), std::string::npos) << written;
@@ -115,8 +116,8 @@ TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError
     EXPECT_EQ(written.find("Failed to find GameLoader"), std::string::npos);
     std::istringstream lines(written);
     for (std::string line; std::getline(lines, line);) {
-        bool awaited = std::find(std::begin(AWAITED_BINDINGS), std::end(AWAITED_BINDINGS), line) !=
-                       std::end(AWAITED_BINDINGS);
+        bool awaited =
+            std::find(std::begin(AWAITED_BINDINGS), std::end(AWAITED_BINDINGS), line) != std::end(AWAITED_BINDINGS);
         EXPECT_FALSE(line.starts_with("[E]") && !awaited) << line;
         EXPECT_FALSE(line.starts_with("[W]")) << line;
     }

@@ -30,9 +30,9 @@ struct NumberingCase {
 
 TEST(GameSettingsTest, AnIndexIsAPlaceInTheCatalogueAndANumberNamesTheLevel) {
     const NumberingCase cases[] = {
-        {{1, 2, 3}, 0, 1, "Level0001"},  {{1, 2, 3}, 2, 3, "Level0003"},
+        {{1, 2, 3}, 0, 1, "Level0001"},    {{1, 2, 3}, 2, 3, "Level0003"},
         {{1, 2, 3}, 5, 3, "Level0003"},  // past the end: the last level
-        {{5, 3}, 0, 5, "Level0005"},     {{12}, 0, 12, "Level0012"},
+        {{5, 3}, 0, 5, "Level0005"},       {{12}, 0, 12, "Level0012"},
         {{10000}, 0, 10000, "Level10000"},  // the zero fill never cuts digits
     };
     for (const NumberingCase& c : cases) {
@@ -76,7 +76,8 @@ TEST(GameSettingsTest, EachBubbleTypeHasItsOwnAnimationsAndAnotherValueIsAnError
         EXPECT_EQ(settings.GetBubbleScaleAnimationSettings(types[i]).inDuration, static_cast<float>(i + 1));
         EXPECT_EQ(settings.GetBubbleAlphaAnimationSettings(types[i]).inDuration, static_cast<float>(i + 4));
     }
-    for (auto lookup : {&GameSettings::GetBubbleScaleAnimationSettings, &GameSettings::GetBubbleAlphaAnimationSettings}) {
+    for (auto lookup :
+         {&GameSettings::GetBubbleScaleAnimationSettings, &GameSettings::GetBubbleAlphaAnimationSettings}) {
         try {
             (settings.*lookup)(static_cast<BubbleType>(3));
             ADD_FAILURE() << "a bubble type of 3 was accepted";
@@ -90,18 +91,47 @@ TEST(GameSettingsTest, EachBubbleTypeHasItsOwnAnimationsAndAnotherValueIsAnError
 TEST(GameSettingsTest, AnAssetMaySetEveryFieldOfTheRecordInDeclarationOrder) {
     const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(engine::TypeId::Of<GameSettings>());
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->AllFieldNames(),
-              (std::vector<std::string>{
-                  "development", "loader", "levels", "deltaSwipeForWindows", "swipeWindowSpeed",
-                  "printFontCharacterSet", "vibrationDuration", "vibrationAmplitude", "emailAddress", "emailSubject",
-                  "emailBody", "privacyUrl", "agreementUrl", "availableLanguages", "addInterstitialDelayAfterReward",
-                  "interstitialDelay", "firstInterstitialDelay", "levelCountAdDelay", "levelsRunCountDelay",
-                  "levelCountBannerAdDelay", "coinsWinLevel", "coinsLoseRestartLevel", "coinsRewardMulti",
-                  "showRateUsAfterLevel", "looseAdsTime", "looseNoAdsTime", "buttonsFadeDuration",
-                  "levelShroudFadeDuration", "levelShroudFadeDelay", "speechBubblePrefab", "thoughtsBubblePrefab",
-                  "actionBubblePrefab", "speechScaleBubbleAnimation", "speechAlphaBubbleAnimation",
-                  "thoughtsScaleBubbleAnimation", "thoughtsAlphaBubbleAnimation", "actionScaleBubbleAnimation",
-                  "actionAlphaBubbleAnimation", "answersOriginalScale", "answerScale", "answerScaleDuration"}));
+    EXPECT_EQ(info->AllFieldNames(), (std::vector<std::string>{"development",
+                                                               "loader",
+                                                               "levels",
+                                                               "deltaSwipeForWindows",
+                                                               "swipeWindowSpeed",
+                                                               "printFontCharacterSet",
+                                                               "vibrationDuration",
+                                                               "vibrationAmplitude",
+                                                               "emailAddress",
+                                                               "emailSubject",
+                                                               "emailBody",
+                                                               "privacyUrl",
+                                                               "agreementUrl",
+                                                               "availableLanguages",
+                                                               "addInterstitialDelayAfterReward",
+                                                               "interstitialDelay",
+                                                               "firstInterstitialDelay",
+                                                               "levelCountAdDelay",
+                                                               "levelsRunCountDelay",
+                                                               "levelCountBannerAdDelay",
+                                                               "coinsWinLevel",
+                                                               "coinsLoseRestartLevel",
+                                                               "coinsRewardMulti",
+                                                               "showRateUsAfterLevel",
+                                                               "looseAdsTime",
+                                                               "looseNoAdsTime",
+                                                               "buttonsFadeDuration",
+                                                               "levelShroudFadeDuration",
+                                                               "levelShroudFadeDelay",
+                                                               "speechBubblePrefab",
+                                                               "thoughtsBubblePrefab",
+                                                               "actionBubblePrefab",
+                                                               "speechScaleBubbleAnimation",
+                                                               "speechAlphaBubbleAnimation",
+                                                               "thoughtsScaleBubbleAnimation",
+                                                               "thoughtsAlphaBubbleAnimation",
+                                                               "actionScaleBubbleAnimation",
+                                                               "actionAlphaBubbleAnimation",
+                                                               "answersOriginalScale",
+                                                               "answerScale",
+                                                               "answerScaleDuration"}));
 }
 
 TEST(GameSettingsTest, TheShippedAssetNamesTheLoaderTheBubblesTheContactAndTheLevels) {

@@ -109,7 +109,7 @@ TEST_F(BubbleTest, ItsOwnAnimationSettingsReplaceTheTypesOnlyWhereItsOverrideIsS
     const Bubble* bubble = Show(record);
     Wait(0.5);
     EXPECT_NEAR(Alpha(bubble), 0.5f, 0.05f);  // its own one-second fade
-    EXPECT_EQ(Scale(bubble), 1);               // the type's 0.33 s growth
+    EXPECT_EQ(Scale(bubble), 1);              // the type's 0.33 s growth
 }
 
 TEST_F(BubbleTest, AnInCurveFromNothingToOneGrowsTheBubbleToFullSizeOverItsDuration) {

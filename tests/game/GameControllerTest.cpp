@@ -72,13 +72,13 @@ TEST_F(GameControllerTest, TwoCorrectAnswersWinTheLevelInTheOrderOfTheStageLoop)
     // Each correct answer: its animation (0.8 s) ends, 1 s after the tap the choice is marked,
     // and the level's isNeedDelay holds the stage's end for 1 s more.
     EXPECT_EQ(Notifications().From("GameOnAnswer(0)"),
-              (Strings{"GameOnAnswer(0)", "UiBlockingOperationStart", "GameStageComplete(1)",
-                       "GameShowSelectedAnswer", "GameStageComplete(1)", "UiBlockingOperationEnd", "GameHideAnswers",
-                       "GameStageComplete(1)", "GameShowAnswers(2 answers)", "GameBlockAnswers", "GameOnAnswer(1)",
+              (Strings{"GameOnAnswer(0)", "UiBlockingOperationStart", "GameStageComplete(1)", "GameShowSelectedAnswer",
+                       "GameStageComplete(1)", "UiBlockingOperationEnd", "GameHideAnswers", "GameStageComplete(1)",
+                       "GameShowAnswers(2 answers)", "GameBlockAnswers", "GameOnAnswer(1)",
                        // the first answer's answers go 4 s after its tap, whatever the stage
-                       "GameHideAnswers", "UiBlockingOperationStart", "GameStageComplete(2)",
-                       "GameShowSelectedAnswer", "GameStageComplete(2)", "UiBlockingOperationEnd", "GameHideAnswers",
-                       "GameStageComplete(2)", "ShowView(WinDialog)"}));
+                       "GameHideAnswers", "UiBlockingOperationStart", "GameStageComplete(2)", "GameShowSelectedAnswer",
+                       "GameStageComplete(2)", "UiBlockingOperationEnd", "GameHideAnswers", "GameStageComplete(2)",
+                       "ShowView(WinDialog)"}));
     // Both answers came at once (0 s of stage); the level took 1.5 + 1.8 + 1.5 + 1.8 s.
     // LevelCompleteCount(1) is no milestone, so the service keeps it from the providers.
     EXPECT_EQ(Analytics().calls, (Strings{
@@ -103,9 +103,8 @@ TEST_F(GameControllerTest, AWinPaysTheCoinsAndStoresTheProgress) {
         const char* key;
         int value;
     } expected[] = {
-        {"player_coins", 50},          {"last_level_index", 1},       {"level_complete_1", 1},
-        {"level_complete_2", 0},       {"stage_play_amount_0_0", 1}, {"stage_play_amount_0_1", 1},
-        {"ads_run_count", 1},
+        {"player_coins", 50},         {"last_level_index", 1},      {"level_complete_1", 1}, {"level_complete_2", 0},
+        {"stage_play_amount_0_0", 1}, {"stage_play_amount_0_1", 1}, {"ads_run_count", 1},
     };
     for (const Key& k : expected) EXPECT_EQ(engine::PlayerPrefs::GetInt(k.key), k.value) << k.key;
     EXPECT_TRUE(Log().Contains("Level Complete"));
@@ -159,7 +158,10 @@ struct RestartCase {
 
 TEST_F(GameControllerTest, ReplayAndRepeatRestartTheSameLevelFromItsFirstStage) {
     const RestartCase cases[] = {
-        {"replay after a loss", NotificationType::GameReplayLevel, false, "replay_game",
+        {"replay after a loss",
+         NotificationType::GameReplayLevel,
+         false,
+         "replay_game",
          {"LevelFinish(normal, 3, lose, 0, Level0001, 1, new_game, 0, 1)"}},  // lost 3.3 s in
         {"repeat after a win", NotificationType::GameRepeatLevel, true, "repeat_game", {}},
     };
@@ -285,7 +287,8 @@ TEST_F(GameControllerTest, TheRateUsDialogFollowsWinsThatReachAMultipleOfItsLeve
         Start({.seed = [&] {
             SeedLastLevelIndex(1);
             if (c.rated) engine::PlayerPrefs::SetInt("is_Rate_Game", 1);
-            if (c.shownDayOffset != never) engine::PlayerPrefs::SetInt("show_rate_us_date_time", today + c.shownDayOffset);
+            if (c.shownDayOffset != never)
+                engine::PlayerPrefs::SetInt("show_rate_us_date_time", today + c.shownDayOffset);
         }});
         ASSERT_TRUE(StepUntil([this] { return CurrentLevel() != nullptr; }));
         Settings().showRateUsAfterLevel = c.every;

@@ -36,8 +36,7 @@ TEST_F(GameLoaderTest, TheBarFillsToHalfThenToFullAndOnlyThenTheGameControllerWa
         if (!logo || !game) return false;
         const LoadingLogo* loading = logo->GetComponent<LoadingLogo>();
         const std::string& text = loading->loadingPercentage->GetText();
-        samples.push_back({std::stoi(text.substr(0, text.size() - 1)), loading->LoadingProgress(),
-                           game->ActiveSelf()});
+        samples.push_back({std::stoi(text.substr(0, text.size() - 1)), loading->LoadingProgress(), game->ActiveSelf()});
         return game->ActiveSelf();
     }));
     ASSERT_GT(samples.size(), 10u);

@@ -41,8 +41,8 @@ void RecordingProvider::LevelFinish(const std::string& diff, int time, const std
 void RecordingProvider::StageFinish(const std::string& diff, int time, const std::string& result, int isFirstPlay,
                                     int mistakes, const std::string& levelName, int levelNumber, int stageNumber,
                                     const std::string& startType, int hint, int levelCount) {
-    calls.push_back(Call("StageFinish", diff, time, result, isFirstPlay, mistakes, levelName, levelNumber,
-                         stageNumber, startType, hint, levelCount));
+    calls.push_back(Call("StageFinish", diff, time, result, isFirstPlay, mistakes, levelName, levelNumber, stageNumber,
+                         startType, hint, levelCount));
 }
 
 void RecordingProvider::LevelCompleteCount(int count) {

@@ -93,9 +93,10 @@ TEST_F(LevelTest, BubbleAndEffectEventsWithNothingAfterTheirTypeOnlyWarnNamingTh
     StartLevelAt(2);
     ASSERT_TRUE(Log().Contains("Show Intro Animation odd"));
     Wait(0.4);
-    EXPECT_TRUE(Log().Contains(engine::LogLevel::Warning, "Level0003: the bubble event 'b' names no bone; nothing is shown"));
     EXPECT_TRUE(
-        Log().Contains(engine::LogLevel::Warning, "Level0003: the effect event 'fx' names no effect; nothing is shown"));
+        Log().Contains(engine::LogLevel::Warning, "Level0003: the bubble event 'b' names no bone; nothing is shown"));
+    EXPECT_TRUE(Log().Contains(engine::LogLevel::Warning,
+                               "Level0003: the effect event 'fx' names no effect; nothing is shown"));
     // b_head has a bone but no text: it shows the record of text id "???".
     EXPECT_TRUE(Log().Contains("\tShow Speech bubble - head - ???"));
     ASSERT_EQ(Bubbles()->ChildCount(), 1);

@@ -19,6 +19,7 @@
 #include "game/LevelCheck.h"
 #include "game/LoadingLogo.h"
 #include "tools/fabula-validate/ContentValidator.h"
+#include "tools/fabula-validate/TemplateChecks.h"
 #include "ui/ViewsContainer.h"
 
 namespace tools {
@@ -31,28 +32,6 @@ bool IsGameSettings(const nlohmann::json& j) {
     return type == engine::TypeName<core::GameSettings>() || type == "GameSettings";
 }
 
-// Builds the template, hands its root to `inspect`, and takes it down again.
-template <class F>
-void WithInstance(const engine::Template& tmpl, F&& inspect) {
-    engine::GameObject* root = engine::Instantiate(tmpl);
-    if (!root) return;
-    inspect(*root);
-    engine::DestroyImmediate(root);
-}
-
-// Whether the template's root carries a T; reports it when it does not.
-template <class T>
-void RequireRoot(const std::string& where, const std::shared_ptr<engine::Template>& tmpl, const std::string& what) {
-    if (!tmpl) {
-        engine::Log::Error("{0}: no template", where);
-        return;
-    }
-    WithInstance(*tmpl, [&](engine::GameObject& root) {
-        if (!root.GetComponent<T>())
-            engine::Log::Error("{0} ({1}): no {2} at the template's root", where, tmpl->SourceName(), what);
-    });
-}
-
 void CheckLoader(const std::string& name, const core::GameSettings& settings) {
     if (!settings.loader) {
         engine::Log::Error("{0}: loader: no template, so the game stops at \"Failed to find GameLoader\"", name);
@@ -61,14 +40,12 @@ void CheckLoader(const std::string& name, const core::GameSettings& settings) {
     WithInstance(*settings.loader, [&](engine::GameObject& root) {
         auto* loader = root.GetComponent<game::GameLoader>();
         if (!loader) {
-            engine::Log::Error("{0}: loader ({1}): no {2} at the template's root", name,
-                               settings.loader->SourceName(), engine::TypeName<game::GameLoader>());
+            engine::Log::Error("{0}: loader ({1}): no {2} at the template's root", name, settings.loader->SourceName(),
+                               engine::TypeName<game::GameLoader>());
             return;
         }
-        RequireRoot<game::LoadingLogo>(name + ": loader: loadingLogoPrefab", loader->loadingLogoPrefab,
-                                       engine::TypeName<game::LoadingLogo>());
-        RequireRoot<ui::ViewsContainer>(name + ": loader: viewsContainerPrefab", loader->viewsContainerPrefab,
-                                        engine::TypeName<ui::ViewsContainer>());
+        RequireRootComponent<game::LoadingLogo>(name + ": loader: loadingLogoPrefab", loader->loadingLogoPrefab);
+        RequireRootComponent<ui::ViewsContainer>(name + ": loader: viewsContainerPrefab", loader->viewsContainerPrefab);
     });
 }
 
@@ -109,8 +86,8 @@ void CheckGameSettings(const std::filesystem::path& file, const std::string& res
         const core::BubbleType bubbleTypes[] = {core::BubbleType::Speech, core::BubbleType::Thoughts,
                                                 core::BubbleType::Action};
         for (size_t i = 0; i < 3; ++i)
-            RequireRoot<game::Bubble>(name + ": " + bubbleFields[i], settings->GetBubblePrefab(bubbleTypes[i]),
-                                      engine::TypeName<game::Bubble>());
+            RequireRootComponent<game::Bubble>(name + ": " + bubbleFields[i],
+                                               settings->GetBubblePrefab(bubbleTypes[i]));
         if (settings->showRateUsAfterLevel <= 0)
             engine::Log::Error("{0}: showRateUsAfterLevel is {1}; it must be positive", name,
                                settings->showRateUsAfterLevel);
@@ -123,8 +100,7 @@ void CheckGameSettings(const std::filesystem::path& file, const std::string& res
                                        settings->levels.size()));
 }
 
-const bool g_registered =
-    (ContentValidator::RegisterCheck({"game settings", IsGameSettings, CheckGameSettings}), true);
+const bool g_registered = (ContentValidator::RegisterCheck({"game settings", IsGameSettings, CheckGameSettings}), true);
 
 }  // namespace
 
