@@ -48,27 +48,36 @@ std::shared_ptr<engine::Template> GameSettings::GetLevelPrefabByIndex(int32_t le
 
 const AnimationCurveSettings& GameSettings::GetBubbleScaleAnimationSettings(BubbleType bubbleDataBubbleType) const {
     switch (bubbleDataBubbleType) {
-        case BubbleType::Speech: return speechScaleBubbleAnimation;
-        case BubbleType::Thoughts: return thoughtsScaleBubbleAnimation;
-        case BubbleType::Action: return actionScaleBubbleAnimation;
+        case BubbleType::Speech:
+            return speechScaleBubbleAnimation;
+        case BubbleType::Thoughts:
+            return thoughtsScaleBubbleAnimation;
+        case BubbleType::Action:
+            return actionScaleBubbleAnimation;
     }
     ThrowBubbleTypeOutOfRange(bubbleDataBubbleType);
 }
 
 const AnimationCurveSettings& GameSettings::GetBubbleAlphaAnimationSettings(BubbleType bubbleDataBubbleType) const {
     switch (bubbleDataBubbleType) {
-        case BubbleType::Speech: return speechAlphaBubbleAnimation;
-        case BubbleType::Thoughts: return thoughtsAlphaBubbleAnimation;
-        case BubbleType::Action: return actionAlphaBubbleAnimation;
+        case BubbleType::Speech:
+            return speechAlphaBubbleAnimation;
+        case BubbleType::Thoughts:
+            return thoughtsAlphaBubbleAnimation;
+        case BubbleType::Action:
+            return actionAlphaBubbleAnimation;
     }
     ThrowBubbleTypeOutOfRange(bubbleDataBubbleType);
 }
 
 std::shared_ptr<engine::Template> GameSettings::GetBubblePrefab(BubbleType bubbleType) const {
     switch (bubbleType) {
-        case BubbleType::Speech: return speechBubblePrefab;
-        case BubbleType::Thoughts: return thoughtsBubblePrefab;
-        case BubbleType::Action: return actionBubblePrefab;
+        case BubbleType::Speech:
+            return speechBubblePrefab;
+        case BubbleType::Thoughts:
+            return thoughtsBubblePrefab;
+        case BubbleType::Action:
+            return actionBubblePrefab;
     }
     return nullptr;
 }

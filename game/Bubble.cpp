@@ -115,9 +115,8 @@ engine::Routine Bubble::StayTimer() {
 engine::EaseFunction Bubble::GetEaseFunction(const engine::AnimationCurve& animationCurve, bool isOut) {
     float last = animationCurve.EndTime();
     // The curve is copied: the tween may outlive the settings it was made from.
-    return [curve = animationCurve, last, isOut](float t) {
-        return curve.Evaluate(isOut ? last - t * last : t * last);
-    };
+    return
+        [curve = animationCurve, last, isOut](float t) { return curve.Evaluate(isOut ? last - t * last : t * last); };
 }
 
 void Bubble::LateUpdate() {
@@ -144,8 +143,8 @@ engine::Vector3 Bubble::WorldToUISpace(const engine::ui::Canvas& canvas, engine:
     engine::Vector3 screen = camera->WorldToScreenPoint(worldPos);
     engine::Vector2 local;
     engine::ui::RectTransform* rect = canvas.Rect();
-    if (!rect || !engine::ui::ScreenPointToLocalPointInRectangle(rect, {screen.x, screen.y},
-                                                                 canvas.ConversionCamera(), local))
+    if (!rect ||
+        !engine::ui::ScreenPointToLocalPointInRectangle(rect, {screen.x, screen.y}, canvas.ConversionCamera(), local))
         return worldPos;
     return rect->TransformPoint({local.x, local.y, 0});
 }

@@ -168,7 +168,8 @@ void GameController::ShowMainMenu() {
 // A level that cannot be built leaves the player in the menu, with no level behind it.
 void GameController::ShowMainMenuWithoutLevel() {
     DestroyBubbles();
-    if (_dialogsService && _dialogsService->GetOpenedDialogByName(ViewName::GameScreen)) CloseView(ViewName::GameScreen);
+    if (_dialogsService && _dialogsService->GetOpenedDialogByName(ViewName::GameScreen))
+        CloseView(ViewName::GameScreen);
     if (!_dialogsService || !_dialogsService->GetOpenedDialogByName(ViewName::MainMenuDialog))
         ShowView(ViewName::MainMenuDialog, ViewCreationOptions::NoShroud);
     if (LevelShroud* shroud = levelShroud.Get()) shroud->Hide();
@@ -317,8 +318,8 @@ void GameController::OnAnswerHandler(NotificationType, const core::NotificationP
     std::optional<int32_t> answer = params ? params->DataAs<int32_t>() : std::nullopt;
     Level* level = CurrentLevel();
     if (!answer || !level) {
-        engine::Log::Warning("GameController: {0} ignored", !answer ? "an answer without its index was"
-                                                                      : "an answer with no level loaded was");
+        engine::Log::Warning("GameController: {0} ignored",
+                             !answer ? "an answer without its index was" : "an answer with no level loaded was");
         return;
     }
     engine::Log::Info("Get answer {0} in level {1}", *answer, GetGameObject()->Name());
@@ -411,7 +412,8 @@ engine::Routine GameController::SetStageComplete() {
     ++_levelIndex;
     if (_playerDataService) _playerDataService->SetLastLevelIndex(_levelIndex);
     // After the last level the game stays on it.
-    if (_gameSettings && _levelIndex > _gameSettings->GetLevelsMaxIndex()) _levelIndex = _gameSettings->GetLevelsMaxIndex();
+    if (_gameSettings && _levelIndex > _gameSettings->GetLevelsMaxIndex())
+        _levelIndex = _gameSettings->GetLevelsMaxIndex();
     if (_analyticsService) _analyticsService->LevelCompleteCount(_levelIndex);
     if (ShowInterstitial("before_win_dialog")) co_await engine::WaitForSeconds(AFTER_AD_DELAY);
     ShowView(ViewName::WinDialog, ViewCreationOptions::None);
@@ -430,9 +432,10 @@ void GameController::RateUsTrigger() {
     if (!_playerDataService || !_gameSettings) return;
     const int32_t every = _gameSettings->showRateUsAfterLevel;
     if (every <= 0) {
-        engine::Log::Warning("GameController: showRateUsAfterLevel is {0}; it must be positive, so the rate-us "
-                             "dialog is never offered",
-                             every);
+        engine::Log::Warning(
+            "GameController: showRateUsAfterLevel is {0}; it must be positive, so the rate-us "
+            "dialog is never offered",
+            every);
         return;
     }
     const int32_t last = _playerDataService->GetLastLevelIndex();

@@ -96,7 +96,7 @@ public:
     int32_t ErrorCount() const { return errorCount; }
 
     // Set by the scene.
-    engine::Ref<engine::Transform> levelContainer;          // level instances go under it
+    engine::Ref<engine::Transform> levelContainer;           // level instances go under it
     engine::Ref<engine::ui::RectTransform> bubbleContainer;  // bubbles go under it
     engine::Ref<LevelShroud> levelShroud;
     engine::Ref<engine::ui::Canvas> bubbleCanvas;  // the canvas bubbles are placed in

@@ -36,8 +36,8 @@ engine::Routine GameLoader::LoadCo() {
     engine::GameObject* logoObject = loadingLogoPrefab ? engine::Instantiate(*loadingLogoPrefab) : nullptr;
     _loadingLogo = logoObject ? logoObject->GetComponent<LoadingLogo>() : nullptr;
     if (!_loadingLogo)
-        engine::Log::Error("GameLoader: loadingLogoPrefab {0}", loadingLogoPrefab ? "has no game::LoadingLogo at its root"
-                                                                                   : "is not set");
+        engine::Log::Error("GameLoader: loadingLogoPrefab {0}",
+                           loadingLogoPrefab ? "has no game::LoadingLogo at its root" : "is not set");
     if (LoadingLogo* logo = _loadingLogo.Get()) {
         engine::Tween fade = logo->FadeIn();
         while (fade.IsActive()) co_await engine::NextFrame();

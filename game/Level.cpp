@@ -252,8 +252,7 @@ void Level::SoundEventHandler(const std::vector<std::string_view>& parts) {
 
 void Level::BubbleEventHandler(const std::vector<std::string_view>& parts) {
     if (!HasArgument(parts)) {
-        engine::Log::Warning("{0}: the bubble event '{1}' names no bone; nothing is shown", LevelName(),
-                             parts.front());
+        engine::Log::Warning("{0}: the bubble event '{1}' names no bone; nothing is shown", LevelName(), parts.front());
         return;
     }
     std::string_view bone = parts[1];

@@ -110,7 +110,9 @@ public:
     // underscores; MISSING_TEXT_ID when there are fewer than three parts.
     static void BubbleEventTextId(const std::vector<std::string_view>& parts, std::string& textId);
     // Whether an event of these parts names something after its type ("b_" or "fx" alone does not).
-    static bool HasArgument(const std::vector<std::string_view>& parts) { return parts.size() >= 2 && !parts[1].empty(); }
+    static bool HasArgument(const std::vector<std::string_view>& parts) {
+        return parts.size() >= 2 && !parts[1].empty();
+    }
 
     // Set by the level template.
     bool isNeedDelay = false;  // the controller waits 1 s after an answer's animation

@@ -22,7 +22,8 @@ public:
     std::vector<LevelProblem> Run() {
         const engine::skeleton::SkeletonAnimation* animation = _level.SkeletonAnimation();
         if (!animation || !animation->IsValid()) {
-            Add(Kind::Broken, "has no skeleton: its root needs an engine::skeleton::SkeletonAnimation with skeletonData");
+            Add(Kind::Broken,
+                "has no skeleton: its root needs an engine::skeleton::SkeletonAnimation with skeletonData");
             return std::move(_problems);
         }
         _data = animation->skeletonData.get();
@@ -143,8 +144,7 @@ std::vector<LevelProblem> LevelCheck::Inspect(const Level& level, const std::str
 }
 
 bool LevelCheck::IsPlayable(const std::vector<LevelProblem>& problems) {
-    return std::none_of(problems.begin(), problems.end(),
-                        [](const LevelProblem& p) { return p.kind == Kind::Broken; });
+    return std::none_of(problems.begin(), problems.end(), [](const LevelProblem& p) { return p.kind == Kind::Broken; });
 }
 
 }  // namespace game

@@ -21,9 +21,10 @@ void LoadingLogo::OnAppInitialized() {
     _loadingProgress = 0;
     engine::DontDestroyOnLoad(GetGameObject());
     if (loadingProgressBarSpeed <= 0)
-        engine::Log::Error("LoadingLogo on '{0}': loadingProgressBarSpeed is {1}; it must be positive or the game "
-                           "never finishes loading",
-                           Name(), loadingProgressBarSpeed);
+        engine::Log::Error(
+            "LoadingLogo on '{0}': loadingProgressBarSpeed is {1}; it must be positive or the game "
+            "never finishes loading",
+            Name(), loadingProgressBarSpeed);
     ShowPercentage();
 }
 
