@@ -3,6 +3,7 @@
 #include "core/AnalyticsSubsystem.h"
 #include "core/AudioSubsystem.h"
 #include "core/DisplaySubsystem.h"
+#include "core/GameSettings.h"
 #include "core/GameSubsystem.h"
 #include "core/IGameLoader.h"
 #include "core/InjectionAliasesParser.h"
@@ -145,12 +146,8 @@ void App::InjectDependencies(engine::Object& instance) {
 }
 
 void App::StartLoader() {
-    std::shared_ptr<engine::Template> loaderTemplate;
-    for (const auto& record : _settingsContainer->ActiveSettings)
-        if (auto* settings = dynamic_cast<const ILoaderSettings*>(record.get())) {
-            loaderTemplate = settings->LoaderTemplate();
-            break;
-        }
+    std::shared_ptr<GameSettings> settings = _settingsContainer->Get<GameSettings>();
+    std::shared_ptr<engine::Template> loaderTemplate = settings ? settings->loader : nullptr;
     engine::GameObject* loaderObject = loaderTemplate ? engine::Instantiate(*loaderTemplate) : nullptr;
     IGameLoader* loader = loaderObject ? loaderObject->GetComponent<IGameLoader>() : nullptr;
     if (!loader) {

@@ -1,7 +1,4 @@
 #pragma once
-#include <memory>
-
-#include "engine/resources/Template.h"
 
 namespace core {
 
@@ -11,15 +8,6 @@ class IGameLoader {
 public:
     virtual ~IGameLoader() = default;
     virtual void Load() = 0;
-};
-
-// The settings record that names the loader template (the game's settings,
-// whose class the core does not know). App takes the first active record that
-// is one.
-class ILoaderSettings {
-public:
-    virtual ~ILoaderSettings() = default;
-    virtual std::shared_ptr<engine::Template> LoaderTemplate() const = 0;
 };
 
 }  // namespace core

@@ -3,7 +3,7 @@
 // its ActiveSettings. A record class declares its line once, next to its field
 // table, so the core never needs to know the records built on top of it:
 //
-//   FABULA_ACTIVE_SETTINGS(game::GameSettings, 2);
+//   FABULA_ACTIVE_SETTINGS(core::GameSettings, 2);
 //
 // By default a record is the first listed asset of exactly its class (an
 // asset of a subclass does not count); a record that lives inside another

@@ -64,7 +64,7 @@ std::optional<Vector3> SkeletonAnimation::BoneWorldPosition(std::string_view bon
     if (!_skeleton) return std::nullopt;
     const Bone* bone = _skeleton->FindBone(boneName);
     if (!bone) return std::nullopt;
-    return SkeletonToWorld(bone->WorldPosition());
+    return BoneWorldPosition(*bone);
 }
 
 std::shared_ptr<Texture> SkeletonAnimation::TextureFor(const std::string& file) {

@@ -41,6 +41,8 @@ public:
 
     // A bone's position in the engine's world (through this object's transform); null when absent.
     std::optional<Vector3> BoneWorldPosition(std::string_view boneName) const;
+    // The same for a bone of this component's skeleton.
+    Vector3 BoneWorldPosition(const Bone& bone) const { return SkeletonToWorld(bone.WorldPosition()); }
     // Re-poses the skeleton from the current state at once (after setting an animation, say).
     void Refresh();
 

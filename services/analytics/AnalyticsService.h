@@ -58,6 +58,11 @@ public:
 
     // The providers in the order they receive reports (empty before activation).
     const std::vector<IAnalyticsProvider*>& Providers() const { return _providers; }
+    // Adds a receiver of every report from now on, for a part that watches
+    // what the game reports (a test's recording provider). It must outlive the
+    // service or be removed; activation replaces the list.
+    void AddProvider(IAnalyticsProvider* provider) { _providers.push_back(provider); }
+    void RemoveProvider(IAnalyticsProvider* provider) { std::erase(_providers, provider); }
     // Whether the account values and the probe address passed their checks at Run.
     bool AttributionConfigured() const { return _attributionConfigured; }
     bool ConnectivityCheckConfigured() const { return _connectivityCheckConfigured; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/AudioTypes.h"
+#include "core/SoundData.h"
 
 namespace engine {
 class AudioClip;
@@ -38,8 +39,8 @@ public:
     virtual engine::AudioSource* PlaySound(std::shared_ptr<engine::AudioClip> clip, bool loop, bool randomPitch) = 0;
     // A level's sound record (clip, volume, pitch), played once; with
     // randomPitch the pitch is drawn within PitchRange of the record's pitch.
-    virtual engine::AudioSource* PlaySound(std::shared_ptr<engine::AudioClip> clip, float volume, float pitch,
-                                           bool randomPitch) = 0;
+    // Nothing plays for a null record or one without a clip.
+    virtual engine::AudioSource* PlaySound(const core::SoundData* soundData, bool randomPitch) = 0;
 
     // Ends a looped play at the end of its current pass.
     virtual void StopLoop(engine::AudioSource* source) = 0;

@@ -104,14 +104,13 @@ engine::AudioSource* SoundService::PlaySound(std::shared_ptr<engine::AudioClip> 
     return source;
 }
 
-engine::AudioSource* SoundService::PlaySound(std::shared_ptr<engine::AudioClip> clip, float volume, float pitch,
-                                             bool randomPitch) {
-    if (!clip || !_isEnabled) return nullptr;
+engine::AudioSource* SoundService::PlaySound(const core::SoundData* soundData, bool randomPitch) {
+    if (!soundData || !soundData->clip || !_isEnabled) return nullptr;
     engine::AudioSource* source = TakeSource();
     source->SetLoop(false);
-    source->SetVolume(volume);
-    source->SetClip(std::move(clip));
-    source->SetPitch(randomPitch ? RandomPitch(pitch) : pitch);
+    source->SetVolume(soundData->volume);
+    source->SetClip(soundData->clip);
+    source->SetPitch(randomPitch ? RandomPitch(soundData->pitch) : soundData->pitch);
     source->Play();
     StartEndOfClip(source);
     return source;

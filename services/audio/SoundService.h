@@ -40,8 +40,7 @@ public:
     engine::AudioSource* PlaySound(std::string_view soundName, bool loop, bool randomPitch) override;
     engine::AudioSource* PlaySound(core::SoundType soundType, bool loop, bool randomPitch) override;
     engine::AudioSource* PlaySound(std::shared_ptr<engine::AudioClip> clip, bool loop, bool randomPitch) override;
-    engine::AudioSource* PlaySound(std::shared_ptr<engine::AudioClip> clip, float volume, float pitch,
-                                   bool randomPitch) override;
+    engine::AudioSource* PlaySound(const core::SoundData* soundData, bool randomPitch) override;
 
     void StopLoop(engine::AudioSource* source) override;
     void StopSound(engine::AudioSource* fxSource) override;

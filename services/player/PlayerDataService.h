@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Inject.h"
 #include "core/Service.h"
-#include "game/GameSettings.h"
+#include "core/GameSettings.h"
 #include "services/player/IPlayerDataService.h"
 #include "services/player/IPlayerPrefsService.h"
 
@@ -51,7 +51,7 @@ private:
     int32_t MaxLevelIndex() const;
     const std::vector<int32_t>& LevelNumbers() const;
 
-    core::Inject<game::GameSettings> _gameSettings;
+    core::Inject<core::GameSettings> _gameSettings;
     core::Inject<IPlayerPrefsService> _playerPrefsService;
     ProtectedInt _coins;
 };

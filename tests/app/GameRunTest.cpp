@@ -3,10 +3,13 @@
 // are refused with a reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/StopSignal.h"
@@ -89,6 +92,34 @@ TEST(GameRunTest, AStartTheContentCannotHonourIsRefused) {
         EXPECT_EQ(ChildProcess::Run(GAME, options, output, 60s), c.exitCode) << c.name;
         EXPECT_NE(ChildProcess::ReadText(output).find(c.reason), std::string::npos) << c.name << "\n"
                                                                                     << ChildProcess::ReadText(output);
+    }
+}
+
+// The ads service is built apart from the game; until the game links it, its
+// interface has no binding. Nothing else may go wrong.
+const char* const AWAITED_BINDINGS[] = {
+    "[E] Could not resolve value for type: services::ads::IAdsService",
+};
+
+TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError) {
+    testsupport::TempDirectory dir;
+    const auto log = dir.Path() / "game.log";
+    const std::vector<std::string> options = {"--headless", "--frames",  "300",
+                                              "--fixed-dt", "0.0333",    "--content",
+                                              CONTENT,      "--data",    (dir.Path() / "data").string(),
+                                              "--log",      log.string()};
+    ASSERT_EQ(ChildProcess::Run(GAME, options, dir.Path() / "output.txt", 60s), 0);
+    const std::string written = ChildProcess::ReadText(log);
+    EXPECT_NE(written.find("Init Level"), std::string::npos) << written;
+    EXPECT_NE(written.find("Start type new_game"), std::string::npos) << written;
+    EXPECT_NE(written.find("Stage 0 begin"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Failed to find GameLoader"), std::string::npos);
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) {
+        bool awaited =
+            std::find(std::begin(AWAITED_BINDINGS), std::end(AWAITED_BINDINGS), line) != std::end(AWAITED_BINDINGS);
+        EXPECT_FALSE(line.starts_with("[E]") && !awaited) << line;
+        EXPECT_FALSE(line.starts_with("[W]")) << line;
     }
 }
 

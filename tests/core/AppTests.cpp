@@ -15,7 +15,7 @@
 #include "core/UtilsSubsystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TypeRegistry.h"
-#include "game/GameSettings.h"
+#include "core/GameSettings.h"
 #include "testing/AppHarness.h"
 
 namespace app_test {
@@ -44,13 +44,13 @@ public:
         Journal().push_back("notified " + std::string(core::NotificationTypeName(type)));
     }
     core::IDelayedCallService* DelayedCalls() const { return _delayedCallService.Get(); }
-    game::GameSettings* Settings() const { return _gameSettings.Get(); }
+    core::GameSettings* Settings() const { return _gameSettings.Get(); }
     core::UtilsSubsystem* Utils() const { return _utils.Get(); }
 
 private:
     std::vector<core::NotificationType> _observed{core::NotificationType::GameNextLevel};
     core::Inject<core::IDelayedCallService> _delayedCallService;
-    core::Inject<game::GameSettings> _gameSettings;
+    core::Inject<core::GameSettings> _gameSettings;
     core::Inject<core::UtilsSubsystem> _utils;
 };
 
@@ -153,7 +153,7 @@ TEST_F(AppTest, HeadlessStartRunsEverySubsystemAndReportsTheMissingLoader) {
     // Every subsystem, every service and the eight settings records.
     EXPECT_EQ(harness.App().GetInjectionMap().size(), 6u + services.size() + 8u);
     EXPECT_NE(core::App::GetInjectionBinding(typeid(core::IDelayedCallService)), nullptr);
-    EXPECT_NE(core::App::GetInjectionBinding(typeid(game::GameSettings)), nullptr);
+    EXPECT_NE(core::App::GetInjectionBinding(typeid(core::GameSettings)), nullptr);
     EXPECT_EQ(core::App::GetInjectionBinding(typeid(core::DelayedCallService)), nullptr);
 }
 
@@ -165,7 +165,7 @@ TEST_F(AppTest, ExactLookupIgnoresInterfacesWhileTypedLookupFindsImplementers) {
     EXPECT_NE(core::App::Get<core::IDelayedCallService>(), nullptr);
     EXPECT_NE(core::App::Get<core::ISubsystem>(), nullptr);
     EXPECT_EQ(core::App::Get<core::ISubsystem>(), harness.App().Subsystems().front());
-    EXPECT_NE(core::App::Get<game::GameSettings>(), nullptr);
+    EXPECT_NE(core::App::Get<core::GameSettings>(), nullptr);
     EXPECT_EQ(core::App::GetAll<core::Subsystem>().size(), 6u);
 }
 
@@ -176,7 +176,7 @@ TEST_F(AppTest, ServicesReceiveInterfacesSubsystemsAndRecords) {
     harness.StepUntilRunning();
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->DelayedCalls(), core::App::Get<core::IDelayedCallService>());
-    EXPECT_EQ(probe->Settings(), core::App::GetSettings()->Get<game::GameSettings>().get());
+    EXPECT_EQ(probe->Settings(), core::App::GetSettings()->Get<core::GameSettings>().get());
     EXPECT_EQ(probe->Utils(), core::App::Get<core::UtilsSubsystem>());
     harness.App().Dispatch(core::NotificationType::GameNextLevel);
     EXPECT_EQ(Journal(), std::vector<std::string>{"notified GameNextLevel"});
@@ -221,18 +221,18 @@ TEST_F(AppTest, PauseAndResumeReachEverySubsystemAndServiceInOrder) {
 }
 
 TEST_F(AppTest, TheLoaderTemplateIsInstantiatedAndStarted) {
-    auto settings = std::make_shared<game::GameSettings>();
+    auto settings = std::make_shared<core::GameSettings>();
     settings->loader = engine::Template::FromJson(
         nlohmann::json::parse(R"({"name": "GameLoader", "components": [{"type": "app_test::Loader"}]})"), "test");
     AppHarness harness({.settings = {settings}});
     harness.StepUntilRunning();
     EXPECT_EQ(Journal(), std::vector<std::string>{"loader Load"});
     EXPECT_FALSE(harness.Log().Contains("Failed to find GameLoader"));
-    EXPECT_EQ(core::App::GetSettings()->Get<game::GameSettings>(), settings);
+    EXPECT_EQ(core::App::GetSettings()->Get<core::GameSettings>(), settings);
 }
 
 TEST_F(AppTest, ALoaderTemplateWithoutGameLoaderIsReported) {
-    auto settings = std::make_shared<game::GameSettings>();
+    auto settings = std::make_shared<core::GameSettings>();
     settings->loader = engine::Template::FromJson(nlohmann::json::parse(R"({"name": "Empty"})"), "test");
     AppHarness harness({.settings = {settings}});
     harness.StepUntilRunning();

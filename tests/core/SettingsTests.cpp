@@ -11,7 +11,7 @@
 #include "core/TipsSettings.h"
 #include "core/TutorialSettings.h"
 #include "core/UiSystemSettings.h"
-#include "game/GameSettings.h"
+#include "core/GameSettings.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -35,7 +35,7 @@ std::vector<std::string> ActiveClassNames(const core::SettingsContainer& c) {
     return names;
 }
 
-const std::vector<std::string> ORDER = {"core::ApplicationSettings", "game::GameSettings",
+const std::vector<std::string> ORDER = {"core::ApplicationSettings", "core::GameSettings",
                                         "core::UiSystemSettings",    "core::TipsSettings",
                                         "core::RandomNamesSettings", "core::TutorialSettings",
                                         "core::GameAudioSettings",   "core::LocalNotificationSettings"};
@@ -44,7 +44,7 @@ TEST_F(SettingsTest, NoListAndAListWithoutKnownClassesBothGiveEightDefaults) {
     container->FinalizeSettings();
     EXPECT_EQ(ActiveClassNames(*container), ORDER);
     EXPECT_FALSE(container->Get<core::ApplicationSettings>()->production);
-    EXPECT_FALSE(container->Get<game::GameSettings>()->loader);
+    EXPECT_FALSE(container->Get<core::GameSettings>()->loader);
 
     auto* other = engine::GameObject::Create("Other")->AddComponent<core::SettingsContainer>();
     other->allSettings =
@@ -83,7 +83,7 @@ TEST(SettingsCatalogueTest, ARecordClaimingATakenPlaceIsAnErrorAndTheFirstKeepsI
     core::ActiveSettingsRegistrar<settings_test::SpecialTips> intruder(2);
     EXPECT_TRUE(
         capture->Contains(engine::LogLevel::Error,
-                          "Settings records 'game::GameSettings' and 'settings_test::SpecialTips' both claim place 2"));
+                          "Settings records 'core::GameSettings' and 'settings_test::SpecialTips' both claim place 2"));
     std::vector<std::string> names;
     for (const auto& entry : core::SettingsCatalogue::All()) names.push_back(entry.name);
     EXPECT_EQ(names, ORDER);

@@ -10,7 +10,7 @@
 
 #include "ServicesTestSupport.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/GameSettings.h"
+#include "core/GameSettings.h"
 #include "services/player/PlayerPrefsKeys.h"
 #include "tests/support/FaultyVfs.h"
 
@@ -20,8 +20,8 @@ namespace {
 using engine::PlayerPrefs;
 
 // A catalogue of `count` levels numbered 7, 8, 9, ...
-std::shared_ptr<game::GameSettings> Catalogue(int count) {
-    auto settings = std::make_shared<game::GameSettings>();
+std::shared_ptr<core::GameSettings> Catalogue(int count) {
+    auto settings = std::make_shared<core::GameSettings>();
     for (int i = 0; i < count; ++i) settings->levels.push_back(7 + i);
     return settings;
 }

@@ -54,7 +54,8 @@ TEST_F(SoundServiceTest, ADisabledServicePlaysNothingAndTakesNoSource) {
     _sound.SetIsEnabled(false);
     EXPECT_EQ(_sound.PlaySound(core::SoundType::TapButton, false, false), nullptr);
     EXPECT_EQ(_sound.PlaySound(_tap, false, true), nullptr);
-    EXPECT_EQ(_sound.PlaySound(_tap, 0.5f, 1.0f, true), nullptr);
+    core::SoundData record{"tap", _tap, 0.5f, 1.0f};
+    EXPECT_EQ(_sound.PlaySound(&record, true), nullptr);
     _sound.SetSoundClips({_tap});
     EXPECT_EQ(_sound.PlaySound("tap", false, false), nullptr);
     EXPECT_EQ(_sound.FreeSources().size(), 3u);
@@ -65,6 +66,9 @@ TEST_F(SoundServiceTest, MissingClipsPlayNothing) {
     EXPECT_EQ(_sound.PlaySound(core::SoundType::Victory, false, false), nullptr);
     EXPECT_EQ(_sound.PlaySound("UITap", false, true), nullptr);  // SoundClips is empty
     EXPECT_EQ(_sound.PlaySound(std::shared_ptr<engine::AudioClip>(), false, false), nullptr);
+    core::SoundData withoutClip{"silent", nullptr, 1.0f, 1.0f};
+    EXPECT_EQ(_sound.PlaySound(&withoutClip, true), nullptr);
+    EXPECT_EQ(_sound.PlaySound(static_cast<const core::SoundData*>(nullptr), true), nullptr);
     EXPECT_TRUE(_sound.BusySources().empty());
 }
 
@@ -75,7 +79,9 @@ TEST_F(SoundServiceTest, RandomPitchStaysInTheBandAndATapAfterItPlaysAtPitchOne)
         EXPECT_LE(source->pitch, 1.1f);
         _sound.StopSound(source);
     }
-    engine::AudioSource* record = _sound.PlaySound(_tap, 0.4f, 2.0f, true);
+    core::SoundData door{"door", _tap, 0.4f, 2.0f};
+    engine::AudioSource* record = _sound.PlaySound(&door, true);
+    EXPECT_EQ(record->Clip(), _tap);
     EXPECT_FLOAT_EQ(record->volume, 0.4f);
     EXPECT_GE(record->pitch, 1.9f);
     EXPECT_LE(record->pitch, 2.1f);

@@ -110,7 +110,14 @@ TEST(ValidateTest, ViewTemplatesAreCheckedAgainstTheViewsTheCodeShows) {
         "finish opening",
     };
     for (const char* text : expected) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
-    EXPECT_EQ(report.errors.size(), std::size(expected));
+    // Neither asset lists the five views the game controller shows (Mismatched lists the win dialog).
+    EXPECT_TRUE(AnyErrorContains(
+        report, "Mismatched.json: data.names: the view GameScreen is shown by game::GameController but not listed"));
+    size_t controllerViews = 0;
+    for (const auto& e : report.errors)
+        controllerViews += e.find("is shown by game::GameController but not listed") != std::string::npos;
+    EXPECT_EQ(controllerViews, 4u + 5u);
+    EXPECT_EQ(report.errors.size(), std::size(expected) + controllerViews);
 }
 
 TEST(ValidateTest, GameContentNeedsViewTemplates) {
@@ -120,5 +127,32 @@ TEST(ValidateTest, GameContentNeedsViewTemplates) {
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
     EXPECT_TRUE(shipped.Ok()) << (shipped.errors.empty() ? "" : shipped.errors.front());
     EXPECT_TRUE(std::count(shipped.notes.begin(), shipped.notes.end(),
-                           "settings/UiSystemSettings: view templates, 1 view(s) listed, every shown view among them"));
+                           "settings/UiSystemSettings: view templates, 6 view(s) listed, every shown view among them"));
+}
+
+TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceItsEvents) {
+    auto report = tools::ContentValidator::Validate(DATA / "broken_levels");
+    const char* errors[] = {
+        "GameSettings.json: loader: no template, so the game stops at \"Failed to find GameLoader\"",
+        "GameSettings.json: speechBubblePrefab: no template",
+        "GameSettings.json: showRateUsAfterLevel is 0; it must be positive",
+        "GameSettings.json: levels[1] = 4: no level template at Levels/Level0004",
+        "Levels/Level0001: stage 0: introAnimation 'leap' is not an animation of the skeleton 'kid.json'",
+        // An answer without an animation only warns in the game; shipped content must not have one.
+        "Levels/Level0001: stage 0 answer 0 has no animationName; the answer completes at once",
+        "Levels/Level0001: stage 1: no answer is correct, so the level can never be won",
+        "Levels/Level0001: the event 's_bell' of the animation 'wave' plays the sound 'bell', but the level has no "
+        "soundEvents record named so",
+        "Levels/Level0001: the event 'b_tail_hi' of the animation 'wave' shows a bubble at the bone 'tail', which the "
+        "skeleton 'kid.json' lacks",
+        "Levels/Level0001: the event 'b_head_hi' of the animation 'wave' shows the bubble of bone 'head' and text id "
+        "'hi', but the level has no bubbleEvents record of them",
+        "Levels/Level0001: the sound record 'drum' has no clip",
+        "Levels/Level0002: has no stages",
+    };
+    for (const char* text : errors) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
+    EXPECT_EQ(report.warnings,
+              std::vector<std::string>{
+                  "Levels/Level0001: the sound record 'drum' is played by no event of the level's animations"});
+    EXPECT_EQ(report.errors.size(), 14u);
 }

@@ -37,13 +37,15 @@ std::string ResourcePathOf(const std::filesystem::path& root, const std::filesys
     return rel.generic_string();
 }
 
-// Sink that keeps error lines for the report while staying quiet otherwise.
+// Sink that keeps error and warning lines for the report while staying quiet otherwise.
 class ErrorCollector final : public engine::LogSink {
 public:
     void Write(engine::LogLevel level, std::string_view message) override {
         if (level == engine::LogLevel::Error) errors.emplace_back(message);
+        if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
     }
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
 };
 
 }  // namespace
@@ -130,6 +132,7 @@ ValidationReport ContentValidator::Validate(const std::filesystem::path& content
     }
     engine::Log::RemoveSink(collector);
     report.errors = collector->errors;
+    report.warnings = collector->warnings;
     return report;
 }
 
@@ -142,8 +145,10 @@ int RunValidateCommand(int argc, const char* const* argv) {
     // The engine log already printed each error as it was found; finish with a summary.
     ValidationReport report = ContentValidator::Validate(dir);
     for (const auto& note : report.notes) std::printf("ok    %s\n", note.c_str());
-    std::printf("%d template(s), %d scene(s), %d settings asset(s), %d other file(s) checked; %zu error(s)\n",
-                report.templates, report.scenes, report.settings, report.other, report.errors.size());
+    std::printf(
+        "%d template(s), %d scene(s), %d settings asset(s), %d other file(s) checked; %zu error(s), %zu warning(s)\n",
+        report.templates, report.scenes, report.settings, report.other, report.errors.size(), report.warnings.size());
+    for (const auto& warning : report.warnings) std::printf("warning %s\n", warning.c_str());
     for (const auto& error : report.errors) std::printf("error %s\n", error.c_str());
     return report.Ok() ? 0 : 1;
 }

@@ -14,7 +14,8 @@ namespace tools {
 
 struct ValidationReport {
     std::vector<std::string> errors;
-    std::vector<std::string> notes;  // what was checked, one line a file
+    std::vector<std::string> warnings;  // probably unintended, but harmless: they do not fail the check
+    std::vector<std::string> notes;     // what was checked, one line a file
     int templates = 0;
     int scenes = 0;
     int settings = 0;

@@ -16,6 +16,7 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "tools/fabula-validate/ContentValidator.h"
+#include "tools/fabula-validate/TemplateChecks.h"
 #include "ui/BaseViewController.h"
 #include "ui/Shroud.h"
 #include "ui/ShownViews.h"
@@ -43,15 +44,6 @@ bool ReachesOne(const engine::AnimationCurve& curve) {
     return false;
 }
 
-// Builds the template, hands its root to `inspect`, and takes it down again.
-template <class F>
-void WithInstance(const engine::Template& tmpl, F&& inspect) {
-    engine::GameObject* root = engine::Instantiate(tmpl);
-    if (!root) return;
-    inspect(*root);
-    engine::DestroyImmediate(root);
-}
-
 void CheckView(const std::string& where, const std::string& viewName, const engine::Template& tmpl) {
     WithInstance(tmpl, [&](engine::GameObject& root) {
         auto* view = root.GetComponent<ui::BaseViewController>();
@@ -66,19 +58,6 @@ void CheckView(const std::string& where, const std::string& viewName, const engi
         if (!(view->dialogAnimation && view->hideClip) && !ReachesOne(view->outCurve))
             engine::Log::Error("{0} ({1}): outCurve never reaches 1, so the view {2} would never finish closing", where,
                                tmpl.SourceName(), viewName);
-    });
-}
-
-template <class Piece>
-void CheckPiece(const std::string& where, const std::shared_ptr<engine::Template>& tmpl) {
-    if (!tmpl) {
-        engine::Log::Error("{0}: no template", where);
-        return;
-    }
-    WithInstance(*tmpl, [&](engine::GameObject& root) {
-        if (!root.GetComponent<Piece>())
-            engine::Log::Error("{0} ({1}): no {2} at the template's root", where, tmpl->SourceName(),
-                               engine::TypeName<Piece>());
     });
 }
 
@@ -97,8 +76,8 @@ void CheckUiSystemSettings(const std::filesystem::path& file, const std::string&
     };
 
     counting([&] {
-        CheckPiece<ui::Shroud>(name + ": data.shroudPrefab", settings.shroudPrefab);
-        CheckPiece<ui::UILocker>(name + ": data.uiLockerPrefab", settings.uiLockerPrefab);
+        RequireRootComponent<ui::Shroud>(name + ": data.shroudPrefab", settings.shroudPrefab);
+        RequireRootComponent<ui::UILocker>(name + ": data.uiLockerPrefab", settings.uiLockerPrefab);
         if (settings.names.size() != settings.prefabs.size())
             engine::Log::Error("{0}: data.names has {1} entries and data.prefabs {2}: they must be the same length",
                                name, settings.names.size(), settings.prefabs.size());

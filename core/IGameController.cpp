@@ -1,0 +1,7 @@
+#include "core/IGameController.h"
+
+namespace core {
+
+IGameController* IGameController::_instance = nullptr;
+
+}  // namespace core

@@ -1,0 +1,62 @@
+#include "tests/game/GameTestDoubles.h"
+
+#include "core/Inject.h"
+#include "engine/base/Format.h"
+
+namespace game::testing {
+
+namespace {
+template <class A, class... Rest>
+std::string Call(const char* name, const A& first, const Rest&... rest) {
+    std::string text = std::string(name) + "(" + engine::Format("{0}", first);
+    ((text += ", " + engine::Format("{0}", rest)), ...);
+    return text + ")";
+}
+}  // namespace
+
+std::vector<std::string> RecordingProvider::CallsOf(std::string_view name) const {
+    std::vector<std::string> found;
+    for (const std::string& call : calls)
+        if (call.starts_with(name) && call.size() > name.size() && call[name.size()] == '(') found.push_back(call);
+    return found;
+}
+
+void RecordingProvider::LevelStart(const std::string& diff, const std::string& levelName, int levelNumber,
+                                   const std::string& startType, int levelCount) {
+    calls.push_back(Call("LevelStart", diff, levelName, levelNumber, startType, levelCount));
+}
+
+void RecordingProvider::StageStart(const std::string& diff, const std::string& levelName, int levelNumber,
+                                   int stageNumber, const std::string& startType, int levelCount) {
+    calls.push_back(Call("StageStart", diff, levelName, levelNumber, stageNumber, startType, levelCount));
+}
+
+void RecordingProvider::LevelFinish(const std::string& diff, int time, const std::string& result, int mistakes,
+                                    const std::string& levelName, int levelNumber, const std::string& startType,
+                                    int hint, int levelCount) {
+    calls.push_back(
+        Call("LevelFinish", diff, time, result, mistakes, levelName, levelNumber, startType, hint, levelCount));
+}
+
+void RecordingProvider::StageFinish(const std::string& diff, int time, const std::string& result, int isFirstPlay,
+                                    int mistakes, const std::string& levelName, int levelNumber, int stageNumber,
+                                    const std::string& startType, int hint, int levelCount) {
+    calls.push_back(Call("StageFinish", diff, time, result, isFirstPlay, mistakes, levelName, levelNumber, stageNumber,
+                         startType, hint, levelCount));
+}
+
+void RecordingProvider::LevelCompleteCount(int count) {
+    calls.push_back(Call("LevelCompleteCount", count));
+}
+
+bool RecordingAds::ShowVideo(bool rewarded, std::string_view source, const services::ads::RewardCallback&, bool) {
+    videos.emplace_back(source);
+    return rewarded ? false : videoResult;
+}
+
+}  // namespace game::testing
+
+FABULA_INJECTION(game::testing::RecordingAds, {
+    inject.Base<core::Service>();
+    inject.Alias<services::ads::IAdsService>();
+});

@@ -1,0 +1,122 @@
+#include "tests/game/GameTestSupport.h"
+
+#include <algorithm>
+
+#include "core/NotificationType.h"
+#include "core/ViewName.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "services/analytics/AnalyticsService.h"
+
+namespace game::testing {
+
+namespace {
+std::string Describe(core::NotificationType type, const core::NotificationParamsPtr& params) {
+    std::string text(core::NotificationTypeName(type));
+    if (!params) return text;
+    if (auto* show = dynamic_cast<const core::ShowViewNotificationParams*>(params.get()))
+        return text + "(" + std::string(core::ViewNameText(show->ViewName)) + ")";
+    if (auto* close = dynamic_cast<const core::CloseViewNotificationParams*>(params.get()))
+        return text + "(" + std::string(core::ViewNameText(close->ViewName)) + ")";
+    if (auto value = params->DataAs<int32_t>()) return text + "(" + std::to_string(*value) + ")";
+    if (auto* answers = params->DataAs<std::vector<core::StageAnswerData>>())
+        return text + "(" + std::to_string(answers->size()) + " answers)";
+    return text;
+}
+}  // namespace
+
+void NotificationLog::Attach(core::App& app) {
+    for (int32_t type = 1; type <= static_cast<int32_t>(core::NotificationType::GameStartLevelAtIndex); ++type)
+        app.Subscribe(static_cast<core::NotificationType>(type),
+                      {this, "log", [this](core::NotificationType t, const core::NotificationParamsPtr& p) {
+                           entries.push_back(Describe(t, p));
+                       }});
+}
+
+bool NotificationLog::Contains(const std::string& entry) const {
+    return Count(entry) > 0;
+}
+
+size_t NotificationLog::Count(const std::string& entry) const {
+    return static_cast<size_t>(std::count(entries.begin(), entries.end(), entry));
+}
+
+std::vector<std::string> NotificationLog::From(const std::string& from) const {
+    auto first = std::find(entries.begin(), entries.end(), from);
+    return first == entries.end() ? entries : std::vector<std::string>(first, entries.end());
+}
+
+GameTest::~GameTest() {
+    Stop();
+}
+
+void GameTest::Stop() {
+    _harness.reset();
+    if (_data) engine::PlayerPrefs::Close();
+    _data.reset();
+    _content.reset();
+    _notifications.entries.clear();
+}
+
+void GameTest::Start(Boot boot) {
+    Launch(std::move(boot));
+    ASSERT_TRUE(StepUntil([] { return GameController::instance != nullptr; }));
+}
+
+void GameTest::Launch(Boot boot) {
+    Stop();
+    _content = std::make_unique<ContentFolder>(boot.catalogue);
+    _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
+    engine::PlayerPrefs::Open(_data->Path());
+    engine::PlayerPrefs::SetString("Language", "English");
+    if (boot.seed) boot.seed();
+
+    fabula_testing::AppHarness::Options options;
+    options.extend = [this, &boot](core::App& app) {
+        auto* services = app.AddSubsystem<fabula_testing::TestSubsystem>();
+        _ads = services->Add<RecordingAds>();
+        _ads->videoResult = boot.videoResult;
+    };
+    options.beforeBoot = [this](engine::Engine& engine) {
+        engine::Resources::SetRoot(_content->Path());
+        engine.Scenes().SetBuildList({"scenes/Main"});
+    };
+    _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
+    _notifications.Attach(Harness().App());
+    _analytics.calls.clear();
+    dynamic_cast<services::analytics::AnalyticsService&>(*core::App::Get<services::analytics::IAnalyticsService>())
+        .AddProvider(&_analytics);
+}
+
+void GameTest::StartAtFirstAnswers(Boot boot) {
+    Start(std::move(boot));
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+}
+
+bool GameTest::StepUntil(const std::function<bool()>& done, double maxSeconds) {
+    for (int frame = 0; frame < static_cast<int>(maxSeconds / FRAME); ++frame) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+bool GameTest::StepUntilLogged(const std::string& text, double maxSeconds) {
+    size_t before = Log().CountContaining(text);
+    return StepUntil([&] { return Log().CountContaining(text) > before; }, maxSeconds);
+}
+
+bool GameTest::StepUntilNotified(const std::string& entry, double maxSeconds) {
+    size_t before = _notifications.Count(entry);
+    return StepUntil([&] { return _notifications.Count(entry) > before; }, maxSeconds);
+}
+
+void GameTest::Dispatch(core::NotificationType type, const core::NotificationParamsPtr& params) {
+    Harness().App().Dispatch(type, params);
+}
+
+void GameTest::Answer(int index) {
+    Dispatch(core::NotificationType::GameBlockAnswers);
+    Dispatch(core::NotificationType::GameOnAnswer, core::NotificationParams::Get(index));
+}
+
+}  // namespace game::testing
