@@ -171,13 +171,13 @@ def bone_name(actor, bone):
 class Member:
     """One entry of the cast: an actor (a character on its rig) or a standing prop."""
 
-    def __init__(self, name, index, x, y, scale, flip):
-        self.name, self.index, self.x, self.y, self.scale, self.flip = name, index, x, y, scale, flip
+    def __init__(self, name, x, y, scale, flip):
+        self.name, self.x, self.y, self.scale, self.flip = name, x, y, scale, flip
 
 
 class Actor(Member):
-    def __init__(self, name, index, x, y, scale, flip, character, data, skeleton):
-        super().__init__(name, index, x, y, scale, flip)
+    def __init__(self, name, x, y, scale, flip, character, data, skeleton):
+        super().__init__(name, x, y, scale, flip)
         self.character, self.rig, self.skeleton = character, data["rig"], skeleton
         self.bones = skeleton["bones"]
         self.bone_names = {b["name"] for b in self.bones}
@@ -190,8 +190,8 @@ class Actor(Member):
 
 
 class Prop(Member):
-    def __init__(self, name, index, x, y, scale, flip, picture, rotate, hidden, size):
-        super().__init__(name, index, x, y, scale, flip)
+    def __init__(self, name, x, y, scale, flip, picture, rotate, hidden, size):
+        super().__init__(name, x, y, scale, flip)
         self.picture, self.rotate, self.hidden, self.size = picture, rotate, hidden, size
 
 
@@ -243,15 +243,15 @@ class Compiler:
             x, y = self.r.number(e, "x", path, 0), self.r.number(e, "y", path, 0)
             scale, flip = self.r.number(e, "scale", path, 1), self.r.flag(e, "flip", path)
             if kind[0] == "character":
-                member = self.read_actor(e, path, name, i, x, y, scale, flip, what)
+                member = self.read_actor(e, path, name, x, y, scale, flip, what)
             else:
-                member = self.read_prop(e, path, name, i, x, y, scale, flip, what)
+                member = self.read_prop(e, path, name, x, y, scale, flip, what)
             if member:
                 self.cast.append(member)
             else:
                 self.rejected.add(name)
 
-    def read_actor(self, e, path, name, index, x, y, scale, flip, character):
+    def read_actor(self, e, path, name, x, y, scale, flip, character):
         for k in ("rotate", "hidden"):
             if k in e:
                 self.p.add(f"{path}.{k}", f"'{k}' is for props; an actor turns and hides through its keys")
@@ -259,7 +259,7 @@ class Compiler:
             known = ", ".join(sorted(self.c.characters))
             self.p.add(f"{path}.character", f"unknown character '{character}' (characters: {known})")
             return None
-        actor = Actor(name, index, x, y, scale, flip, character, self.c.characters[character],
+        actor = Actor(name, x, y, scale, flip, character, self.c.characters[character],
                       self.c.skeleton(character))
         # The setup pose, expression and props are the state before the first stage.
         key = {k: e[k] for k in ("pose", "eyes", "mouth", "props") if k in e}
@@ -268,14 +268,14 @@ class Compiler:
                                   "mouth": actor.initial["mouth"]})
         return actor
 
-    def read_prop(self, e, path, name, index, x, y, scale, flip, prop):
+    def read_prop(self, e, path, name, x, y, scale, flip, prop):
         for k in ("pose", "eyes", "mouth", "props"):
             if k in e:
                 self.p.add(f"{path}.{k}", f"'{k}' is for actors")
         if not self.c.has("images", "props", prop + ".png"):
             self.p.add(f"{path}.prop", f"unknown prop '{prop}' (no content/images/props/{prop}.png)")
             return None
-        return Prop(name, index, x, y, scale, flip, prop, self.r.number(e, "rotate", path, 0),
+        return Prop(name, x, y, scale, flip, prop, self.r.number(e, "rotate", path, 0),
                     self.r.flag(e, "hidden", path), self.c.picture("props", prop))
 
     def member(self, name):
