@@ -64,7 +64,7 @@ void GameTest::Start(Boot boot) {
 
 void GameTest::Launch(Boot boot) {
     Stop();
-    _content = std::make_unique<ContentFolder>(boot.catalogue);
+    _content = std::make_unique<ContentFolder>(boot.catalogue, boot.shippedLevels);
     _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
     engine::PlayerPrefs::Open(_data->Path());
     engine::PlayerPrefs::SetString("Language", "English");

@@ -30,9 +30,9 @@ TEST(ShowcaseRunTest, ARunThatCannotShowItsSceneFails) {
         {"no content folder", {"--content", "no-such-folder"}, 1, "The content folder 'no-such-folder' does not exist"},
         {"content without the scene", {"--content", "EMPTY"}, 1, "Scene 0 ('scenes/Showcase') could not be loaded"},
         {"scene beyond the build list",
-         {"--content", CONTENT, "--scene", "2"},
+         {"--content", CONTENT, "--scene", "3"},
          2,
-         "fabula-showcase: --scene 2 is not in the build list (it holds scenes 0 to 1)"},
+         "fabula-showcase: --scene 3 is not in the build list (it holds scenes 0 to 2)"},
     };
     for (const auto& c : cases) {
         testsupport::TempDirectory dir;
