@@ -20,7 +20,7 @@ bool ParseDouble(const std::string& text, double& out) {
 
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
-           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH";
+           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --offline";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -42,6 +42,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             options.headless = true;
         } else if (arg == "--offscreen") {
             options.offscreen = true;
+        } else if (arg == "--offline") {
+            options.offline = true;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return std::nullopt;
         } else if (arg == "--data") {

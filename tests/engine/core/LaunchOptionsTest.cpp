@@ -24,7 +24,7 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
                     "5:a.png",    "--screenshot-at",
                     "9:b.png",    "--input-script",
                     "s.json",     "--size",
-                    "1024x768"},
+                    "1024x768",   "--offline"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->contentDir, "c");
@@ -39,6 +39,7 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_EQ(o->inputScript, "s.json");
     EXPECT_EQ(o->width, 1024);
     EXPECT_EQ(o->height, 768);
+    EXPECT_TRUE(o->offline);
 }
 
 TEST(LaunchOptionsTest, TheLastFrameOfARunCanBeSaved) {
