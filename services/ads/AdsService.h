@@ -91,7 +91,6 @@ public:
 protected:
     void OnApplicationFocus(bool focused) override;
     void OnDestroy() override;
-    bool WantsFrameUpdates() const override { return false; }
 
 private:
     FABULA_INJECTABLE(services::ads::AdsService);

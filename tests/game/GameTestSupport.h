@@ -42,7 +42,7 @@ class ContentFolder {
 public:
     explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json",
                            const engine::BuiltInAdNetworkSettings& adNetwork = {}) {
-        for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "scenes.json"})
+        for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "scenes.json"})
             Link(shipped, SHIPPED / shipped);
         for (const char* own : {"Levels", "skeletons", "views", "localization"}) Link(own, DATA / own);
         std::filesystem::create_directories(_root.Path() / "settings");
