@@ -305,13 +305,18 @@ TEST(AdsServiceTest, OnlyTheFirstClickOfAShownAdIsReported) {
         ASSERT_TRUE(rig.Ads().ShowVideo(rewarded, placement, {}, false));
         rig.Step();
         rig.Tap(rig.Network().Views().Card());
+        // The analytics service drops outcomes after the first it sends; lifted here, so a
+        // second report of the ads service would show.
+        core::App::Get<analytics::IAnalyticsService>()->SetIgnoreWatch(false);
         rig.Tap(rig.Network().Views().Card());
         rig.Tap(rig.Network().Views().CloseButton());
         rig.Seconds(2);
         const std::string kind = rewarded ? "rewarded" : "interstitial";
         EXPECT_EQ(rig.AdReports(), (Strings{"video_ads_available " + kind + " " + placement + " success",
                                             "video_ads_started " + kind + " " + placement + " start",
-                                            "video_ads_watch " + kind + " " + placement + " clicked"}));
+                                            "video_ads_watch " + kind + " " + placement + " clicked",
+                                            // the close, which the lifted guard lets through
+                                            "video_ads_watch " + kind + " " + placement + " watched"}));
         EXPECT_EQ(rig.Log().CountContaining("BuiltInAdNetwork: " + kind + " clicked"), 2u);
         EXPECT_FALSE(rig.Ads().IsVideoPlaying());
     }
@@ -412,14 +417,19 @@ TEST(AdsServiceTest, AFailedLoadIsRetriedEveryThreeSecondsWithoutAnythingPilingU
     const size_t subscribed = listeners();
     const size_t failedBefore = rig.Log().CountContaining(std::string(SERVICE) + "OnInterstitialFailedEvent");
     const size_t routinesAtFirst = mostRoutines(3.5);  // one attempt: 3 s of waiting, 0.5 s of loading
-    rig.Seconds(28);
+    // Preparing the rewarded placement again meanwhile adds no listener and no second reload.
+    for (int again = 0; again < 4; ++again) {
+        rig.Ads().InitRewarded();
+        rig.Seconds(7);
+    }
     const size_t routinesAtLast = mostRoutines(3.5);
     // 10 attempts in 35 s.
     const size_t failed = rig.Log().CountContaining(std::string(SERVICE) + "OnInterstitialFailedEvent") - failedBefore;
     EXPECT_GE(failed, 9u);
     EXPECT_LE(failed, 11u);
+    // Each preparation was one attempt more, and the retries went on at their own pace.
     EXPECT_EQ(rig.Log().CountContaining("BuiltInAdNetwork: rewarded load failed (network error)"),
-              rig.Log().CountContaining("BuiltInAdNetwork: interstitial load failed (network error)"));
+              rig.Log().CountContaining("BuiltInAdNetwork: interstitial load failed (network error)") + 4);
     EXPECT_EQ(routinesAtLast, routinesAtFirst);
     EXPECT_EQ(listeners(), subscribed);
     // A failed banner is left alone: it was tried once.
