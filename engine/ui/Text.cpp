@@ -71,9 +71,9 @@ void Text::EnsureLayout(float pixelScale) {
     const Vector2 box = rect->GetRect().Size();
     // Compared field by field: building a Built to compare would copy the text, an allocation a frame
     // for a text too long for the string's inline buffer.
-    if (_built.text == _text && _built.font == f && _built.fontSize == fontSize &&
-        _built.minFontSize == minFontSize && _built.box == box && _built.wrap == wrap && _built.overflow == overflow &&
-        _built.lineSpacing == lineSpacing && _built.scale == pixelScale)
+    if (_built.text == _text && _built.font == f && _built.fontSize == fontSize && _built.minFontSize == minFontSize &&
+        _built.box == box && _built.wrap == wrap && _built.overflow == overflow && _built.lineSpacing == lineSpacing &&
+        _built.scale == pixelScale)
         return;
     _built = Built{_text, f, fontSize, minFontSize, box, wrap, overflow, lineSpacing, pixelScale};
     ++_rebuilds;

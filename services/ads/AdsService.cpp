@@ -78,8 +78,7 @@ void AdsService::AllInit() {
     InitBanner();
 }
 
-void AdsService::Listen(AdFormat format, AdEventKind kind, const std::string& adUnitId,
-                        void (AdsService::*handler)()) {
+void AdsService::Listen(AdFormat format, AdEventKind kind, const std::string& adUnitId, void (AdsService::*handler)()) {
     auto& event = _mediation->EventsOf(format).For(kind);
     int id = event.AddListener([this, adUnitId, handler](const std::string& unit) {
         if (unit == adUnitId) (this->*handler)();
@@ -95,8 +94,7 @@ void AdsService::InitInterstitial() {
         Listen(AdFormat::Interstitial, AdEventKind::Displayed, unit, &AdsService::OnInterstitialDisplayedEvent);
         Listen(AdFormat::Interstitial, AdEventKind::Loaded, unit, &AdsService::OnInterstitialLoadedEvent);
         Listen(AdFormat::Interstitial, AdEventKind::LoadFailed, unit, &AdsService::OnInterstitialFailedEvent);
-        Listen(AdFormat::Interstitial, AdEventKind::DisplayFailed, unit,
-               &AdsService::InterstitialFailedToDisplayEvent);
+        Listen(AdFormat::Interstitial, AdEventKind::DisplayFailed, unit, &AdsService::InterstitialFailedToDisplayEvent);
         Listen(AdFormat::Interstitial, AdEventKind::Hidden, unit, &AdsService::OnInterstitialDismissedEvent);
         Listen(AdFormat::Interstitial, AdEventKind::Clicked, unit, &AdsService::OnInterstitialClickEvent);
     }

@@ -44,9 +44,10 @@ protected:
         };
         _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
         for (auto type : {NotificationType::GameShowAnswers, NotificationType::ShowView})
-            _harness->App().Subscribe(type, {this, "count", [this](NotificationType t, const core::NotificationParamsPtr&) {
-                                                 ++(t == NotificationType::ShowView ? _views : _answersOffered);
-                                             }});
+            _harness->App().Subscribe(type,
+                                      {this, "count", [this](NotificationType t, const core::NotificationParamsPtr&) {
+                                           ++(t == NotificationType::ShowView ? _views : _answersOffered);
+                                       }});
     }
     ~ShippedLevelPlayTest() override {
         _harness.reset();
@@ -93,8 +94,8 @@ TEST_F(ShippedLevelPlayTest, TheFirstLevelWonWithAnInterstitialLeavesItsEventsAn
                                                                  engine::AnalyticsSdks::EVENT_REPORTING_FILE))
         if (!event.name.starts_with("$")) names.push_back(event.name);
     EXPECT_EQ(names, (std::vector<std::string>{"level_start", "stage_start", "stage_finish", "video_ads_available",
-                                               "video_ads_started", "video_ads_watch", "stage_start",
-                                               "stage_finish", "level_finish"}));
+                                               "video_ads_started", "video_ads_watch", "stage_start", "stage_finish",
+                                               "level_finish"}));
 
     const auto output = _data.Path() / "report.txt";
     ASSERT_EQ(testsupport::ChildProcess::Run(REPORT, {"--data", _data.Path().string()}, output, 60s), 0);

@@ -1,15 +1,12 @@
 #include "tests/game/GameTestSupport.h"
 
 #include <algorithm>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "core/NotificationType.h"
 #include "core/ViewName.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "services/analytics/AnalyticsService.h"
-#include "utils/TimeUtils.h"
+#include "tests/support/AdTestSupport.h"
 
 namespace game::testing {
 
@@ -27,18 +24,6 @@ std::string Describe(core::NotificationType type, const core::NotificationParams
     return text;
 }
 }  // namespace
-
-void ContentFolder::WriteAdNetwork(const engine::BuiltInAdNetworkSettings& adNetwork) {
-    nlohmann::json settings = {{"type", "engine::BuiltInAdNetworkSettings"},
-                               {"fillRate", adNetwork.fillRate},
-                               {"loadLatency", adNetwork.loadLatency},
-                               {"loadFailureRate", adNetwork.loadFailureRate},
-                               {"displayFailureRate", adNetwork.displayFailureRate},
-                               {"interstitialCloseDelay", adNetwork.interstitialCloseDelay},
-                               {"rewardedDuration", adNetwork.rewardedDuration},
-                               {"seed", adNetwork.seed}};
-    std::ofstream(_root.Path() / "settings/AdNetwork.json") << settings.dump(2);
-}
 
 void NotificationLog::Attach(core::App& app) {
     for (int32_t type = 1; type <= static_cast<int32_t>(core::NotificationType::GameStartLevelAtIndex); ++type)
@@ -67,7 +52,7 @@ GameTest::~GameTest() {
 
 void GameTest::Stop() {
     _harness.reset();
-    utils::TimeUtils::CurrentGetTimeMethod = &utils::TimeUtils::GetNow;
+    testsupport::WallClockFromTheSystem();
     if (_data) engine::PlayerPrefs::Close();
     _data.reset();
     _content.reset();
@@ -86,13 +71,7 @@ void GameTest::Launch(Boot boot) {
     options.beforeBoot = [this](engine::Engine& engine) {
         engine::Resources::SetRoot(_content->Path());
         engine.Scenes().SetBuildList({"scenes/Main"});
-        // The ads' pacing reads the wall clock: it moves with the frames.
-        const utils::DateTime start(2025, 3, 1, 9, 0, 0, 0, utils::DateTimeKind::Utc);
-        engine::Clock* clock = &engine.GetClock();
-        const double origin = clock->NowSeconds();
-        utils::TimeUtils::CurrentGetTimeMethod = [start, clock, origin] {
-            return start.AddSeconds(clock->NowSeconds() - origin);
-        };
+        testsupport::WallClockFollows(engine);  // the ads' pacing reads the wall clock
     };
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
     _notifications.Attach(Harness().App());
@@ -126,9 +105,7 @@ std::vector<std::string> GameTest::AdsAsked() {
 }
 
 bool GameTest::StepUntilAdsLoaded() {
-    return StepUntil([this] {
-        return Ads().IsRewardVideoReady() && Ads().IsInterstitialReady();
-    });
+    return StepUntil([this] { return Ads().IsRewardVideoReady() && Ads().IsInterstitialReady(); });
 }
 
 void GameTest::StartAtFirstAnswers(Boot boot) {

@@ -29,6 +29,7 @@
 #include "services/ads/AdsService.h"
 #include "testing/AppHarness.h"
 #include "tests/game/GameTestDoubles.h"
+#include "tests/support/AdTestSupport.h"
 #include "tests/support/TempDirectory.h"
 
 namespace game::testing {
@@ -51,12 +52,11 @@ public:
         Link("settings/GameSettings.json", DATA / catalogue);
         Link("settings/AdsSettings.json", SHIPPED / "settings/AdsSettings.json");
         Link("settings/AnalyticsSettings.json", SHIPPED / "settings/AnalyticsSettings.json");  // tests run offline
-        WriteAdNetwork(adNetwork);
+        testsupport::WriteAdNetworkSettings(_root.Path() / "settings/AdNetwork.json", adNetwork);
     }
     const std::filesystem::path& Path() const { return _root.Path(); }
 
 private:
-    void WriteAdNetwork(const engine::BuiltInAdNetworkSettings& adNetwork);
     void Link(const std::string& name, const std::filesystem::path& target) {
         std::filesystem::create_symlink(target, _root.Path() / name);
     }

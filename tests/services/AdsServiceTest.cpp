@@ -23,6 +23,7 @@
 #include "services/audio/IMusicService.h"
 #include "services/player/IGameOptionsService.h"
 #include "services/player/IPlayerDataService.h"
+#include "tests/support/AdTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 #include "utils/TimeUtils.h"
 
@@ -56,16 +57,7 @@ public:
         const auto settings = _content.Path() / "settings";
         std::filesystem::create_directories(settings);
         if (options.adsSettings) std::ofstream(settings / "AdsSettings.json") << options.adsSettings->dump();
-        const auto& n = options.network;
-        std::ofstream(settings / "AdNetwork.json") << nlohmann::json{{"type", "engine::BuiltInAdNetworkSettings"},
-                                                                     {"fillRate", n.fillRate},
-                                                                     {"loadLatency", n.loadLatency},
-                                                                     {"loadFailureRate", n.loadFailureRate},
-                                                                     {"displayFailureRate", n.displayFailureRate},
-                                                                     {"interstitialCloseDelay", n.interstitialCloseDelay},
-                                                                     {"rewardedDuration", n.rewardedDuration},
-                                                                     {"seed", n.seed}}
-                                                          .dump();
+        testsupport::WriteAdNetworkSettings(settings / "AdNetwork.json", options.network);
         std::ofstream(settings / "AnalyticsSettings.json")
             << R"({"type": "services::analytics::AnalyticsSettings", )"
             << testing::AnalyticsRig::Fields(testing::DEV_KEY, testing::APP_ID,
@@ -77,23 +69,20 @@ public:
 
         fabula_testing::AppHarness::Options harness;
         harness.settingsObject = true;
-        harness.beforeBoot = [](engine::Engine& engine) {
-            const utils::DateTime start(2025, 3, 1, 9, 0, 0, 0, utils::DateTimeKind::Utc);
-            engine::Clock* clock = &engine.GetClock();
-            const double origin = clock->NowSeconds();
-            utils::TimeUtils::CurrentGetTimeMethod = [=] { return start.AddSeconds(clock->NowSeconds() - origin); };
-        };
+        harness.beforeBoot = testsupport::WallClockFollows;
         _harness.emplace(std::move(harness));
         _harness->StepUntilRunning();
     }
     ~AdsRig() {
         _harness.reset();
         engine::AnalyticsSdks::Close();
-        utils::TimeUtils::CurrentGetTimeMethod = &utils::TimeUtils::GetNow;
+        testsupport::WallClockFromTheSystem();
     }
 
     AdsService& Ads() { return dynamic_cast<AdsService&>(*core::App::Get<IAdsService>()); }
-    engine::BuiltInAdNetwork& Network() { return dynamic_cast<engine::BuiltInAdNetwork&>(engine::AdMediation::Current()); }
+    engine::BuiltInAdNetwork& Network() {
+        return dynamic_cast<engine::BuiltInAdNetwork&>(engine::AdMediation::Current());
+    }
     core::GameSettings& Settings() { return *core::App::GetSettings()->Get<core::GameSettings>(); }
     engine::MemoryLogSink& Log() { return _harness->Log(); }
     engine::Engine& Engine() { return _harness->Engine(); }
@@ -161,7 +150,8 @@ TEST(AdsServiceTest, StartUpAnswersTrackingThenStartsAnalyticsThenHandsTheKeyAnd
     EXPECT_LT(analytics, sdk);
     EXPECT_LT(sdk, initialised);
     EXPECT_FALSE(rig.Log().Contains(LogLevel::Warning, "without an SDK key"));
-    auto& analyticsService = dynamic_cast<analytics::AnalyticsService&>(*core::App::Get<analytics::IAnalyticsService>());
+    auto& analyticsService =
+        dynamic_cast<analytics::AnalyticsService&>(*core::App::Get<analytics::IAnalyticsService>());
     EXPECT_EQ(analyticsService.Providers().size(), 3u);
 
     // Initialisation prepares the interstitial, the rewarded video and the banner.

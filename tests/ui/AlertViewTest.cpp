@@ -29,9 +29,7 @@ constexpr auto CENTRED = engine::ui::TextAnchor::MiddleCenter;
 
 class AlertViewTest : public testing::ViewsTest {
 protected:
-    void SetUp() override {
-        Boot({.beforeBoot = testing::AdNetworkWithoutAds});
-    }
+    void SetUp() override { Boot({.beforeBoot = testing::AdNetworkWithoutAds}); }
 
     // Shows an alert whose close callback records the answer and the payload.
     AlertView* ShowAlert(AlertDialogType type, bool withCallback = true) {
