@@ -67,7 +67,7 @@ void RenderBackend::UseDummyDrivers() {
 }
 
 std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width, int height, const std::string& title,
-                                                     std::string& error) {
+                                                     bool vsync, std::string& error) {
     auto backend = std::make_unique<RenderBackend>();
     backend->_mode = mode;
     if (mode == RenderMode::Offscreen) UseDummyDrivers();
@@ -87,7 +87,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         error = SDL_GetError();
         return nullptr;
     }
-    backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    backend->_renderer = SDL_CreateRenderer(backend->_window, -1,
+                                            SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!backend->_renderer) {
         Log::Warning("Renderer: no accelerated renderer ({0}); drawing in software", SDL_GetError());
         backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_SOFTWARE);
@@ -171,6 +172,7 @@ void RenderBackend::Flush() {
         SDL_SetTextureBlendMode(_batchTexture, ToSdl(_batchBlend));
     else
         SDL_SetRenderDrawBlendMode(_renderer, ToSdl(_batchBlend));
+    ++_drawCalls;
     if (SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            _indices.data(), static_cast<int>(_indices.size())) != 0)
         Log::Error("Renderer: drawing {0} quads failed: {1}", _indices.size() / 6, SDL_GetError());
@@ -179,6 +181,7 @@ void RenderBackend::Flush() {
 }
 
 void RenderBackend::Execute(const DrawList& list, Color clear) {
+    _drawCalls = 0;
     if (!_renderer) return;
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;

@@ -20,8 +20,9 @@ namespace engine::backends {
 class RenderBackend {
 public:
     // Null with `error` set when SDL cannot provide the output.
+    // A window presents in step with the display when `vsync` is set.
     static std::unique_ptr<RenderBackend> Create(RenderMode mode, int width, int height, const std::string& title,
-                                                 std::string& error);
+                                                 bool vsync, std::string& error);
     // Drivers for modes that must never touch a display or a sound card.
     static void UseDummyDrivers();
 
@@ -43,6 +44,8 @@ public:
     void ToggleFullscreen();
     bool Fullscreen() const;
     uint64_t TextureUploads() const { return _uploads; }
+    // Geometry submissions of the last Execute.
+    size_t DrawCalls() const { return _drawCalls; }
 
     // Identifies this renderer for the textures it uploaded.
     struct Context {
@@ -63,6 +66,7 @@ private:
     std::shared_ptr<Context> _context;
     bool _videoInitialised = false;
     uint64_t _uploads = 0;
+    size_t _drawCalls = 0;
 
     // The batch being built: consecutive commands with one texture, blend and
     // clip.

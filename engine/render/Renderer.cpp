@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "engine/backends/ImageCodec.h"
@@ -61,7 +62,7 @@ bool Renderer::Open(RenderMode mode, int width, int height, const std::string& t
         return true;
     }
     std::string error;
-    _backend = backends::RenderBackend::Create(mode, width, height, title, error);
+    _backend = backends::RenderBackend::Create(mode, width, height, title, _vsync, error);
     if (!_backend) {
         Log::Error("Renderer: cannot open the {0} output ({1}x{2}): {3}", ModeName(mode), width, height, error);
         return false;
@@ -168,6 +169,8 @@ void Renderer::RenderFrame() {
 
     ++_stats.frames;
     _stats.commands = _list.Commands().size();
+    _stats.drawCalls = 0;
+    _stats.presentSeconds = 0;
     uint64_t frame = Engine::HasCurrent() ? Engine::Current().GetTime().FrameCount() : _stats.frames;
     if (!_backend) {
         TakeDueScreenshots(frame);
@@ -178,7 +181,10 @@ void Renderer::RenderFrame() {
     // Read back before presenting: a window's back buffer is undefined
     // afterwards.
     TakeDueScreenshots(frame);
+    const auto presentStart = std::chrono::steady_clock::now();
     _backend->Present();
+    _stats.presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count();
+    _stats.drawCalls = _backend->DrawCalls();
     _stats.textureUploads = _backend->TextureUploads();
 }
 
