@@ -1,5 +1,6 @@
 #include "engine/backends/RenderBackend.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -101,6 +102,7 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
     if (SDL_GetRendererInfo(backend->_renderer, &info) == 0)
         Log::Info("Renderer: window drawn by SDL's '{0}' renderer", info.name);
     backend->_context = std::make_shared<Context>(Context{backend->_renderer});
+    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer);
     return backend;
 }
 
@@ -118,11 +120,13 @@ bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& 
         return false;
     }
     _context = std::make_shared<Context>(Context{_renderer});
+    _atlas = std::make_unique<TextureAtlas>(_renderer);
     return true;
 }
 
 void RenderBackend::DestroyRenderer() {
     // Textures uploaded to this renderer go with it; their handles notice.
+    _atlas.reset();
     _context.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
@@ -180,16 +184,48 @@ void RenderBackend::Flush() {
     _indices.clear();
 }
 
+bool RenderBackend::SourceFor(const DrawCommand& command, Source& source) {
+    const Texture* texture = nullptr;
+    if (command.texture) texture = command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
+    if (_batching && _atlas) {
+        // UVs beyond 0..1 would reach a neighbour in a page.
+        bool inside = std::all_of(command.quad.begin(), command.quad.end(), [](const DrawVertex& v) {
+            return v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1;
+        });
+        auto placed = !texture ? _atlas->White() : inside ? _atlas->Place(*texture) : std::nullopt;
+        if (placed) {
+            source = {placed->page, placed->uv};
+            return true;
+        }
+    }
+    source = {};
+    if (!texture) return true;
+    source.texture = TextureFor(*texture);
+    return source.texture != nullptr;
+}
+
 void RenderBackend::Execute(const DrawList& list, Color clear) {
     _drawCalls = 0;
     if (!_renderer) return;
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
-    Color c = clear.Clamped();
-    SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
-    SDL_RenderClear(_renderer);
+    const std::vector<DrawCommand>& commands = list.Commands();
+    // With batching, drawing starts at the last quad that hides all before it.
+    size_t start = commands.size();
+    if (_batching) {
+        int width = 0, height = 0;
+        DrawableSize(width, height);
+        start = list.OpaqueCoverStart(width, height);
+    }
+    if (start >= commands.size()) {
+        start = 0;
+        Color c = clear.Clamped();
+        SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
+        SDL_RenderClear(_renderer);
+    }
 
-    for (const DrawCommand& command : list.Commands()) {
+    for (size_t i = start; i < commands.size(); ++i) {
+        const DrawCommand& command = commands[i];
         SDL_Rect clip{};
         if (command.clipped) {
             int x0 = static_cast<int>(std::lround(command.clip.x)), y0 = static_cast<int>(std::lround(command.clip.y));
@@ -198,18 +234,14 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
             if (x1 <= x0 || y1 <= y0) continue;  // clipped away entirely
             clip = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
         }
-        SDL_Texture* texture = nullptr;
-        if (command.texture) {
-            const Texture& source = command.grayscale ? *command.texture->GrayscaleCopy() : *command.texture;
-            texture = TextureFor(source);
-            if (!texture) continue;
-        }
+        Source source;
+        if (!SourceFor(command, source)) continue;
         bool clipChanged =
             command.clipped != _clipOn || (command.clipped && (clip.x != _clipRect.x || clip.y != _clipRect.y ||
                                                                clip.w != _clipRect.w || clip.h != _clipRect.h));
-        if (clipChanged || texture != _batchTexture || command.blend != _batchBlend) {
+        if (clipChanged || source.texture != _batchTexture || command.blend != _batchBlend) {
             Flush();
-            _batchTexture = texture;
+            _batchTexture = source.texture;
             _batchBlend = command.blend;
         }
         if (clipChanged) {
@@ -219,9 +251,10 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
         }
         int base = static_cast<int>(_vertices.size());
         for (const DrawVertex& v : command.quad)
-            _vertices.push_back(
-                SDL_Vertex{SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}});
-        for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+            _vertices.push_back(SDL_Vertex{SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color),
+                                           SDL_FPoint{source.uv.x + v.uv.x * source.uv.width,
+                                                      source.uv.y + v.uv.y * source.uv.height}});
+        for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
     }
     Flush();
     _batchTexture = nullptr;

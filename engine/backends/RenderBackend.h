@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/TextureAtlas.h"
 #include "engine/math/Color.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PlatformEvents.h"
@@ -31,7 +32,14 @@ public:
     RenderBackend(const RenderBackend&) = delete;
     RenderBackend& operator=(const RenderBackend&) = delete;
 
+    // Draws the list. With batching (the default), small textures are drawn
+    // from shared pages and colour quads from their white block, so
+    // consecutive quads differing only in image go in one submission, and
+    // drawing starts at the last quad that hides the whole target opaquely,
+    // without the clear. Without, every texture is drawn on its own after a
+    // clear: the baseline for measuring.
     void Execute(const DrawList& list, Color clear);
+    void SetBatching(bool batching) { _batching = batching; }
     void Present();
     // RGBA8 of the current target, top row first.
     bool ReadPixels(std::vector<uint8_t>& out, int& width, int& height);
@@ -43,7 +51,8 @@ public:
     void DrawableSize(int& width, int& height) const;
     void ToggleFullscreen();
     bool Fullscreen() const;
-    uint64_t TextureUploads() const { return _uploads; }
+    uint64_t TextureUploads() const { return _uploads + (_atlas ? _atlas->Uploads() : 0); }
+    size_t TexturePages() const { return _atlas ? static_cast<size_t>(_atlas->PageCount()) : 0; }
     // Geometry submissions of the last Execute.
     size_t DrawCalls() const { return _drawCalls; }
 
@@ -53,6 +62,13 @@ public:
     };
 
 private:
+    // What a command samples: a texture and where its 0..1 UVs fall in it.
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        Rect uv{0, 0, 1, 1};
+    };
+    // False when the command cannot be drawn (its texture failed to upload).
+    bool SourceFor(const DrawCommand& command, Source& source);
     SDL_Texture* TextureFor(const Texture& texture);
     bool CreateOffscreenRenderer(int width, int height, std::string& error);
     void DestroyRenderer();
@@ -64,6 +80,8 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;
     std::shared_ptr<Context> _context;
+    std::unique_ptr<TextureAtlas> _atlas;  // with the renderer
+    bool _batching = true;
     bool _videoInitialised = false;
     uint64_t _uploads = 0;
     size_t _drawCalls = 0;

@@ -68,11 +68,17 @@ bool Renderer::Open(RenderMode mode, int width, int height, const std::string& t
         return false;
     }
     _mode = mode;
+    _backend->SetBatching(_batching);
     int w = 0, h = 0;
     _backend->DrawableSize(w, h);
     if (w > 0 && h > 0) _target = RenderTarget{w, h};
     Log::Info("Renderer: {0} output {1}x{2} pixels", ModeName(mode), _target.width, _target.height);
     return true;
+}
+
+void Renderer::SetBatching(bool batching) {
+    _batching = batching;
+    if (_backend) _backend->SetBatching(batching);
 }
 
 void Renderer::Close() {
@@ -186,6 +192,7 @@ void Renderer::RenderFrame() {
     _stats.presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count();
     _stats.drawCalls = _backend->DrawCalls();
     _stats.textureUploads = _backend->TextureUploads();
+    _stats.texturePages = _backend->TexturePages();
 }
 
 void Renderer::TakeDueScreenshots(uint64_t frame) {

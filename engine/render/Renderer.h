@@ -37,6 +37,7 @@ struct RenderStats {
     size_t drawCalls = 0;         // geometry submissions to the back-end last frame (0 headless)
     uint64_t textureUploads = 0;  // back-end textures created or refreshed since Open
     double presentSeconds = 0;    // last frame's present (a window waits for vsync there)
+    size_t texturePages = 0;      // shared pages small textures are packed into
 };
 
 class Renderer : public EngineExtension {
@@ -58,6 +59,15 @@ public:
     // by the next Open. On by default; off only for measuring.
     void SetVsync(bool vsync) { _vsync = vsync; }
     bool Vsync() const { return _vsync; }
+    // Batching (on by default): small textures, text lines included, are
+    // packed into shared pages as they are first drawn, so the draw list goes
+    // to the back-end in as few submissions as changes of page, blend and clip
+    // allow, and a frame whose last full-screen opaque quad hides the rest
+    // starts there, without the clear. Off, every texture is its own
+    // submission after a clear: the same pixels, as a baseline to measure
+    // against.
+    void SetBatching(bool batching);
+    bool Batching() const { return _batching; }
     void Close();
     RenderMode Mode() const { return _mode; }
 
@@ -126,6 +136,7 @@ private:
     Color _clearColor = Color::Black();
     RenderStats _stats;
     bool _vsync = true;
+    bool _batching = true;
 };
 
 }  // namespace engine

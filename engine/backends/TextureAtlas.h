@@ -1,0 +1,79 @@
+#pragma once
+// Shared pages that small textures are copied into when they are first
+// drawn, so that quads of different images (and text lines, and plain
+// colour quads, which use a white block of the first page) can go to the
+// renderer in one submission. Each placed image keeps a one-pixel copy of
+// its edge around it, so smooth scaling never picks up a neighbour. A
+// texture remembers its place through its back-end handle and gives it back
+// when it goes. Private to the back-end.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/backends/ShelfPacker.h"
+#include "engine/math/Rect.h"
+
+namespace engine {
+class Texture;
+}
+
+namespace engine::backends {
+
+class TextureAtlas {
+public:
+    static constexpr int PADDING = 1;       // copied edge pixels on each side
+    static constexpr int MAX_PAGE_SIZE = 2048;
+    static constexpr int WHITE_SIZE = 4;    // the white block for colour quads
+
+    struct Placement {
+        SDL_Texture* page = nullptr;
+        Rect uv;  // the image's part of the page, 0..1
+    };
+
+    // Pages as large as the renderer allows, up to MAX_PAGE_SIZE.
+    explicit TextureAtlas(SDL_Renderer* renderer);
+    ~TextureAtlas();
+    TextureAtlas(const TextureAtlas&) = delete;
+    TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+    // The largest image that goes into a page: half its width (a long line of
+    // text) and a quarter of its height; larger ones are drawn on their own.
+    int MaxImageWidth() const { return _pageSize / 2; }
+    int MaxImageHeight() const { return _pageSize / 4; }
+    int PageSize() const { return _pageSize; }
+    int PageCount() const;
+
+    // Where the texture's pixels are, copying them in on the first call.
+    // Nothing for an image too large, or when no page can be made.
+    std::optional<Placement> Place(const Texture& texture);
+    // The white block, for quads of colour alone.
+    std::optional<Placement> White();
+    // Pixel copies into pages so far.
+    uint64_t Uploads() const { return _uploads; }
+
+private:
+    struct Page;
+    struct Pages;
+    class Slot;
+    struct Reserved {
+        size_t page;
+        PackedRect rect;  // padding included
+        Placement placement;
+    };
+
+    // Room in a page (a new one if need be) for a width x height image,
+    // with `rgba` copied in, edges repeated; nothing on failure (logged).
+    std::optional<Reserved> Reserve(int width, int height, const uint8_t* rgba, const std::string& name);
+
+    SDL_Renderer* _renderer;
+    int _pageSize;
+    std::shared_ptr<Pages> _pages;  // slots of placed textures point here, weakly
+    std::optional<Placement> _white;
+    uint64_t _uploads = 0;
+};
+
+}  // namespace engine::backends
