@@ -184,10 +184,26 @@ void RenderBackend::Flush() {
     _indices.clear();
 }
 
-bool RenderBackend::SourceFor(const DrawCommand& command, Source& source) {
+namespace {
+
+// A colour quad this large (a shroud, a backdrop) is drawn without a texture:
+// a flat fill is cheaper than sampling for fill-rate-bound renderers
+// (software, and low-end phone GPUs), and such quads are few.
+bool IsLargeFill(const DrawCommand& command, float targetArea) {
+    float left = command.quad[0].position.x, right = left, top = command.quad[0].position.y, bottom = top;
+    for (const DrawVertex& v : command.quad) {
+        left = std::min(left, v.position.x), right = std::max(right, v.position.x);
+        top = std::min(top, v.position.y), bottom = std::max(bottom, v.position.y);
+    }
+    return (right - left) * (bottom - top) >= targetArea / 4;
+}
+
+}  // namespace
+
+bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Source& source) {
     const Texture* texture = nullptr;
     if (command.texture) texture = command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
-    if (_batching && _atlas) {
+    if (_batching && _atlas && (texture || !IsLargeFill(command, targetArea))) {
         // UVs beyond 0..1 would reach a neighbour in a page.
         bool inside = std::all_of(command.quad.begin(), command.quad.end(), [](const DrawVertex& v) {
             return v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1;
@@ -210,21 +226,18 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
     const std::vector<DrawCommand>& commands = list.Commands();
+    int width = 0, height = 0;
+    DrawableSize(width, height);
+    const float targetArea = static_cast<float>(width) * static_cast<float>(height);
     // With batching, drawing starts at the last quad that hides all before it.
-    size_t start = commands.size();
-    if (_batching) {
-        int width = 0, height = 0;
-        DrawableSize(width, height);
-        start = list.OpaqueCoverStart(width, height);
-    }
+    const size_t start = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
     if (start >= commands.size()) {
-        start = 0;
         Color c = clear.Clamped();
         SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
         SDL_RenderClear(_renderer);
     }
 
-    for (size_t i = start; i < commands.size(); ++i) {
+    for (size_t i = start < commands.size() ? start : 0; i < commands.size(); ++i) {
         const DrawCommand& command = commands[i];
         SDL_Rect clip{};
         if (command.clipped) {
@@ -235,7 +248,7 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
             clip = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
         }
         Source source;
-        if (!SourceFor(command, source)) continue;
+        if (!SourceFor(command, targetArea, source)) continue;
         bool clipChanged =
             command.clipped != _clipOn || (command.clipped && (clip.x != _clipRect.x || clip.y != _clipRect.y ||
                                                                clip.w != _clipRect.w || clip.h != _clipRect.h));

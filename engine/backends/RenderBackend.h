@@ -33,8 +33,8 @@ public:
     RenderBackend& operator=(const RenderBackend&) = delete;
 
     // Draws the list. With batching (the default), small textures are drawn
-    // from shared pages and colour quads from their white block, so
-    // consecutive quads differing only in image go in one submission, and
+    // from shared pages and colour quads (but large fills) from their white
+    // block, so consecutive quads differing only in image go in one submission, and
     // drawing starts at the last quad that hides the whole target opaquely,
     // without the clear. Without, every texture is drawn on its own after a
     // clear: the baseline for measuring.
@@ -68,7 +68,7 @@ private:
         Rect uv{0, 0, 1, 1};
     };
     // False when the command cannot be drawn (its texture failed to upload).
-    bool SourceFor(const DrawCommand& command, Source& source);
+    bool SourceFor(const DrawCommand& command, float targetArea, Source& source);
     SDL_Texture* TextureFor(const Texture& texture);
     bool CreateOffscreenRenderer(int width, int height, std::string& error);
     void DestroyRenderer();

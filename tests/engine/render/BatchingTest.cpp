@@ -1,7 +1,7 @@
 // How a frame goes to the back-end: consecutive quads share a submission
-// whatever their (small) textures, and break only where the blend, the clip
-// or a large texture asks; a full-screen opaque quad hides what lies below it
-// and replaces the clear. Each case is also drawn without batching: the
+// whatever their (small) textures, and break only where the blend, the clip,
+// a large texture or a large colour fill asks; a full-screen opaque quad
+// hides what lies below it and replaces the clear. Each case is also drawn without batching: the
 // pixels must be the same.
 #include <gtest/gtest.h>
 
@@ -84,6 +84,13 @@ TEST_F(BatchingTest, QuadsShareSubmissionsUntilTheBlendClipOrALargeTextureChange
              row(l, 2, 4);
          },
          3, 5},
+        {"a fill of a quarter of the screen, drawn without a texture",
+         [&](DrawList& l) {
+             row(l, 0, 2);
+             l.Add(Quad(Rect(0, 0, 32, 32), Color(0, 0, 0, 0.5f)));
+             row(l, 2, 4);
+         },
+         3, 5},
         {"grey copies beside their colour originals",
          [&](DrawList& l) {
              auto texture = Small(120);
@@ -107,14 +114,14 @@ TEST_F(BatchingTest, AFullScreenOpaqueQuadHidesWhatLiesBelowAndReplacesTheClear)
         l.Add(glow);
     };
     const BatchCase cases[] = {
-        // Only the cover and what follows it are drawn: one submission.
+        // Only the cover and what follows it are drawn.
         {"opaque colour",
          [&](DrawList& l) {
              below(l);
              l.Add(Quad(Rect(0, 0, size, size), Color(0.2f, 0.4f, 0.6f, 1)));
              l.Add(Quad(Rect(5, 5, 10, 10), Color::White(), Small(10)));
          },
-         1, 4},
+         2, 4},
         {"opaque image larger than the screen",
          [&](DrawList& l) {
              below(l);
