@@ -7,6 +7,14 @@
 
 namespace engine::backends {
 
+namespace {
+
+bool FitsPage(int side, int width, int height) {
+    return width <= TextureAtlas::MaxImageWidth(side) && height <= TextureAtlas::MaxImageHeight(side);
+}
+
+}  // namespace
+
 struct TextureAtlas::Page {
     SDL_Texture* texture = nullptr;
     ShelfPacker packer;
@@ -34,11 +42,11 @@ public:
 };
 
 TextureAtlas::TextureAtlas(SDL_Renderer* renderer)
-    : _renderer(renderer), _pageSize(MAX_PAGE_SIZE), _pages(std::make_shared<Pages>()) {
+    : _renderer(renderer), _largestPage(MAX_PAGE_SIZE), _pages(std::make_shared<Pages>()) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
-        if (info.max_texture_width > 0) _pageSize = std::min(_pageSize, info.max_texture_width);
-        if (info.max_texture_height > 0) _pageSize = std::min(_pageSize, info.max_texture_height);
+        if (info.max_texture_width > 0) _largestPage = std::min(_largestPage, info.max_texture_width);
+        if (info.max_texture_height > 0) _largestPage = std::min(_largestPage, info.max_texture_height);
     }
 }
 
@@ -53,8 +61,7 @@ int TextureAtlas::PageCount() const {
 
 std::optional<TextureAtlas::Placement> TextureAtlas::Place(const Texture& texture) {
     if (auto* slot = dynamic_cast<Slot*>(texture.Handle()); slot && slot->Of(_pages.get())) return slot->placement;
-    if (texture.Width() <= 0 || texture.Height() <= 0 || texture.Width() > MaxImageWidth() ||
-        texture.Height() > MaxImageHeight())
+    if (texture.Width() <= 0 || texture.Height() <= 0 || !FitsPage(_largestPage, texture.Width(), texture.Height()))
         return std::nullopt;
     auto reserved = Reserve(texture.Width(), texture.Height(), texture.Pixels().data(), texture.Name());
     if (!reserved) return std::nullopt;
@@ -81,16 +88,18 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
     std::optional<PackedRect> rect;
     size_t index = 0;
     for (; index < pages.size(); ++index)
-        if ((rect = pages[index].packer.Allocate(w, h))) break;
+        if (FitsPage(pages[index].packer.Width(), width, height) && (rect = pages[index].packer.Allocate(w, h)))
+            break;
     if (!rect) {
-        SDL_Texture* created =
-            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _pageSize, _pageSize);
+        const int first = std::min(FIRST_PAGE_SIZE, _largestPage);
+        const int side = pages.empty() && FitsPage(first, width, height) ? first : _largestPage;
+        SDL_Texture* created = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side);
         if (!created) {
-            Log::Warning("Renderer: cannot make a {0}x{0} texture page ({1}); '{2}' is drawn on its own", _pageSize,
+            Log::Warning("Renderer: cannot make a {0}x{0} texture page ({1}); '{2}' is drawn on its own", side,
                          SDL_GetError(), name);
             return std::nullopt;
         }
-        pages.push_back(Page{created, ShelfPacker(_pageSize, _pageSize)});
+        pages.push_back(Page{created, ShelfPacker(side, side)});
         index = pages.size() - 1;
         rect = pages[index].packer.Allocate(w, h);
         if (!rect) return std::nullopt;
@@ -114,7 +123,7 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
         return std::nullopt;
     }
     ++_uploads;
-    const float size = static_cast<float>(_pageSize);
+    const float size = static_cast<float>(page.packer.Width());
     Placement placement{page.texture,
                         Rect(static_cast<float>(rect->x + PADDING) / size, static_cast<float>(rect->y + PADDING) / size,
                              static_cast<float>(width) / size, static_cast<float>(height) / size)};

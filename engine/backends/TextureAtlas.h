@@ -25,26 +25,28 @@ namespace engine::backends {
 
 class TextureAtlas {
 public:
-    static constexpr int PADDING = 1;       // copied edge pixels on each side
+    static constexpr int PADDING = 1;  // copied edge pixels on each side
+    // The first page is small, for a screen's worth of images and text; the
+    // ones after it are as large as the renderer allows, up to the maximum.
+    static constexpr int FIRST_PAGE_SIZE = 1024;
     static constexpr int MAX_PAGE_SIZE = 2048;
-    static constexpr int WHITE_SIZE = 4;    // the white block for colour quads
+    static constexpr int WHITE_SIZE = 4;  // the white block for colour quads
 
     struct Placement {
         SDL_Texture* page = nullptr;
         Rect uv;  // the image's part of the page, 0..1
     };
 
-    // Pages as large as the renderer allows, up to MAX_PAGE_SIZE.
     explicit TextureAtlas(SDL_Renderer* renderer);
     ~TextureAtlas();
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
 
-    // The largest image that goes into a page: half its width (a long line of
-    // text) and a quarter of its height; larger ones are drawn on their own.
-    int MaxImageWidth() const { return _pageSize / 2; }
-    int MaxImageHeight() const { return _pageSize / 4; }
-    int PageSize() const { return _pageSize; }
+    // The largest image that goes into a page of a side: half as wide (a long
+    // line of text) and a quarter as high; larger ones are drawn on their own.
+    static int MaxImageWidth(int pageSize) { return pageSize / 2; }
+    static int MaxImageHeight(int pageSize) { return pageSize / 4; }
+    int LargestPageSize() const { return _largestPage; }
     int PageCount() const;
 
     // Where the texture's pixels are, copying them in on the first call.
@@ -70,7 +72,7 @@ private:
     std::optional<Reserved> Reserve(int width, int height, const uint8_t* rgba, const std::string& name);
 
     SDL_Renderer* _renderer;
-    int _pageSize;
+    int _largestPage;
     std::shared_ptr<Pages> _pages;  // slots of placed textures point here, weakly
     std::optional<Placement> _white;
     uint64_t _uploads = 0;

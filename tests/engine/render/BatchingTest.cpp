@@ -159,6 +159,18 @@ TEST_F(BatchingTest, AFullScreenOpaqueQuadHidesWhatLiesBelowAndReplacesTheClear)
     }
 }
 
+TEST_F(BatchingTest, AnImageTooWideForTheFirstPageOpensALargerOne) {
+    auto wide = Texture::Solid(600, 8, 10, 200, 10);  // more than half of the first page's side
+    RenderWith([&](DrawList& l, const RenderTarget&) {
+        l.Add(Quad(Rect(0, 0, 8, 8), Color::White(), Small(10)));
+        l.Add(Quad(Rect(0, 10, 64, 8), Color::White(), wide));
+        l.Add(Quad(Rect(0, 20, 8, 8), Color::White(), Small(20)));
+        l.Add(Quad(Rect(0, 30, 64, 8), Color::White(), wide));
+    });
+    EXPECT_EQ(renderer.Stats().texturePages, 2u);
+    EXPECT_EQ(renderer.Stats().drawCalls, 4u);  // page by page, in the list's order
+}
+
 TEST_F(BatchingTest, TextLinesComingAndGoingReusePageSpace) {
     // A countdown: a new line texture every frame, the old one dropped; all
     // of them together would fill a page of the largest size twice over.
