@@ -192,8 +192,7 @@ void BM_AlertDrawn(benchmark::State& state, engine::RenderMode mode, bool batchi
 }
 BENCHMARK_CAPTURE(BM_AlertDrawn, offscreen_unbatched_baseline, engine::RenderMode::Offscreen, false)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_AlertDrawn, offscreen_batched, engine::RenderMode::Offscreen, true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AlertDrawn, offscreen_batched, engine::RenderMode::Offscreen, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

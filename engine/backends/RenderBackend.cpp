@@ -88,8 +88,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         error = SDL_GetError();
         return nullptr;
     }
-    backend->_renderer = SDL_CreateRenderer(backend->_window, -1,
-                                            SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    backend->_renderer =
+        SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!backend->_renderer) {
         Log::Warning("Renderer: no accelerated renderer ({0}); drawing in software", SDL_GetError());
         backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_SOFTWARE);
@@ -264,9 +264,9 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
         }
         int base = static_cast<int>(_vertices.size());
         for (const DrawVertex& v : command.quad)
-            _vertices.push_back(SDL_Vertex{SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color),
-                                           SDL_FPoint{source.uv.x + v.uv.x * source.uv.width,
-                                                      source.uv.y + v.uv.y * source.uv.height}});
+            _vertices.push_back(SDL_Vertex{
+                SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color),
+                SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}});
         for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
     }
     Flush();

@@ -54,8 +54,8 @@ void ShelfPacker::Free(const PackedRect& rect) {
     Shelf& shelf = *it;
     --_count;
     // Insert by x and merge with the neighbours.
-    auto gap = std::lower_bound(shelf.gaps.begin(), shelf.gaps.end(), rect.x,
-                                [](const Span& s, int x) { return s.x < x; });
+    auto gap =
+        std::lower_bound(shelf.gaps.begin(), shelf.gaps.end(), rect.x, [](const Span& s, int x) { return s.x < x; });
     gap = shelf.gaps.insert(gap, Span{rect.x, rect.width});
     if (gap + 1 != shelf.gaps.end() && gap->x + gap->width == (gap + 1)->x) {
         gap->width += (gap + 1)->width;

@@ -39,8 +39,8 @@ private:
     };
     struct Shelf {
         int y, height;
-        int end = 0;              // everything right of this is free
-        std::vector<Span> gaps;   // freed spans left of `end`, by x
+        int end = 0;             // everything right of this is free
+        std::vector<Span> gaps;  // freed spans left of `end`, by x
     };
 
     std::optional<PackedRect> AllocateIn(Shelf& shelf, int width, int height);

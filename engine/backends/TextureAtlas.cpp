@@ -88,12 +88,12 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
     std::optional<PackedRect> rect;
     size_t index = 0;
     for (; index < pages.size(); ++index)
-        if (FitsPage(pages[index].packer.Width(), width, height) && (rect = pages[index].packer.Allocate(w, h)))
-            break;
+        if (FitsPage(pages[index].packer.Width(), width, height) && (rect = pages[index].packer.Allocate(w, h))) break;
     if (!rect) {
         const int first = std::min(FIRST_PAGE_SIZE, _largestPage);
         const int side = pages.empty() && FitsPage(first, width, height) ? first : _largestPage;
-        SDL_Texture* created = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side);
+        SDL_Texture* created =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side);
         if (!created) {
             Log::Warning("Renderer: cannot make a {0}x{0} texture page ({1}); '{2}' is drawn on its own", side,
                          SDL_GetError(), name);

@@ -164,8 +164,8 @@ bool LaunchSession::Finish(Engine& engine) {
     auto* statistics = engine.FindExtension<RunStatistics>();
     std::string summary = statistics ? statistics->ToJson() : std::string("{}");
     summary += '\n';
-    bool written = std::fwrite(summary.data(), 1, summary.size(), _statsFile) == summary.size() &&
-                   std::fflush(_statsFile) == 0;
+    bool written =
+        std::fwrite(summary.data(), 1, summary.size(), _statsFile) == summary.size() && std::fflush(_statsFile) == 0;
     if (!written) {
         Log::Error("{0}: cannot write the stats file {1}", _program, _options.statsFile);
         return Fail(WRITE_FAILED);

@@ -90,7 +90,8 @@ std::string RunStatistics::ToJson() const {
         allocations["p50"] = _allocations.Percentile(0.5);
         allocations["max"] = _allocations.Max();
     }
-    summary["peak_rss_mb"] = std::round(static_cast<double>(ProcessInfo::PeakResidentBytes()) / (1024 * 1024) * 10) / 10;
+    summary["peak_rss_mb"] =
+        std::round(static_cast<double>(ProcessInfo::PeakResidentBytes()) / (1024 * 1024) * 10) / 10;
     return summary.dump(2);
 }
 

@@ -20,7 +20,8 @@ bool ParseDouble(const std::string& text, double& out) {
 
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
-           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --stats FILE|- --uncapped --log-time";
+           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --stats FILE|- --uncapped "
+           "--log-time";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {

@@ -73,12 +73,13 @@ TEST(ShowcaseRunTest, EveryModeWritesItsRunFiguresAtExit) {
     for (const auto& c : cases) {
         testsupport::TempDirectory dir;
         const auto stats = dir.Path() / "stats.json", output = dir.Path() / "output.txt";
-        std::vector<std::string> options = {"--content", CONTENT,   "--data",     (dir.Path() / "data").string(),
-                                            "--frames",  "4",       "--stats",    stats.string(),
+        std::vector<std::string> options = {"--content",  CONTENT,     "--data",  (dir.Path() / "data").string(),
+                                            "--frames",   "4",         "--stats", stats.string(),
                                             "--uncapped", "--log-time"};
         if (*c.mode) options.push_back(c.mode);
         const std::string name = *c.mode ? c.mode : "window";
-        ASSERT_EQ(ChildProcess::Run(SHOWCASE, options, output, 60s), 0) << name << "\n" << ChildProcess::ReadText(output);
+        ASSERT_EQ(ChildProcess::Run(SHOWCASE, options, output, 60s), 0) << name << "\n"
+                                                                        << ChildProcess::ReadText(output);
         const auto summary = nlohmann::json::parse(ChildProcess::ReadText(stats), nullptr, false);
         ASSERT_TRUE(summary.is_object()) << name << ": " << ChildProcess::ReadText(stats);
         EXPECT_EQ(summary["program"], "fabula-showcase") << name;
@@ -92,7 +93,9 @@ TEST(ShowcaseRunTest, EveryModeWritesItsRunFiguresAtExit) {
         EXPECT_GT(summary["frame_ms"]["total"]["max"].get<double>(), 0) << name;
         // Every line of the log carries the milliseconds since launch.
         const std::string log = ChildProcess::ReadText(output);
-        EXPECT_TRUE(std::regex_search(log, std::regex(R"(\[I\] \[[0-9]+\.[0-9] ms\] Preferences stored in )"))) << name << "\n" << log;
+        EXPECT_TRUE(std::regex_search(log, std::regex(R"(\[I\] \[[0-9]+\.[0-9] ms\] Preferences stored in )")))
+            << name << "\n"
+            << log;
         EXPECT_NE(log.find("Run figures written to " + stats.string()), std::string::npos) << name;
     }
 }
@@ -101,10 +104,11 @@ TEST(ShowcaseRunTest, AStatsFileThatCannotBeWrittenIsRefusedBeforeTheRun) {
     testsupport::TempDirectory dir;
     const auto output = dir.Path() / "output.txt";
     const std::string stats = (dir.Path() / "no-such-folder" / "stats.json").string();
-    EXPECT_EQ(ChildProcess::Run(SHOWCASE, {"--headless", "--content", CONTENT, "--data", (dir.Path() / "data").string(),
-                                           "--stats", stats},
-                                output, 60s),
-              2);
+    EXPECT_EQ(
+        ChildProcess::Run(
+            SHOWCASE, {"--headless", "--content", CONTENT, "--data", (dir.Path() / "data").string(), "--stats", stats},
+            output, 60s),
+        2);
     EXPECT_NE(ChildProcess::ReadText(output).find("fabula-showcase: cannot write the stats file " + stats),
               std::string::npos)
         << ChildProcess::ReadText(output);

@@ -22,9 +22,7 @@ TEST(HistogramTest, DurationPercentilesLieWithinOnePercent) {
     std::shuffle(samples.begin(), samples.end(), std::mt19937(7));
     TimeHistogram h;
     for (double s : samples) h.Add(s);
-    const struct {
-        double q, exact;
-    } cases[] = {{0.5, 0.5}, {0.95, 0.95}, {0.99, 0.99}, {0.001, 0.001}, {1.0, 1.0}};
+    const struct { double q, exact; } cases[] = {{0.5, 0.5}, {0.95, 0.95}, {0.99, 0.99}, {0.001, 0.001}, {1.0, 1.0}};
     for (const auto& c : cases) EXPECT_NEAR(h.Percentile(c.q), c.exact, c.exact * 0.01) << "q = " << c.q;
     EXPECT_EQ(h.Max(), 1.0);
     EXPECT_EQ(h.Count(), 1000u);
@@ -34,9 +32,9 @@ TEST(HistogramTest, DurationEdgesStayInRange) {
     TimeHistogram empty;
     EXPECT_EQ(empty.Percentile(0.5), 0);
     TimeHistogram h;
-    h.Add(0);                             // a frame with nothing to do
-    h.Add(-1);                            // a clock stepping back counts as nothing
-    h.Add(1e6);                           // a suspended process: clamped
+    h.Add(0);                                         // a frame with nothing to do
+    h.Add(-1);                                        // a clock stepping back counts as nothing
+    h.Add(1e6);                                       // a suspended process: clamped
     h.Add(std::numeric_limits<double>::quiet_NaN());  // ignored
     EXPECT_EQ(h.Count(), 3u);
     EXPECT_EQ(h.Percentile(0.5), 0);

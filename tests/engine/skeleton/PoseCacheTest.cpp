@@ -107,10 +107,11 @@ TEST_F(PoseCacheTest, LoopingAndTimeScaleChangesShowThePoseOfTheTime) {
     // Forward through every segment, over the loop's end (the time jumps
     // back), frozen (the same time again), faster, and back to normal.
     const Step steps[] = {
-        {"first frame", 1, 0.01f},  {"inside the first segment", 1, 0.2f}, {"next segments", 1, 0.45f},
-        {"several keys at once", 1, 0.9f}, {"past the loop's end", 1, 0.6f}, {"frozen", 0, 0.3f},
-        {"still frozen", 0, 0.3f},  {"twice as fast", 2, 0.4f},            {"back to normal", 1, 1.0f / 60},
-        {"a whole loop in one frame", 1, 2.0f},
+        {"first frame", 1, 0.01f},        {"inside the first segment", 1, 0.2f},
+        {"next segments", 1, 0.45f},      {"several keys at once", 1, 0.9f},
+        {"past the loop's end", 1, 0.6f}, {"frozen", 0, 0.3f},
+        {"still frozen", 0, 0.3f},        {"twice as fast", 2, 0.4f},
+        {"back to normal", 1, 1.0f / 60}, {"a whole loop in one frame", 1, 2.0f},
     };
     for (const auto& step : steps) {
         state.SetTimeScale(step.timeScale);
@@ -171,8 +172,8 @@ TEST(BezierSamplerTest, SamplesStayOnTheExactCurve) {
     for (const auto& c : cases) {
         BezierSampler sampler(c.t0, c.v0, c.t1, c.v1, c.curve);
         EXPECT_EQ(sampler.Steps(), c.steps) << c.name;
-        const float range = std::max({c.v0, c.v1, c.curve.cy1, c.curve.cy2}) -
-                            std::min({c.v0, c.v1, c.curve.cy1, c.curve.cy2});
+        const float range =
+            std::max({c.v0, c.v1, c.curve.cy1, c.curve.cy2}) - std::min({c.v0, c.v1, c.curve.cy1, c.curve.cy2});
         for (int i = 0; i <= 200; ++i) {
             float time = c.t0 + (c.t1 - c.t0) * static_cast<float>(i) / 200;
             EXPECT_NEAR(sampler.ValueAt(time), EvaluateSegment(c.curve, c.t0, c.v0, c.t1, c.v1, time),
