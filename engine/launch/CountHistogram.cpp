@@ -24,13 +24,9 @@ void CountHistogram::Add(uint64_t value) {
 
 uint64_t CountHistogram::Percentile(double q) const {
     if (_count == 0) return 0;
-    const uint64_t rank = NearestRank(q, _count);
-    uint64_t seen = 0;
-    for (size_t value = 0; value < _counts.size(); ++value) {
-        seen += _counts[value];
-        if (seen >= rank) return value;
-    }
-    return _max;
+    // Values beyond LARGEST all sit in its slot; the largest of them is known exactly.
+    const size_t value = BucketOfRank(_counts, q, _count);
+    return value >= LARGEST ? _max : value;
 }
 
 }  // namespace engine

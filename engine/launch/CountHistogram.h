@@ -12,6 +12,19 @@ namespace engine {
 // samples lie (at least 1).
 uint64_t NearestRank(double q, uint64_t count);
 
+// The index of the bucket that holds that sample, `count` being the sum of
+// `buckets` (at least 1).
+template <class Count>
+size_t BucketOfRank(const std::vector<Count>& buckets, double q, uint64_t count) {
+    const uint64_t rank = NearestRank(q, count);
+    uint64_t seen = 0;
+    for (size_t i = 0; i < buckets.size(); ++i) {
+        seen += buckets[i];
+        if (seen >= rank) return i;
+    }
+    return buckets.empty() ? 0 : buckets.size() - 1;
+}
+
 class CountHistogram {
 public:
     static constexpr uint64_t RESERVED = 4096;

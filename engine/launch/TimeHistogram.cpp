@@ -31,17 +31,11 @@ void TimeHistogram::Add(double seconds) {
 
 double TimeHistogram::Percentile(double q) const {
     if (_count == 0) return 0;
-    const uint64_t rank = NearestRank(q, _count);
-    uint64_t seen = 0;
-    for (size_t i = 0; i < _buckets.size(); ++i) {
-        seen += _buckets[i];
-        if (seen < rank) continue;
-        if (i == 0) return _min;  // at most a microsecond: as good as the smallest seen
-        // The bucket's geometric middle, within what was actually seen.
-        double middle = SMALLEST * std::pow(STEP, static_cast<double>(i) + 0.5);
-        return std::clamp(middle, _min, _max);
-    }
-    return _max;
+    const size_t i = BucketOfRank(_buckets, q, _count);
+    if (i == 0) return _min;  // at most a microsecond: as good as the smallest seen
+    // The bucket's geometric middle, within what was actually seen.
+    double middle = SMALLEST * std::pow(STEP, static_cast<double>(i) + 0.5);
+    return std::clamp(middle, _min, _max);
 }
 
 }  // namespace engine
