@@ -7,14 +7,6 @@
 
 namespace engine::backends {
 
-namespace {
-
-bool FitsPage(int side, int width, int height) {
-    return width <= TextureAtlas::MaxImageWidth(side) && height <= TextureAtlas::MaxImageHeight(side);
-}
-
-}  // namespace
-
 struct TextureAtlas::Page {
     SDL_Texture* texture = nullptr;
     ShelfPacker packer;
@@ -61,7 +53,8 @@ int TextureAtlas::PageCount() const {
 
 std::optional<TextureAtlas::Placement> TextureAtlas::Place(const Texture& texture) {
     if (auto* slot = dynamic_cast<Slot*>(texture.Handle()); slot && slot->Of(_pages.get())) return slot->placement;
-    if (texture.Width() <= 0 || texture.Height() <= 0 || !FitsPage(_largestPage, texture.Width(), texture.Height()))
+    if (texture.Width() <= 0 || texture.Height() <= 0 ||
+        !Fits(_largestPage, _largestPage, texture.Width(), texture.Height()))
         return std::nullopt;
     auto reserved = Reserve(texture.Width(), texture.Height(), texture.Pixels().data(), texture.Name());
     if (!reserved) return std::nullopt;
@@ -87,19 +80,28 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
     std::vector<Page>& pages = _pages->pages;
     std::optional<PackedRect> rect;
     size_t index = 0;
-    for (; index < pages.size(); ++index)
-        if (FitsPage(pages[index].packer.Width(), width, height) && (rect = pages[index].packer.Allocate(w, h))) break;
+    for (; index < pages.size(); ++index) {
+        const ShelfPacker& packer = pages[index].packer;
+        if (Fits(packer.Width(), packer.Height(), width, height) && (rect = pages[index].packer.Allocate(w, h))) break;
+    }
     if (!rect) {
-        const int first = std::min(FIRST_PAGE_SIZE, _largestPage);
-        const int side = pages.empty() && FitsPage(first, width, height) ? first : _largestPage;
-        SDL_Texture* created =
-            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side);
+        int pageWidth = _largestPage, pageHeight = _largestPage;
+        if (pages.empty()) {
+            const int bandWidth = std::min(FIRST_PAGE_WIDTH, _largestPage);
+            const int bandHeight = std::min(FIRST_PAGE_HEIGHT, _largestPage);
+            if (Fits(bandWidth, bandHeight, width, height)) {
+                pageWidth = bandWidth;
+                pageHeight = bandHeight;
+            }
+        }
+        SDL_Texture* created = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                 pageWidth, pageHeight);
         if (!created) {
-            Log::Warning("Renderer: cannot make a {0}x{0} texture page ({1}); '{2}' is drawn on its own", side,
-                         SDL_GetError(), name);
+            Log::Warning("Renderer: cannot make a {0}x{1} texture page ({2}); '{3}' is drawn on its own", pageWidth,
+                         pageHeight, SDL_GetError(), name);
             return std::nullopt;
         }
-        pages.push_back(Page{created, ShelfPacker(side, side)});
+        pages.push_back(Page{created, ShelfPacker(pageWidth, pageHeight)});
         index = pages.size() - 1;
         rect = pages[index].packer.Allocate(w, h);
         if (!rect) return std::nullopt;
@@ -123,10 +125,10 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
         return std::nullopt;
     }
     ++_uploads;
-    const float size = static_cast<float>(page.packer.Width());
-    Placement placement{page.texture,
-                        Rect(static_cast<float>(rect->x + PADDING) / size, static_cast<float>(rect->y + PADDING) / size,
-                             static_cast<float>(width) / size, static_cast<float>(height) / size)};
+    const float pageWidth = static_cast<float>(page.packer.Width()), pageHeight = static_cast<float>(page.packer.Height());
+    Placement placement{page.texture, Rect(static_cast<float>(rect->x + PADDING) / pageWidth,
+                                           static_cast<float>(rect->y + PADDING) / pageHeight,
+                                           static_cast<float>(width) / pageWidth, static_cast<float>(height) / pageHeight)};
     return Reserved{index, *rect, placement};
 }
 

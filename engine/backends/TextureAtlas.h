@@ -26,9 +26,12 @@ namespace engine::backends {
 class TextureAtlas {
 public:
     static constexpr int PADDING = 1;  // copied edge pixels on each side
-    // The first page is small, for a screen's worth of images and text; the
-    // ones after it are as large as the renderer allows, up to the maximum.
-    static constexpr int FIRST_PAGE_SIZE = 1024;
+    // The first page is a band, wide enough for long lines of text and a
+    // screen's worth of interface images at a quarter of a square page's
+    // memory; the pages after it are square, as large as the renderer allows
+    // up to the maximum.
+    static constexpr int FIRST_PAGE_WIDTH = 2048;
+    static constexpr int FIRST_PAGE_HEIGHT = 512;
     static constexpr int MAX_PAGE_SIZE = 2048;
     static constexpr int WHITE_SIZE = 4;  // the white block for colour quads
 
@@ -42,11 +45,11 @@ public:
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
 
-    // The largest image that goes into a page of a side: half as wide (a long
-    // line of text) and a quarter as high; larger ones are drawn on their own.
-    static int MaxImageWidth(int pageSize) { return pageSize / 2; }
-    static int MaxImageHeight(int pageSize) { return pageSize / 4; }
-    int LargestPageSize() const { return _largestPage; }
+    // Whether an image goes into a page of that size: at most half as wide
+    // and half as high; larger ones are drawn on their own.
+    static bool Fits(int pageWidth, int pageHeight, int width, int height) {
+        return width <= pageWidth / 2 && height <= pageHeight / 2;
+    }
     int PageCount() const;
 
     // Where the texture's pixels are, copying them in on the first call.

@@ -80,7 +80,7 @@ TEST_F(BatchingTest, QuadsShareSubmissionsUntilTheBlendClipOrALargeTextureChange
         {"a texture too large for a page",
          [&](DrawList& l) {
              row(l, 0, 2);
-             l.Add(Quad(Rect(0, 20, 64, 20), Color::White(), Texture::Solid(8, 1024, 10, 200, 10)));
+             l.Add(Quad(Rect(0, 20, 64, 20), Color::White(), Texture::Solid(8, 1100, 10, 200, 10)));
              row(l, 2, 4);
          },
          3, 5},
@@ -159,8 +159,8 @@ TEST_F(BatchingTest, AFullScreenOpaqueQuadHidesWhatLiesBelowAndReplacesTheClear)
     }
 }
 
-TEST_F(BatchingTest, AnImageTooWideForTheFirstPageOpensALargerOne) {
-    auto wide = Texture::Solid(600, 8, 10, 200, 10);  // more than half of the first page's side
+TEST_F(BatchingTest, AnImageTooTallForTheFirstPageOpensALargerOne) {
+    auto wide = Texture::Solid(8, 300, 10, 200, 10);  // more than half the first page's height
     RenderWith([&](DrawList& l, const RenderTarget&) {
         l.Add(Quad(Rect(0, 0, 8, 8), Color::White(), Small(10)));
         l.Add(Quad(Rect(0, 10, 64, 8), Color::White(), wide));
