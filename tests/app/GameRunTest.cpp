@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/StopSignal.h"
 #include "tests/support/ChildProcess.h"
@@ -48,6 +50,26 @@ TEST(GameRunTest, AStopSignalEndsTheRunWithTheStoreSaved) {
         EXPECT_TRUE(std::filesystem::exists(data / engine::PrefsStore::FILE_NAME)) << name;
         EXPECT_FALSE(std::filesystem::exists(data / (std::string(engine::PrefsStore::FILE_NAME) + "-wal"))) << name;
     }
+}
+
+TEST(GameRunTest, TheRunFiguresCanGoToStandardOutput) {
+    testsupport::TempDirectory dir;
+    const auto output = dir.Path() / "output.txt";
+    ASSERT_EQ(ChildProcess::Run(GAME,
+                                {"--headless", "--frames", "3", "--content", CONTENT, "--data",
+                                 (dir.Path() / "data").string(), "--stats", "-"},
+                                output, 60s),
+              0)
+        << ChildProcess::ReadText(output);
+    // Standard error shares the file: the summary is the block from "{" to "}" at the start of a line.
+    const std::string text = ChildProcess::ReadText(output);
+    const size_t start = text.find("\n{\n"), end = text.find("\n}\n", start);
+    ASSERT_NE(end, std::string::npos) << text;
+    const auto summary = nlohmann::json::parse(text.substr(start + 1, end + 2 - start), nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << text;
+    EXPECT_EQ(summary["program"], "fabula");
+    EXPECT_EQ(summary["mode"], "headless");
+    EXPECT_EQ(summary["frames"], 3);
 }
 
 struct RefusalCase {

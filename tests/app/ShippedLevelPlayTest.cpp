@@ -1,11 +1,12 @@
-// The shipped game's first level played to its win in the running App, as
-// the game screen's answer buttons would play it, with an interstitial after
-// its first stage: the event logs in the data folder then hold the whole
-// level, and the report tool counts it.
+// The shipped game's first level played to its win in the running App, its
+// right answers given as the game screen's buttons would give them, with an
+// interstitial after its first stage: the event logs in the data folder then
+// hold the whole level, and the report tool counts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/platform/analytics/AnalyticsSdks.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
+#include "game/GameController.h"
+#include "game/Level.h"
 #include "testing/AppHarness.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirectory.h"
@@ -72,41 +75,63 @@ protected:
     int _views = 0;
 };
 
+// The index of the first right answer of each stage of the current level.
+std::vector<int> RightAnswers() {
+    std::vector<int> right;
+    for (const core::StageData& stage : game::GameController::instance->CurrentLevel()->stages) {
+        const auto& answers = stage.answers;
+        auto found = std::find_if(answers.begin(), answers.end(), [](const auto& a) { return a.isCorrect; });
+        right.push_back(static_cast<int>(found - answers.begin()));
+    }
+    return right;
+}
+
 TEST_F(ShippedLevelPlayTest, TheFirstLevelWonWithAnInterstitialLeavesItsEventsAndTheReportCountsThem) {
     ASSERT_TRUE(StepUntil([this] { return _answersOffered == 1; }));
+    const std::vector<int> right = RightAnswers();
+    ASSERT_GE(right.size(), 2u);
     core::App::GetSettings()->Get<core::GameSettings>()->firstInterstitialDelay = 0;  // the interstitial is due
-    Answer(0);
     auto& network = dynamic_cast<engine::BuiltInAdNetwork&>(engine::AdMediation::Current());
-    ASSERT_TRUE(StepUntil([&] { return network.IsShowingAd(); }));
-    Wait(network.Settings().interstitialCloseDelay + 0.5);
-    network.Close();
-    ASSERT_TRUE(StepUntil([this] { return _answersOffered == 2; }));
-    const int viewsBefore = _views;
-    Answer(1);
-    ASSERT_TRUE(StepUntil([&] { return _views > viewsBefore; }));  // the win dialog
+    for (size_t stage = 0; stage < right.size(); ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ASSERT_TRUE(StepUntil([&] { return _answersOffered == static_cast<int>(stage) + 1; }));
+        const int viewsBefore = _views;
+        Answer(right[stage]);
+        if (stage == 0) {
+            // The first stage done, the "after_level" interstitial covers the game until it is closed.
+            ASSERT_TRUE(StepUntil([&] { return network.IsShowingAd(); }));
+            Wait(network.Settings().interstitialCloseDelay + 0.5);
+            network.Close();
+        } else if (stage + 1 == right.size()) {
+            ASSERT_TRUE(StepUntil([&] { return _views > viewsBefore; }));  // the win dialog
+        }
+    }
     ASSERT_TRUE(_harness->Log().Contains("Level Complete"));
-    Wait(1.5);  // the interstitial's outcome is sent after its second of grace
+    Wait(1.5);  // an outcome waits a second for a click before it is sent
     _harness.reset();
     engine::AnalyticsSdks::Close();
 
-    std::vector<std::string> names;
+    std::map<std::string, size_t> counts;
     for (const auto& event : engine::AnalyticsEventLog::ReadFile(_data.Path() / engine::AnalyticsSdks::FOLDER /
                                                                  engine::AnalyticsSdks::EVENT_REPORTING_FILE))
-        if (!event.name.starts_with("$")) names.push_back(event.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"level_start", "stage_start", "stage_finish", "video_ads_available",
-                                               "video_ads_started", "video_ads_watch", "stage_start", "stage_finish",
-                                               "level_finish"}));
+        if (!event.name.starts_with("$")) ++counts[event.name];
+    const size_t stages = right.size();
+    EXPECT_EQ(counts, (std::map<std::string, size_t>{{"level_start", 1},
+                                                     {"stage_start", stages},
+                                                     {"stage_finish", stages},
+                                                     {"level_finish", 1},
+                                                     {"video_ads_available", 1},
+                                                     {"video_ads_started", 1},
+                                                     {"video_ads_watch", 1}}));
 
     const auto output = _data.Path() / "report.txt";
     ASSERT_EQ(testsupport::ChildProcess::Run(REPORT, {"--data", _data.Path().string()}, output, 60s), 0);
     const std::string report = testsupport::ChildProcess::ReadText(output);
-    for (const char* row : {
-             "Level0001       1       1     1       0    100.0%",
-             "Level0001      1        1              100.0%",
-             "Level0001      2        1              100.0%",
-             "after_level  interstitial          1              0        1        1        0",
-         })
-        EXPECT_NE(report.find(row), std::string::npos) << row << "\n---\n" << report;
+    std::vector<std::string> rows = {"Level0001       1       1     1       0    100.0%",
+                                     "after_level  interstitial          1              0        1        1        0"};
+    for (size_t stage = 1; stage <= stages; ++stage)
+        rows.push_back("Level0001      " + std::to_string(stage) + "        1              100.0%");
+    for (const std::string& row : rows) EXPECT_NE(report.find(row), std::string::npos) << row << "\n---\n" << report;
 }
 
 }  // namespace

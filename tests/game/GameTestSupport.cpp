@@ -61,7 +61,7 @@ void GameTest::Stop() {
 
 void GameTest::Launch(Boot boot) {
     Stop();
-    _content = std::make_unique<ContentFolder>(boot.catalogue, boot.adNetwork);
+    _content = std::make_unique<ContentFolder>(boot.catalogue, boot.shippedLevels, boot.adNetwork);
     _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
     engine::PlayerPrefs::Open(_data->Path());
     engine::PlayerPrefs::SetString("Language", "English");

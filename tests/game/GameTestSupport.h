@@ -39,17 +39,20 @@ inline const std::filesystem::path SHIPPED = FABULA_SOURCE_DIR "/content";
 inline const std::filesystem::path DATA = FABULA_SOURCE_DIR "/tests/game/data";
 
 // A content folder of links: each entry names a path in the folder and what it links to.
+// With `shippedLevels` the levels, their skeletons, texts and catalogue are the shipped ones.
 class ContentFolder {
 public:
-    explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json",
+    explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json", bool shippedLevels = false,
                            const engine::BuiltInAdNetworkSettings& adNetwork = {}) {
         for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "scenes.json"})
             Link(shipped, SHIPPED / shipped);
-        for (const char* own : {"Levels", "skeletons", "views", "localization"}) Link(own, DATA / own);
+        const std::filesystem::path& levels = shippedLevels ? SHIPPED : DATA;
+        for (const char* own : {"Levels", "skeletons", "localization"}) Link(own, levels / own);
+        Link("views", DATA / "views");
         std::filesystem::create_directories(_root.Path() / "settings");
         Link("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
         Link("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
-        Link("settings/GameSettings.json", DATA / catalogue);
+        Link("settings/GameSettings.json", shippedLevels ? SHIPPED / "settings/GameSettings.json" : DATA / catalogue);
         Link("settings/AdsSettings.json", SHIPPED / "settings/AdsSettings.json");
         Link("settings/AnalyticsSettings.json", SHIPPED / "settings/AnalyticsSettings.json");  // tests run offline
         testsupport::WriteAdNetworkSettings(_root.Path() / "settings/AdNetwork.json", adNetwork);
@@ -77,6 +80,7 @@ public:
 // How a test starts the game.
 struct Boot {
     std::string catalogue = "settings/GameSettings.json";
+    bool shippedLevels = false;
     // Runs with the store open, before the App starts (to seed progress).
     std::function<void()> seed{};
     // How the built-in ad network behaves; seeded, so a run gives the same ad events.
