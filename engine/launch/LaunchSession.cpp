@@ -10,6 +10,7 @@
 #include "engine/launch/RunStatistics.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/NotificationScheduler.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/platform/analytics/AnalyticsSdks.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/PlatformEvents.h"
@@ -94,6 +95,7 @@ bool LaunchSession::OpenFolders() {
         return Fail(BAD_CONTENT);
     }
     Resources::SetRoot(_options.contentDir);
+    if (_options.offline) WebRequest::SetOffline(true);
     std::filesystem::path dataDir =
         _options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(_options.dataDir);
     // The game holds the coin balance in memory, so two programs on one

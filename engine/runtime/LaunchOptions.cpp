@@ -21,7 +21,7 @@ bool ParseDouble(const std::string& text, double& out) {
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
            "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --stats FILE|- --uncapped "
-           "--log-time";
+           "--log-time --offline";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -53,6 +53,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
                 error = "--stats needs a file to write (or - for standard output)";
                 return std::nullopt;
             }
+        } else if (arg == "--offline") {
+            options.offline = true;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return std::nullopt;
         } else if (arg == "--data") {

@@ -15,6 +15,7 @@
 //   --stats FILE         write a JSON summary of the run's figures at exit ("-": standard output)
 //   --uncapped           no frame pacing and no vsync (for measuring, never for play)
 //   --log-time           start every log line with the milliseconds since launch
+//   --offline            no web request leaves this machine (see WebRequest)
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +39,7 @@ struct LaunchOptions {
     std::string statsFile;  // empty: no summary; "-": standard output
     bool uncapped = false;
     bool logTime = false;
+    bool offline = false;
     bool help = false;  // --help / -h: print the usage and stop
 
     // Parses argv; on a malformed or unknown option returns nothing and sets `error`.

@@ -3,7 +3,6 @@
 // are refused with a reason.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -117,12 +116,6 @@ TEST(GameRunTest, AStartTheContentCannotHonourIsRefused) {
     }
 }
 
-// The ads service is built apart from the game; until the game links it, its
-// interface has no binding. Nothing else may go wrong.
-const char* const AWAITED_BINDINGS[] = {
-    "[E] Could not resolve value for type: services::ads::IAdsService",
-};
-
 TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError) {
     testsupport::TempDirectory dir;
     const auto log = dir.Path() / "game.log";
@@ -138,9 +131,7 @@ TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError
     EXPECT_EQ(written.find("Failed to find GameLoader"), std::string::npos);
     std::istringstream lines(written);
     for (std::string line; std::getline(lines, line);) {
-        bool awaited =
-            std::find(std::begin(AWAITED_BINDINGS), std::end(AWAITED_BINDINGS), line) != std::end(AWAITED_BINDINGS);
-        EXPECT_FALSE(line.starts_with("[E]") && !awaited) << line;
+        EXPECT_FALSE(line.starts_with("[E]")) << line;
         EXPECT_FALSE(line.starts_with("[W]")) << line;
     }
 }

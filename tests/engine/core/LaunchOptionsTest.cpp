@@ -26,7 +26,7 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
                     "s.json",     "--size",
                     "1024x768",   "--stats",
                     "-",          "--uncapped",
-                    "--log-time"},
+                    "--log-time", "--offline"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->contentDir, "c");
@@ -44,6 +44,7 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_EQ(o->statsFile, "-");
     EXPECT_TRUE(o->uncapped);
     EXPECT_TRUE(o->logTime);
+    EXPECT_TRUE(o->offline);
 }
 
 TEST(LaunchOptionsTest, TheLastFrameOfARunCanBeSaved) {
