@@ -1,6 +1,5 @@
 #include "tests/game/GameTestDoubles.h"
 
-#include "core/Inject.h"
 #include "engine/base/Format.h"
 
 namespace game::testing {
@@ -49,14 +48,19 @@ void RecordingProvider::LevelCompleteCount(int count) {
     calls.push_back(Call("LevelCompleteCount", count));
 }
 
-bool RecordingAds::ShowVideo(bool rewarded, std::string_view source, const services::ads::RewardCallback&, bool) {
-    videos.emplace_back(source);
-    return rewarded ? false : videoResult;
+void RecordingProvider::VideoAdsWatch(const std::string& placement, const std::string& adType,
+                                      const std::string& result, bool connection) {
+    calls.push_back(Call("VideoAdsWatch", placement, adType, result, connection));
+}
+
+void RecordingProvider::VideoAdsStared(const std::string& adType, const std::string& placement,
+                                       const std::string& result, bool connection) {
+    calls.push_back(Call("VideoAdsStared", adType, placement, result, connection));
+}
+
+void RecordingProvider::VideoAdsAvailable(const std::string& adType, const std::string& placement,
+                                          const std::string& result, bool connection) {
+    calls.push_back(Call("VideoAdsAvailable", adType, placement, result, connection));
 }
 
 }  // namespace game::testing
-
-FABULA_INJECTION(game::testing::RecordingAds, {
-    inject.Base<core::Service>();
-    inject.Alias<services::ads::IAdsService>();
-});

@@ -6,6 +6,7 @@
 #include "core/ViewName.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "services/analytics/AnalyticsService.h"
+#include "tests/support/AdTestSupport.h"
 
 namespace game::testing {
 
@@ -51,40 +52,60 @@ GameTest::~GameTest() {
 
 void GameTest::Stop() {
     _harness.reset();
+    testsupport::WallClockFromTheSystem();
     if (_data) engine::PlayerPrefs::Close();
     _data.reset();
     _content.reset();
     _notifications.entries.clear();
 }
 
-void GameTest::Start(Boot boot) {
-    Launch(std::move(boot));
-    ASSERT_TRUE(StepUntil([] { return GameController::instance != nullptr; }));
-}
-
 void GameTest::Launch(Boot boot) {
     Stop();
-    _content = std::make_unique<ContentFolder>(boot.catalogue, boot.shippedLevels);
+    _content = std::make_unique<ContentFolder>(boot.catalogue, boot.shippedLevels, boot.adNetwork);
     _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
     engine::PlayerPrefs::Open(_data->Path());
     engine::PlayerPrefs::SetString("Language", "English");
     if (boot.seed) boot.seed();
 
     fabula_testing::AppHarness::Options options;
-    options.extend = [this, &boot](core::App& app) {
-        auto* services = app.AddSubsystem<fabula_testing::TestSubsystem>();
-        _ads = services->Add<RecordingAds>();
-        _ads->videoResult = boot.videoResult;
-    };
     options.beforeBoot = [this](engine::Engine& engine) {
         engine::Resources::SetRoot(_content->Path());
         engine.Scenes().SetBuildList({"scenes/Main"});
+        testsupport::WallClockFollows(engine);  // the ads' pacing reads the wall clock
     };
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
     _notifications.Attach(Harness().App());
     _analytics.calls.clear();
-    dynamic_cast<services::analytics::AnalyticsService&>(*core::App::Get<services::analytics::IAnalyticsService>())
-        .AddProvider(&_analytics);
+}
+
+void GameTest::Start(Boot boot) {
+    Launch(std::move(boot));
+    ASSERT_TRUE(StepUntil([] { return GameController::instance != nullptr; }));
+    // The ads service started the providers when it ran; from now on the recording one hears it all too.
+    auto& analytics =
+        dynamic_cast<services::analytics::AnalyticsService&>(*core::App::Get<services::analytics::IAnalyticsService>());
+    ASSERT_EQ(analytics.Providers().size(), 3u);
+    analytics.AddProvider(&_analytics);
+}
+
+services::ads::AdsService& GameTest::Ads() {
+    return dynamic_cast<services::ads::AdsService&>(*core::App::Get<services::ads::IAdsService>());
+}
+
+engine::BuiltInAdNetwork& GameTest::AdNetwork() {
+    return dynamic_cast<engine::BuiltInAdNetwork&>(engine::AdMediation::Current());
+}
+
+std::vector<std::string> GameTest::AdsAsked() {
+    const std::string prefix = "[services::ads::AdsService] ADS -> Try show video: ";
+    std::vector<std::string> placements;
+    for (const std::string& line : Log().Messages(engine::LogLevel::Info))
+        if (line.starts_with(prefix)) placements.push_back(line.substr(prefix.size(), line.find(" |") - prefix.size()));
+    return placements;
+}
+
+bool GameTest::StepUntilAdsLoaded() {
+    return StepUntil([this] { return Ads().IsRewardVideoReady() && Ads().IsInterstitialReady(); });
 }
 
 void GameTest::StartAtFirstAnswers(Boot boot) {

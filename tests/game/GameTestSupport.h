@@ -3,8 +3,10 @@
 // test: the shipped ui/, scenes/, localization/ and audio/ beside the test
 // levels (a four-bone skeleton, two-stage Level0001, Level0002 and Level0003
 // of one stage each, broken Level0009), plain views that do nothing by
-// themselves, and a settings folder. A recording provider hears every report
-// of the analytics service; the ads service is a recording stand-in. The
+// themselves, and a settings folder with the shipped ad and analytics
+// account values and the built-in ad network's settings of the test. A recording provider hears
+// every report of the analytics service; the ads are the real service over
+// the built-in network. The wall clock follows the engine's clock, and the
 // player's store is fresh for every test.
 #include <gtest/gtest.h>
 
@@ -17,14 +19,17 @@
 #include "core/App.h"
 #include "core/GameSettings.h"
 #include "core/NotificationParams.h"
+#include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameController.h"
 #include "game/Level.h"
 #include "game/LevelShroud.h"
+#include "services/ads/AdsService.h"
 #include "testing/AppHarness.h"
 #include "tests/game/GameTestDoubles.h"
+#include "tests/support/AdTestSupport.h"
 #include "tests/support/TempDirectory.h"
 
 namespace game::testing {
@@ -37,8 +42,9 @@ inline const std::filesystem::path DATA = FABULA_SOURCE_DIR "/tests/game/data";
 // With `shippedLevels` the levels, their skeletons, texts and catalogue are the shipped ones.
 class ContentFolder {
 public:
-    explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json", bool shippedLevels = false) {
-        for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "scenes.json"})
+    explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json", bool shippedLevels = false,
+                           const engine::BuiltInAdNetworkSettings& adNetwork = {}) {
+        for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "scenes.json"})
             Link(shipped, SHIPPED / shipped);
         const std::filesystem::path& levels = shippedLevels ? SHIPPED : DATA;
         for (const char* own : {"Levels", "skeletons", "localization"}) Link(own, levels / own);
@@ -47,6 +53,9 @@ public:
         Link("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
         Link("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
         Link("settings/GameSettings.json", shippedLevels ? SHIPPED / "settings/GameSettings.json" : DATA / catalogue);
+        Link("settings/AdsSettings.json", SHIPPED / "settings/AdsSettings.json");
+        Link("settings/AnalyticsSettings.json", SHIPPED / "settings/AnalyticsSettings.json");  // tests run offline
+        testsupport::WriteAdNetworkSettings(_root.Path() / "settings/AdNetwork.json", adNetwork);
     }
     const std::filesystem::path& Path() const { return _root.Path(); }
 
@@ -74,7 +83,8 @@ struct Boot {
     bool shippedLevels = false;
     // Runs with the store open, before the App starts (to seed progress).
     std::function<void()> seed{};
-    bool videoResult = false;
+    // How the built-in ad network behaves; seeded, so a run gives the same ad events.
+    engine::BuiltInAdNetworkSettings adNetwork{.seed = 7};
 };
 
 class GameTest : public ::testing::Test {
@@ -113,7 +123,12 @@ protected:
     engine::MemoryLogSink& Log() { return _harness->Log(); }
     fabula_testing::AppHarness& Harness() { return *_harness; }
     RecordingProvider& Analytics() { return _analytics; }
-    RecordingAds& Ads() { return *_ads; }
+    services::ads::AdsService& Ads();
+    engine::BuiltInAdNetwork& AdNetwork();
+    // The placements asked of the ads service so far, in order, as it logs them.
+    std::vector<std::string> AdsAsked();
+    // Steps until the interstitial and the rewarded video are loaded.
+    bool StepUntilAdsLoaded();
     NotificationLog& Notifications() { return _notifications; }
 
 private:
@@ -121,7 +136,6 @@ private:
     std::unique_ptr<testsupport::TempDirectory> _data;
     std::unique_ptr<fabula_testing::AppHarness> _harness;
     RecordingProvider _analytics;
-    RecordingAds* _ads = nullptr;
     NotificationLog _notifications;
 };
 

@@ -19,7 +19,8 @@ using core::NotificationType;
 class ShippedLevelsTest : public GameTest {};
 
 TEST_F(ShippedLevelsTest, EveryWrongAnswerLosesAndTheRightOnesWinEveryLevel) {
-    Start({.shippedLevels = true});
+    // The network never fills, so no interstitial covers the levels however long the play runs.
+    Start({.shippedLevels = true, .adNetwork = {.fillRate = 0, .seed = 7}});
     const std::vector<int32_t> catalogue = Settings().levels;
     ASSERT_GE(catalogue.size(), 2u);
     for (size_t index = 0; index < catalogue.size(); ++index) {
@@ -57,10 +58,8 @@ TEST_F(ShippedLevelsTest, EveryWrongAnswerLosesAndTheRightOnesWinEveryLevel) {
             ASSERT_TRUE(StepUntil([&] { return CurrentLevel() && CurrentLevel()->LevelName() != name; }));
         }
     }
-    // The test's content folder has no analytics settings; that one error aside, nothing is wrong.
     for (engine::LogLevel severity : {engine::LogLevel::Error, engine::LogLevel::Warning})
-        for (const std::string& message : Log().Messages(severity))
-            if (message.find("AnalyticsSettings.json is missing") == std::string::npos) ADD_FAILURE() << message;
+        for (const std::string& message : Log().Messages(severity)) ADD_FAILURE() << message;
 }
 
 }  // namespace

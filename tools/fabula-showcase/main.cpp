@@ -103,5 +103,6 @@ int main(int argc, char** argv) {
         frames = last;  // without --frames: stop after the last screenshot
     }
     engine.Run(frames, deterministic ? step : 0);
+    if (!session.Finish(engine)) return session.ExitCode();
     return 0;
 }

@@ -24,7 +24,9 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
                     "5:a.png",    "--screenshot-at",
                     "9:b.png",    "--input-script",
                     "s.json",     "--size",
-                    "1024x768"},
+                    "1024x768",   "--stats",
+                    "-",          "--uncapped",
+                    "--log-time", "--offline"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->contentDir, "c");
@@ -39,6 +41,10 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_EQ(o->inputScript, "s.json");
     EXPECT_EQ(o->width, 1024);
     EXPECT_EQ(o->height, 768);
+    EXPECT_EQ(o->statsFile, "-");
+    EXPECT_TRUE(o->uncapped);
+    EXPECT_TRUE(o->logTime);
+    EXPECT_TRUE(o->offline);
 }
 
 TEST(LaunchOptionsTest, TheLastFrameOfARunCanBeSaved) {
@@ -65,6 +71,8 @@ TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
         {{"--headles"}, "unknown option '--headles'"},
         {{"--size", "1024"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "8x8"}, "--size needs WIDTHxHEIGHT"},
+        {{"--stats"}, "--stats needs a value"},
+        {{"--stats", ""}, "--stats needs a file to write"},
     };
     for (const auto& c : cases) {
         std::string error;
