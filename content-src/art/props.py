@@ -355,6 +355,12 @@ def leaves():
                            for x, y, r, c in spots)
 
 
+def dusk():
+    # A small even wash that a level stretches over its whole background (a cast entry with a large scale) to
+    # make it evening; the actors stand in front of it, so they stay bright.
+    return 64, 48, rect(0, 0, 64, 48, 0, fill=INK, fill_opacity=0.45)
+
+
 def raincloud():
     drops = "".join(o(path, f"M{x},{y} l-6,18", fill="none", stroke=base("sky"), stroke_width=5)
                     for x, y in [(50, 120), (90, 140), (130, 118), (170, 136), (70, 160), (150, 162), (110, 176)])
@@ -416,7 +422,7 @@ PROPS = {
     "brush": brush, "whisk": whisk, "candle": candle, "plank": plank, "ticket": ticket, "bread": bread,
     "glasses": glasses, "yarn": yarn, "mop": mop, "kite": kite, "scarf": scarf, "icecream": ice_cream, "fan": fan,
     "basket": basket, "blanket": blanket, "sandwich": sandwich, "camera": camera, "drum": drum, "pump": pump,
-    "bowl": bowl, "tree": tree, "leaves": leaves, "raincloud": raincloud, "puddle": puddle, "duck": duck, "bee": bee, "car": car, "bus": bus,
+    "bowl": bowl, "tree": tree, "leaves": leaves, "dusk": dusk, "raincloud": raincloud, "puddle": puddle, "duck": duck, "bee": bee, "car": car, "bus": bus,
 }
 
 
@@ -458,7 +464,7 @@ def prop_assets():
 
 
 # Scenery a level places and moves but no player picks: these get no answer picture.
-SCENERY = {"bowl", "tree", "leaves", "raincloud", "puddle", "duck", "bee", "car", "bus"}
+SCENERY = {"bowl", "tree", "leaves", "dusk", "raincloud", "puddle", "duck", "bee", "car", "bus"}
 
 
 def answer_assets():
