@@ -34,8 +34,8 @@ GRIPS = {"ball": (0.5, 0.5), "umbrella": (0.42, 0.92), "cake": (0.5, 0.75), "pho
 STANDING_PROPS = {"door", "ladder", "chair", "bowl", "tree", "leaves", "dusk", "raincloud", "puddle", "duck", "bee", "car",
                   "bus"}
 # Worn on the head's `hat` slot, each where it sits: its centre's height above the head bone's origin (the
-# bottom of the head), in head radii.
-WORN = {"hat": 1.75, "scarf": -0.3}
+# bottom of the head), in head radii, and how it is turned (a bucket goes on upside down, over the eyes).
+WORN = {"hat": (1.75, 0), "scarf": (-0.3, 0), "bucket": (1.45, 180)}
 
 
 def o(fn, *args, **kw):
@@ -381,10 +381,10 @@ def prop_attachments(world, slot, bone_origin):
 
 def worn_attachments(world, m):
     """What the `hat` slot can show: the hat on top of the head, the scarf round the neck under the chin (as
-    wide as the shoulders)."""
+    wide as the shoulders), a bucket upside down over the head."""
     out = {}
     head_x, head_y = joint(world, "head")
-    for name, height in WORN.items():
+    for name, (height, turn) in WORN.items():
         w, h = props.size(name)
         w, h = w + 8, h + 8
         if name == "scarf":
@@ -393,7 +393,7 @@ def worn_attachments(world, m):
         lift = h * 0.2 if name == "hat" else 0
         x, y, r = rig.to_local(world, "head", head_x, head_y + m["head"] * height + lift)
         out[name] = {"path": f"../../../images/props/{name}", "x": rig.num(x), "y": rig.num(y),
-                     "rotation": rig.num(r), "width": w, "height": h}
+                     "rotation": rig.num(r + turn), "width": w, "height": h}
     return out
 
 
