@@ -31,8 +31,8 @@ GRIPS = {"ball": (0.5, 0.5), "umbrella": (0.42, 0.92), "cake": (0.5, 0.75), "pho
          "blanket": (0.5, 0.5), "sandwich": (0.5, 0.5), "camera": (0.5, 0.55), "drum": (0.5, 0.3),
          "pump": (0.5, 0.06)}
 # Too big for a hand: these stand in a scene on their own.
-STANDING_PROPS = {"door", "ladder", "chair", "bowl", "tree", "leaves", "dusk", "raincloud", "puddle", "duck", "bee", "car",
-                  "bus"}
+STANDING_PROPS = {"door", "ladder", "chair", "bowl", "tree", "leaves", "mud", "dusk", "raincloud", "puddle", "duck",
+                  "bee", "car", "bus"}
 # Worn on the head's `hat` slot, each where it sits: its centre's height above the head bone's origin (the
 # bottom of the head), in head radii, and how it is turned (a bucket goes on upside down, over the eyes).
 WORN = {"hat": (1.75, 0), "scarf": (-0.3, 0), "bucket": (1.45, 180)}

@@ -355,6 +355,12 @@ def leaves():
                            for x, y, r, c in spots)
 
 
+def mud():
+    spots = [(30, 40, 26, 16), (80, 24, 20, 12), (130, 44, 30, 18), (190, 30, 24, 14), (240, 46, 28, 16),
+             (60, 60, 14, 8), (170, 62, 16, 9), (220, 18, 12, 7)]
+    return 270, 80, "".join(ellipse(x, y, rx, ry, fill="#8A6A4A", fill_opacity=0.85) for x, y, rx, ry in spots)
+
+
 def dusk():
     # A small even wash that a level stretches over its whole background (a cast entry with a large scale) to
     # make it evening; the actors stand in front of it, so they stay bright.
@@ -422,7 +428,7 @@ PROPS = {
     "brush": brush, "whisk": whisk, "candle": candle, "plank": plank, "ticket": ticket, "bread": bread,
     "glasses": glasses, "yarn": yarn, "mop": mop, "kite": kite, "scarf": scarf, "icecream": ice_cream, "fan": fan,
     "basket": basket, "blanket": blanket, "sandwich": sandwich, "camera": camera, "drum": drum, "pump": pump,
-    "bowl": bowl, "tree": tree, "leaves": leaves, "dusk": dusk, "raincloud": raincloud, "puddle": puddle, "duck": duck, "bee": bee, "car": car, "bus": bus,
+    "bowl": bowl, "tree": tree, "leaves": leaves, "mud": mud, "dusk": dusk, "raincloud": raincloud, "puddle": puddle, "duck": duck, "bee": bee, "car": car, "bus": bus,
 }
 
 
@@ -464,7 +470,7 @@ def prop_assets():
 
 
 # Scenery a level places and moves but no player picks: these get no answer picture.
-SCENERY = {"bowl", "tree", "leaves", "dusk", "raincloud", "puddle", "duck", "bee", "car", "bus"}
+SCENERY = {"bowl", "tree", "leaves", "mud", "dusk", "raincloud", "puddle", "duck", "bee", "car", "bus"}
 
 
 def answer_assets():
