@@ -15,6 +15,10 @@
 
 #include "core/NotificationType.h"
 #include "engine/base/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/Bubble.h"
+#include "services/localization/ILocaleService.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace game::testing {
@@ -36,6 +40,50 @@ TEST_F(ShippedLevelsTest, TheCatalogueListsEveryShippedLevelOnce) {
         EXPECT_TRUE(listed.insert(core::GameSettings::GetLevelName(number)).second) << "listed twice: " << number;
     EXPECT_EQ(listed, shipped);
     EXPECT_GE(listed.size(), 12u);
+}
+
+// What a bubble shows of its text, without its spaces, line breaks and the hyphens the layout adds where
+// it breaks a word: equal to the text with its spaces taken out only when every line ends between words
+// (or after a hyphen of the text itself).
+std::string WithoutSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n') out += c;
+    return out;
+}
+
+// Every bubble a shipped level can show, in each language: its text fits inside the text box of its bubble
+// and no word is broken across lines (Russian runs a third longer; the box is what the bubble templates give).
+TEST_F(ShippedLevelsTest, EveryBubbleTextFitsItsBubbleInBothLanguagesWithoutBreakingAWord) {
+    Start({.shippedLevels = true, .adNetwork = {.fillRate = 0, .seed = 7}});
+    ASSERT_TRUE(StepUntil([&] { return CurrentLevel() != nullptr; }));
+    auto* locale = core::App::Get<services::localization::ILocaleService>();
+    const std::vector<int32_t> catalogue = Settings().levels;
+    for (const char* language : {"English", "Russian"}) {
+        locale->SetLanguage(language);
+        for (size_t index = 0; index < catalogue.size(); ++index) {
+            const std::string name = core::GameSettings::GetLevelName(catalogue[index]);
+            Dispatch(NotificationType::GameStartLevelAtIndex,
+                     core::NotificationParams::Get(static_cast<int32_t>(index)));
+            ASSERT_TRUE(StepUntil([&] { return CurrentLevel() && CurrentLevel()->LevelName() == name; }));
+            Level* level = CurrentLevel();
+            for (const core::BubbleData& record : level->bubbleEvents) {
+                SCOPED_TRACE(std::string(language) + " " + record.textId);
+                Bubble* bubble = level->CreateBubble(record);
+                ASSERT_NE(bubble, nullptr);
+                engine::ui::Text* text = bubble->bubbleText.Get();
+                ASSERT_NE(text, nullptr);
+                const auto* box = dynamic_cast<const engine::ui::RectTransform*>(text->GetTransform());
+                ASSERT_NE(box, nullptr);
+                const engine::Vector2 used = text->TextSize();
+                EXPECT_LE(used.x, box->Size().x + 0.5f) << bubble->Text();
+                EXPECT_LE(used.y, box->Size().y + 0.5f) << bubble->Text();
+                std::string shown;
+                for (const std::string& line : text->Lines()) shown += line;
+                EXPECT_EQ(WithoutSpaces(shown), WithoutSpaces(bubble->Text())) << "a word is broken across lines";
+            }
+        }
+    }
 }
 
 // The catalogue as it ships, read before any game runs so that every level gets a case of its own.
