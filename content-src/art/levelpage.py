@@ -5,7 +5,9 @@ takes three tiles side by side; the page puts as many levels in a row as makes t
 
 A level's background reaches above and below the 20:9 part (backgrounds.EXTRA), so rows stand that far
 apart: one row's sky and the row above's floor both end in the band between them, where a strip of the
-page's colour covers them and carries the labels."""
+page's colour covers them and carries the labels. Actors and props wait off the stage at either side (up to
+SIDE units out) and a dusk wash covers the whole background, so tiles stand that far apart side by side
+too, with strips of the page's colour over those gaps."""
 import backgrounds
 import kitpage
 from kitpage import node, rect
@@ -13,8 +15,10 @@ from kitpage import node, rect
 PER_LEVEL = 3
 WIDTH = kitpage.CAMERA_SIZE * 2 * 1280 / 576  # the world width of the 20:9 reference
 HEIGHT = kitpage.CAMERA_SIZE * 2
-# How far a background reaches past the 20:9 part at each side, in world units at full size.
+# How far a background reaches past the 20:9 part above and below, in world units at full size.
 OVERHANG = HEIGHT * backgrounds.EXTRA / backgrounds.H
+# How far off the stage at either side the levels keep what waits to come on, in world units at full size.
+SIDE = HEIGHT * 420 / backgrounds.H
 PAGE = "2E3650"
 
 
@@ -33,7 +37,8 @@ def layout(count):
     best = None
     for per_row in range(1, count + 1):
         rows = -(-count // per_row)
-        scale = min(1 / (PER_LEVEL * per_row), HEIGHT / (rows * (HEIGHT + OVERHANG) + OVERHANG))
+        columns = PER_LEVEL * per_row
+        scale = min(WIDTH / (columns * (WIDTH + SIDE) + SIDE), HEIGHT / (rows * (HEIGHT + OVERHANG) + OVERHANG))
         if best is None or scale > best[2] + 1e-9:
             best = (per_row, rows, scale)
     return best
@@ -42,13 +47,19 @@ def layout(count):
 def scene(templates):
     """`templates`: the compiled level templates by level name."""
     per_row, rows, scale = layout(max(len(templates), 1))
-    tile_w, tile_h, gap = WIDTH * scale, HEIGHT * scale, OVERHANG * scale
+    tile_w, tile_h, gap, side = WIDTH * scale, HEIGHT * scale, OVERHANG * scale, SIDE * scale
     px = kitpage.PX_PER_WORLD
-    used_w = tile_w * PER_LEVEL * per_row
+    columns = PER_LEVEL * per_row
+    used_w = columns * (tile_w + side) + side
     used_h = rows * (tile_h + gap) + gap
     left, top = -used_w / 2, used_h / 2
-    font = max(10, min(20, round(tile_w * px / 16)))
+    font = max(10, min(20, round(tile_w * px / 14)))
     objects, strips, labels = [], [], []
+    for column in range(columns + 1):
+        # the strip left of each column (and the one right of the last), over what waits off the stage
+        x = left + column * (tile_w + side)
+        strips.append(node(f"Side {column + 1}", rect(round((x + WIDTH / 2) * px) - 1, 0, round(side * px) + 2, 576),
+                           [{"type": "engine::ui::Image", "color": PAGE, "raycastTarget": False}]))
     for row in range(rows + 1):
         # the band above each row (and the one under the last): the page's colour over the overhangs
         y = top - row * (tile_h + gap)
@@ -59,7 +70,7 @@ def scene(templates):
         row, place = divmod(i, per_row)
         cy = top - gap - tile_h * 0.5 - row * (tile_h + gap)
         for column, animation in enumerate(shown(template)):
-            cx = left + tile_w * (place * PER_LEVEL + column + 0.5)
+            cx = left + side + (tile_w + side) * (place * PER_LEVEL + column) + tile_w / 2
             skeleton = template["components"][0]
             objects.append({"name": f"{name} {animation}",
                             "transform": {"position": [round(cx, 3), round(cy + kitpage.FLOOR_Y * scale, 3), 0],
