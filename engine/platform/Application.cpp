@@ -81,12 +81,23 @@ std::optional<std::string> Application::CheckURL(std::string_view url) {
     return std::nullopt;
 }
 
+std::string Application::DesktopLink(std::string_view url) {
+    constexpr std::string_view MARKET = "market://";
+    if (url.size() < MARKET.size() || Lower(url.substr(0, MARKET.size())) != MARKET) return std::string(url);
+    std::string_view place = url.substr(MARKET.size());
+    // The store keeps an app's page under apps/; searches and the rest sit at its top.
+    constexpr std::string_view DETAILS = "details";
+    const bool details = place.starts_with(DETAILS) &&
+                         (place.size() == DETAILS.size() || place[DETAILS.size()] == '?' || place[DETAILS.size()] == '/');
+    return std::string(STORE_WEB_PAGE) + (details ? "apps/" : "") + std::string(place);
+}
+
 bool Application::OpenURL(std::string_view url) {
     if (auto problem = CheckURL(url)) {
         Log::Warning("Application: refused to open \"{0}\": {1}", Printable(url), *problem);
         return false;
     }
-    std::string link(url);
+    std::string link = DesktopLink(url);
 #if defined(__linux__)
     State& state = GetState();
     const char* processPath = std::getenv("PATH");

@@ -12,6 +12,8 @@
 //                        frames count from 1 and F may not lie beyond --frames
 //   --input-script FILE  drive input from a script
 //   --size WxH           window or offscreen size in pixels (default 1280x576)
+//   --safe-area L,T,R,B  screen edges a phone's notch or bars would cover, in
+//                        pixels (default 0,0,0,0: a desktop window has none)
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +34,10 @@ struct LaunchOptions {
     std::string inputScript;
     int width = 1280;  // the game's 20:9 landscape reference
     int height = 576;
+    // Insets of the left, top, right and bottom edges in pixels.
+    struct SafeArea {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } safeArea;
     bool help = false;  // --help / -h: print the usage and stop
 
     // Parses argv; on a malformed or unknown option returns nothing and sets `error`.

@@ -24,7 +24,8 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
                     "5:a.png",    "--screenshot-at",
                     "9:b.png",    "--input-script",
                     "s.json",     "--size",
-                    "1024x768"},
+                    "1024x768",   "--safe-area",
+                    "88,0,44,21"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->contentDir, "c");
@@ -39,6 +40,17 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_EQ(o->inputScript, "s.json");
     EXPECT_EQ(o->width, 1024);
     EXPECT_EQ(o->height, 768);
+    EXPECT_EQ(o->safeArea.left, 88);
+    EXPECT_EQ(o->safeArea.top, 0);
+    EXPECT_EQ(o->safeArea.right, 44);
+    EXPECT_EQ(o->safeArea.bottom, 21);
+}
+
+TEST(LaunchOptionsTest, WithoutASafeAreaTheScreenHasNoInsets) {
+    std::string error;
+    auto o = Parse({}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->safeArea.left + o->safeArea.top + o->safeArea.right + o->safeArea.bottom, 0);
 }
 
 TEST(LaunchOptionsTest, TheLastFrameOfARunCanBeSaved) {
@@ -65,6 +77,10 @@ TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
         {{"--headles"}, "unknown option '--headles'"},
         {{"--size", "1024"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "8x8"}, "--size needs WIDTHxHEIGHT"},
+        {{"--safe-area", "10,0,10"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "10,0,10,0,5"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "10,-1,10,0"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "a,b,c,d"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
     };
     for (const auto& c : cases) {
         std::string error;
