@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/App.h"
 #include "core/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/input/Gestures.h"
@@ -62,6 +63,8 @@ void GameSettingsDialog::OnEnable() {
 void GameSettingsDialog::OnDisable() {
     BaseViewController::OnDisable();
     _canSwipe = false;
+    // Torn down with the whole application: the services and the gestures are gone already.
+    if (!core::App::Instance()) return;
     engine::input::Gestures& gestures = engine::input::Gestures::Current();
     gestures.onFingerDown.RemoveListener(_fingerDownListener);
     gestures.onGesture.RemoveListener(_gestureListener);

@@ -49,9 +49,35 @@ void RecordingProvider::LevelCompleteCount(int count) {
     calls.push_back(Call("LevelCompleteCount", count));
 }
 
-bool RecordingAds::ShowVideo(bool rewarded, std::string_view source, const services::ads::RewardCallback&, bool) {
+void RecordingProvider::RateUs(const std::string& showReason, int rateResult) {
+    calls.push_back(Call("RateUs", showReason, rateResult));
+}
+
+void RecordingProvider::AddCoinsAfterLevel() {
+    calls.push_back("AddCoinsAfterLevel()");
+}
+
+void RecordingProvider::AddContinueLevelFree() {
+    calls.push_back("AddContinueLevelFree()");
+}
+
+void RecordingProvider::LoseDialogContinueCoins() {
+    calls.push_back("LoseDialogContinueCoins()");
+}
+
+bool RecordingAds::ShowVideo(bool rewarded, std::string_view source,
+                             const services::ads::RewardCallback& rewardCallback, bool) {
     videos.emplace_back(source);
-    return rewarded ? false : videoResult;
+    if (rewardCallback) _rewardCallback = rewardCallback;
+    if (rewarded && rewardedResult) videoPlaying = true;
+    return rewarded ? rewardedResult : videoResult;
+}
+
+void RecordingAds::PayReward() {
+    videoPlaying = false;
+    services::ads::RewardCallback reward = std::move(_rewardCallback);
+    _rewardCallback = {};
+    if (reward && reward.CanInvoke()) reward();
 }
 
 }  // namespace game::testing

@@ -31,15 +31,30 @@ public:
                      const std::string& levelName, int levelNumber, int stageNumber, const std::string& startType,
                      int hint, int levelCount) override;
     void LevelCompleteCount(int count) override;
+    void RateUs(const std::string& showReason, int rateResult) override;
+    void AddCoinsAfterLevel() override;
+    void AddContinueLevelFree() override;
+    void LoseDialogContinueCoins() override;
 };
 
 // Answers every interstitial request with `videoResult` (false: nothing loaded) and shows nothing.
+// A rewarded request is answered with `rewardedResult`; when it is true the video counts as playing
+// until the test ends it with PayReward (the reward, as the ad network reports it) or CloseVideo
+// (closed without the reward).
 class RecordingAds : public core::Service, public services::ads::IAdsService {
 public:
     bool videoResult = false;
+    bool rewardedResult = false;
     // The placements asked for, in order.
     std::vector<std::string> videos;
     int banners = 0;
+    int hiddenBanners = 0;
+    bool videoPlaying = false;
+
+    // Ends the playing rewarded video with its reward (the stored callback runs once).
+    void PayReward();
+    // Ends the playing video without a reward.
+    void CloseVideo() { videoPlaying = false; }
 
     void AllInit() override {}
     void InitRewarded() override {}
@@ -47,8 +62,8 @@ public:
     bool ShowVideo(bool rewarded, std::string_view source, const services::ads::RewardCallback& rewardCallback,
                    bool ignoreTimeout) override;
     void ShowBanner() override { ++banners; }
-    void HideBanner() override {}
-    bool IsVideoPlaying() const override { return false; }
+    void HideBanner() override { ++hiddenBanners; }
+    bool IsVideoPlaying() const override { return videoPlaying; }
     services::ads::AdNotReadyHandlers& OnAdNotReady() override { return _onAdNotReady; }
     void SetOnAdNotReady(services::ads::AdNotReadyHandlers handlers) override { _onAdNotReady = std::move(handlers); }
 
@@ -57,6 +72,7 @@ protected:
 
 private:
     services::ads::AdNotReadyHandlers _onAdNotReady;
+    services::ads::RewardCallback _rewardCallback;
 };
 
 }  // namespace game::testing

@@ -5,6 +5,7 @@
 #include "core/NotificationType.h"
 #include "core/ViewName.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
 #include "services/analytics/AnalyticsService.h"
 
 namespace game::testing {
@@ -45,6 +46,17 @@ std::vector<std::string> NotificationLog::From(const std::string& from) const {
     return first == entries.end() ? entries : std::vector<std::string>(first, entries.end());
 }
 
+ContentLinks GameContent(const std::string& catalogue) {
+    ContentLinks links;
+    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "scenes.json"})
+        links.emplace_back(shipped, SHIPPED / shipped);
+    for (const char* own : {"Levels", "skeletons", "views", "localization"}) links.emplace_back(own, DATA / own);
+    links.emplace_back("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
+    links.emplace_back("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
+    links.emplace_back("settings/GameSettings.json", DATA / catalogue);
+    return links;
+}
+
 GameTest::~GameTest() {
     Stop();
 }
@@ -64,10 +76,10 @@ void GameTest::Start(Boot boot) {
 
 void GameTest::Launch(Boot boot) {
     Stop();
-    _content = std::make_unique<ContentFolder>(boot.catalogue);
+    _content = std::make_unique<ContentFolder>(boot.content ? *boot.content : GameContent(boot.catalogue));
     _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
     engine::PlayerPrefs::Open(_data->Path());
-    engine::PlayerPrefs::SetString("Language", "English");
+    engine::PlayerPrefs::SetString("Language", boot.language);
     if (boot.seed) boot.seed();
 
     fabula_testing::AppHarness::Options options;
@@ -76,9 +88,12 @@ void GameTest::Launch(Boot boot) {
         _ads = services->Add<RecordingAds>();
         _ads->videoResult = boot.videoResult;
     };
-    options.beforeBoot = [this](engine::Engine& engine) {
+    options.beforeBoot = [this, width = boot.width, height = boot.height](engine::Engine& engine) {
         engine::Resources::SetRoot(_content->Path());
         engine.Scenes().SetBuildList({"scenes/Main"});
+        if (width > 0) {
+            ASSERT_TRUE(engine.Extension<engine::Renderer>().Open(engine::RenderMode::Offscreen, width, height));
+        }
     };
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
     _notifications.Attach(Harness().App());

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,24 +35,25 @@ constexpr double FRAME = 1.0 / 30;
 inline const std::filesystem::path SHIPPED = FABULA_SOURCE_DIR "/content";
 inline const std::filesystem::path DATA = FABULA_SOURCE_DIR "/tests/game/data";
 
-// A content folder of links: each entry names a path in the folder and what it links to.
+// What a content folder links to: each entry names a path in the folder and its target.
+using ContentLinks = std::vector<std::pair<std::string, std::filesystem::path>>;
+
+// The gameplay tests' folder: the shipped ui/, scenes/, images/, fonts/ and audio/ beside the test
+// levels, skeletons, plain views and texts, with `catalogue` as the game's settings.
+ContentLinks GameContent(const std::string& catalogue = "settings/GameSettings.json");
+
+// A content folder of links.
 class ContentFolder {
 public:
-    explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json") {
-        for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "scenes.json"})
-            Link(shipped, SHIPPED / shipped);
-        for (const char* own : {"Levels", "skeletons", "views", "localization"}) Link(own, DATA / own);
-        std::filesystem::create_directories(_root.Path() / "settings");
-        Link("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
-        Link("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
-        Link("settings/GameSettings.json", DATA / catalogue);
+    explicit ContentFolder(const ContentLinks& links) {
+        for (const auto& [name, target] : links) {
+            std::filesystem::create_directories((_root.Path() / name).parent_path());
+            std::filesystem::create_symlink(target, _root.Path() / name);
+        }
     }
     const std::filesystem::path& Path() const { return _root.Path(); }
 
 private:
-    void Link(const std::string& name, const std::filesystem::path& target) {
-        std::filesystem::create_symlink(target, _root.Path() / name);
-    }
     testsupport::TempDirectory _root{"fabula-game-content"};
 };
 
@@ -68,6 +71,12 @@ public:
 // How a test starts the game.
 struct Boot {
     std::string catalogue = "settings/GameSettings.json";
+    // Another content folder than GameContent(catalogue).
+    std::optional<ContentLinks> content{};
+    std::string language = "English";
+    // Draws offscreen at this size in pixels; 0: headless.
+    int width = 0;
+    int height = 0;
     // Runs with the store open, before the App starts (to seed progress).
     std::function<void()> seed{};
     bool videoResult = false;
