@@ -3,7 +3,10 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameSettings.h"
+#include "core/NotificationParams.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -58,5 +61,116 @@ TEST_F(GameScreenTest, AStageShowsItsAnswersInOrderAtTheOriginalScale) {
     }
     EXPECT_TRUE(Log().Contains("Show Idle animation GameShowAnswersHandler"));
 }
+
+TEST_F(GameScreenTest, ARightAnswerGrowsGetsItsTickAndFillsTheStageBar) {
+    StartAtFirstAnswers(testing::ScreensBoot());
+    EXPECT_EQ(Blocks(), (std::vector<bool>{false, false}));
+    TapAnswer(0);
+    EXPECT_EQ(Notifications().Count("GameOnAnswer(0)"), 1u);
+    EXPECT_TRUE(Log().Contains("Answer 0"));
+    EXPECT_EQ(Sounds().back(), "answer");
+    Wait(core::GameSettings{}.answerScaleDuration);
+    EXPECT_FLOAT_EQ(AnswerAt(0)->GetTransform()->LocalScale().x, 1.1f);
+    EXPECT_FLOAT_EQ(AnswerAt(1)->GetTransform()->LocalScale().x, 0.9f);
+    ASSERT_TRUE(StepUntilNotified("GameShowSelectedAnswer"));
+    Wait(AnswerButton::MARK_DURATION);
+    EXPECT_TRUE(Marked(AnswerAt(0)->checkMark));
+    EXPECT_FALSE(Marked(AnswerAt(0)->crossMark) || Marked(AnswerAt(1)->checkMark) || Marked(AnswerAt(1)->crossMark));
+    EXPECT_FALSE(Grey(AnswerAt(0)) || Grey(AnswerAt(1)));
+    EXPECT_EQ(Blocks(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(GameScreenTest, AfterOneAnswerTheOthersOfTheStageDoNothingAndStaySilent) {
+    StartAtFirstAnswers(testing::ScreensBoot());
+    TapAnswer(0);
+    Wait(0.2);  // the answer sound is over
+    Tap(AnswerAt(1));
+    Tap(AnswerAt(0));
+    EXPECT_EQ(Notifications().Count("GameOnAnswer(0)") + Notifications().Count("GameOnAnswer(1)"), 1u);
+    EXPECT_EQ(std::count(Sounds().begin(), Sounds().end(), "answer"), 0);
+    EXPECT_TRUE(AnswerAt(1)->isBlocked);
+}
+
+TEST_F(GameScreenTest, AWrongAnswerTurnsGreyWithItsCrossAndTheLoseDialogCountsDown) {
+    StartAtFirstAnswers(testing::ScreensBoot());
+    TapAnswer(1);
+    ASSERT_TRUE(StepUntilNotified("GameShowSelectedAnswer"));
+    Wait(AnswerButton::MARK_DURATION);
+    EXPECT_TRUE(Grey(AnswerAt(1)));
+    EXPECT_TRUE(Marked(AnswerAt(1)->crossMark));
+    EXPECT_FALSE(Grey(AnswerAt(0)) || Marked(AnswerAt(0)->checkMark) || Marked(AnswerAt(0)->crossMark));
+    ui::BaseViewController* lose = StepUntilOpen(ViewName::LoseDialog);
+    ASSERT_NE(lose, nullptr);
+    const std::string seconds = TextOf(lose, "SafeArea/Panel/Ring/Seconds");
+    Wait(1.1);
+    EXPECT_LT(std::stoi(TextOf(lose, "SafeArea/Panel/Ring/Seconds")), std::stoi(seconds));
+}
+
+TEST_F(GameScreenTest, TheStageBarShowsTheLevelNumbersAndReachesTheNextLevel) {
+    StartAtFirstAnswers(testing::ScreensBoot());
+    EXPECT_EQ(TextOf(Screen(), "SafeArea/Stages/Current/Number"), "1");
+    EXPECT_EQ(TextOf(Screen(), "SafeArea/Stages/Next/Number"), "2");
+    EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
+    Dispatch(core::NotificationType::GameShowLevelStages, core::NotificationParams::Get(4));
+    EXPECT_EQ(Blocks(), std::vector<bool>(4, false));
+    Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(3));
+    EXPECT_EQ(Blocks(), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
+    Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(4));
+    EXPECT_EQ(Blocks(), std::vector<bool>(4, true));
+    EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().currentLevelSprite);
+}
+
+TEST_F(GameScreenTest, NewAnswersWhileTheOldOnesShrinkAwayStayShown) {
+    StartAtFirstAnswers(testing::ScreensBoot());
+    Dispatch(core::NotificationType::GameHideAnswers);
+    Step(2);
+    const auto answers = CurrentLevel()->CurrentStageData().answers;
+    Dispatch(core::NotificationType::GameShowAnswers, core::NotificationParams::Get(answers));
+    Wait(GameScreen::SHOW_ANSWERS_DURATION);
+    EXPECT_TRUE(Answers().GetGameObject()->ActiveSelf());
+    EXPECT_EQ(Answers().GetTransform()->LocalScale(), engine::Vector3::One());
+    EXPECT_EQ(Log().CountContaining("HideAnswers end"), 0u);
+}
+
+TEST_F(GameScreenTest, HidingTheAnswersShrinksThePanelAwayAndDeactivatesIt) {
+    StartAtFirstAnswers(testing::ScreensBoot());
+    Dispatch(core::NotificationType::GameHideAnswers);
+    EXPECT_TRUE(Log().Contains("HideAnswers begin"));
+    Wait(GameScreen::HIDE_ANSWERS_DURATION);
+    EXPECT_FALSE(Answers().GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(Log().Contains("HideAnswers end"));
+}
+
+struct ButtonCase {
+    const char* button;
+    const char* notification;
+    ViewName opens;
+};
+
+TEST_F(GameScreenTest, ItsButtonsTapAndGoToTheMenuTheLevelListAndTheSettings) {
+    const ButtonCase cases[] = {
+        {"SafeArea/Back", "GameShowMainMenu", ViewName::MainMenuDialog},
+        {"SafeArea/Levels", "ShowView(LevelsListDialog)", ViewName::LevelsListDialog},
+        {"SafeArea/Settings", "ShowView(SettingsDialog)", ViewName::SettingsDialog},
+    };
+    for (const ButtonCase& c : cases) {
+        StartAtFirstAnswers(testing::ScreensBoot());
+        Tap(Find(Screen(), c.button));
+        const std::vector<std::string> sounds = Sounds();
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), "tap"), sounds.end()) << c.button;
+        EXPECT_TRUE(Notifications().Contains(c.notification)) << c.button;
+        EXPECT_NE(StepUntilOpen(c.opens), nullptr) << c.button;
+    }
+}
+
+TEST_F(GameScreenTest, BackToTheMenuClosesTheScreenAndItsAnswers) {
+    StartAtFirstAnswers(testing::ScreensBoot());
+    Tap(Find(Screen(), "SafeArea/Back"));
+    EXPECT_TRUE(StepUntilClosed(ViewName::GameScreen));
+    EXPECT_TRUE(Log().Contains("HideAnswers begin"));
+    EXPECT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
+}
+
 }  // namespace
 }  // namespace screens

@@ -7,6 +7,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
+#include "services/audio/SoundService.h"
 #include "services/player/IPlayerDataService.h"
 
 namespace screens::testing {
@@ -130,6 +134,18 @@ void ScreensTest::WinFirstLevel() {
     ASSERT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
     TapAnswer(1);
     ASSERT_TRUE(StepUntilOpen(core::ViewName::WinDialog));
+}
+
+std::vector<std::string> ScreensTest::Sounds() {
+    std::vector<std::string> names;
+    auto* sounds = dynamic_cast<services::audio::SoundService*>(core::App::Get<services::audio::ISoundService>());
+    for (engine::AudioSource* source : sounds->BusySources())
+        if (source->Clip()) names.push_back(source->Clip()->Name());
+    return names;
+}
+
+bool ScreensTest::Pressable(const engine::ui::Button* button) {
+    return button && button->IsInteractable() && engine::ui::CanvasGroup::EffectiveAlpha(button->GetGameObject()) > 0;
 }
 
 int32_t ScreensTest::Coins() {

@@ -7,6 +7,7 @@
 // tapped, one frame down and one up.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/ViewName.h"
 #include "engine/math/Vector.h"
@@ -15,8 +16,9 @@
 #include "ui/DialogsService.h"
 
 namespace engine::ui {
+class Button;
 class Text;
-}
+}  // namespace engine::ui
 
 namespace screens::testing {
 
@@ -63,6 +65,10 @@ protected:
     // Plays Level0001 from its first answers to the win dialog with the right taps.
     void WinFirstLevel();
     int32_t Coins();
+    // The clips of the sound effects playing now ("tap", "answer" ...), in the order they were started.
+    std::vector<std::string> Sounds();
+    // A view's canvas group lets it be pressed (its opening is over and it is not closing).
+    static bool Pressable(const engine::ui::Button* button);
 };
 
 }  // namespace screens::testing
