@@ -102,5 +102,27 @@ TEST_F(RateUsDialogTest, LeavingSendsTheReasonWithNoRatingAndKeepsThePromptForLa
     EXPECT_FALSE(core::App::Get<services::player::IPlayerDataService>()->IsRateGame());
 }
 
+TEST_F(RateUsDialogTest, AWinThatReachesTheThirdLevelIndexPromptsOverTheWinDialog) {
+    game::testing::Boot boot = testing::ScreensBoot("settings/FourLevels.json");
+    boot.seed = [] { engine::PlayerPrefs::SetInt("is_Show_Rate_Dialog", 1); };
+    StartAt(2, boot);
+    ui::BaseViewController* menu = StepUntilOpen(ViewName::MainMenuDialog);
+    ASSERT_NE(menu, nullptr);
+    Tap(Find(menu, "SafeArea/Play"));
+    // Level0003 is played: two stages, the right answers second and first.
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    TapAnswer(1);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    TapAnswer(0);
+    auto* dialog = StepUntilOpen<RateUsDialog>(ViewName::RateUsDialog);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(Open(ViewName::WinDialog), nullptr);
+    EXPECT_FALSE(core::App::Get<services::player::IPlayerDataService>()->IsShowRateDialog());
+    Tap(dialog->buttonExit.Get());
+    EXPECT_EQ(Analytics().CallsOf("RateUs"), std::vector<std::string>{"RateUs(after_3_levels, 0)"});
+    EXPECT_TRUE(StepUntilClosed(ViewName::RateUsDialog));
+    EXPECT_NE(Open(ViewName::WinDialog), nullptr);
+}
+
 }  // namespace
 }  // namespace screens
