@@ -16,8 +16,8 @@ const std::vector<core::ServiceCatalogue::Expectation>& ExpectedServices() {
         Expectation::Of<core::GameSubsystem>(
             {"services::player::GameOptionsService", "services::player::PlayerDataService"}),
         Expectation::Of<core::AnalyticsSubsystem>({"services::analytics::AnalyticsService"}),
-        Expectation::Of<core::NativeSubsystem>(
-            {"services::notifications::LocalNotificationService", "services::player::PlayerPrefsService"}),
+        Expectation::Of<core::NativeSubsystem>({"services::notifications::LocalNotificationService",
+                                                "services::player::PlayerPrefsService", "services::ads::AdsService"}),
         Expectation::Of<core::UtilsSubsystem>({"core::DelayedCallService"}),
         Expectation::Of<core::DisplaySubsystem>(
             {"core::SceneLoaderService", "ui::DialogsService", "services::localization::LocaleService"}),

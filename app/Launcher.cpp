@@ -64,6 +64,7 @@ int RunGame(int argc, const char* const* argv) {
     if (!session.Start(engine)) return session.ExitCode();
     engine.Run(options->frames, options->fixedDt);
     engine::Log::Info("Fabula stopped after {0} frames", engine.GetTime().FrameCount());
+    if (!session.Finish(engine)) return session.ExitCode();
     return 0;
 }
 

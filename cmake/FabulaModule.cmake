@@ -34,6 +34,7 @@ endfunction()
 
 # fabula_test(NAME DIR dir DEPS target...)
 # One GoogleTest executable for every *.cpp under a test folder, registered with CTest.
+# Every test runs offline: no web request leaves the machine (see engine/platform/WebRequest.h).
 function(fabula_test name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp")
@@ -46,14 +47,15 @@ function(fabula_test name)
   target_compile_definitions(${name} PRIVATE
     FABULA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     FABULA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "FABULA_OFFLINE=1")
 endfunction()
 
 # fabula_bench(NAME SOURCES... DEPS ...)
 function(fabula_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/bench/support/AllocationCounter.cpp")
+  add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   fabula_wrap_deps(deps ${ARG_DEPS})
-  target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
+  # Every benchmark counts its heap allocations.
+  target_link_libraries(${name} PRIVATE ${deps} fabula_counting_allocator benchmark::benchmark)
 endfunction()

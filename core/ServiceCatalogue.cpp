@@ -12,6 +12,11 @@ std::vector<ServiceCatalogue::Entry>& Entries() {
     static std::vector<ServiceCatalogue::Entry> entries;
     return entries;
 }
+
+std::vector<std::string>& LeftOut() {
+    static std::vector<std::string> names;
+    return names;
+}
 }  // namespace
 
 void ServiceCatalogue::Add(Entry entry) {
@@ -26,10 +31,16 @@ void ServiceCatalogue::Add(Entry entry) {
 
 std::vector<ServiceCatalogue::Entry> ServiceCatalogue::For(std::type_index subsystem) {
     std::vector<Entry> out;
+    const std::vector<std::string>& leftOut = LeftOut();
     for (const auto& e : Entries())
-        if (e.subsystem == subsystem) out.push_back(e);
+        if (e.subsystem == subsystem && std::find(leftOut.begin(), leftOut.end(), e.serviceName) == leftOut.end())
+            out.push_back(e);
     std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.place < b.place; });
     return out;
+}
+
+void ServiceCatalogue::LeaveOut(std::vector<std::string> serviceNames) {
+    LeftOut() = std::move(serviceNames);
 }
 
 std::vector<std::string> ServiceCatalogue::Missing(const std::vector<Expectation>& expected) {

@@ -46,8 +46,12 @@ public:
     };
 
     static void Add(Entry entry);
-    // The entries of one subsystem class, in place order.
+    // The entries of one subsystem class, in place order, without those left out.
     static std::vector<Entry> For(std::type_index subsystem);
+    // Services, by full class name, that subsystems created from now on leave
+    // out although they are declared: a test that brings a stand-in of its own
+    // under the same interface, or runs without the service. Empty by default.
+    static void LeaveOut(std::vector<std::string> serviceNames);
     // One message per subsystem that lacks expected services, naming them;
     // empty when every expected service is declared.
     static std::vector<std::string> Missing(const std::vector<Expectation>& expected);

@@ -2,6 +2,7 @@
 
 #include "core/SettingsContainer.h"
 #include "core/Inject.h"
+#include "core/ServiceCatalogue.h"
 #include "engine/scene/GameObject.h"
 
 namespace fabula_testing {
@@ -15,6 +16,7 @@ AppHarness::AppHarness(Options options) : _options(std::move(options)) {
     engine::Engine::ClearBeforeSceneLoadHooks();
     core::App::RegisterStartupHook();
     core::App::SetStartupExtension(_options.extend);
+    core::ServiceCatalogue::LeaveOut(_options.leaveOut);
     if (_options.beforeBoot) _options.beforeBoot(*_engine);
     _engine->Boot(_options.startScene);
     if (_options.settingsObject || !_options.settings.empty()) {
@@ -27,6 +29,7 @@ AppHarness::~AppHarness() {
     core::App::SetStartupExtension(nullptr);
     engine::Engine::ClearBeforeSceneLoadHooks();
     _engine.reset();
+    core::ServiceCatalogue::LeaveOut({});
 }
 
 void AppHarness::Step(int frames) {

@@ -12,6 +12,7 @@
 // which GoogleTest owns.)
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/App.h"
@@ -42,6 +43,9 @@ public:
         std::function<void(core::App&)> extend{};
         // Runs before Boot (set a build list, a content root ...).
         std::function<void(engine::Engine&)> beforeBoot{};
+        // Declared services the subsystems do not create (full class names), for
+        // a test that brings its own stand-in under the same interface.
+        std::vector<std::string> leaveOut{};
         double frameSeconds = 1.0 / 30.0;
         int startScene = 0;
     };

@@ -9,7 +9,11 @@
 //     40-bone level, against an empty template built and stepped the same way;
 //   - a frame of a stage idling in the 40-bone level, and the same frame with a
 //     bubble following a bone: time and heap allocations (calls of operator
-//     new) per frame, against the frame with no level at all.
+//     new) per frame, against the frame with no level at all;
+//   - the idling frame with the ads service running over the built-in ad
+//     network (its SDK started, an interstitial and a rewarded video loaded,
+//     the banner on screen), against the same frame without the ads service
+//     (the other frames leave it out).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,6 +32,7 @@
 #include "core/App.h"
 #include "core/GameSettings.h"
 #include "engine/base/Log.h"
+#include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
@@ -38,6 +43,7 @@
 #include "game/Bubble.h"
 #include "game/GameController.h"
 #include "game/Level.h"
+#include "services/ads/AdsService.h"
 #include "testing/AppHarness.h"
 #include "utils/TransformExtensions.h"
 
@@ -129,10 +135,11 @@ json TwoKidsLevel() {
                            {"bubbleEvents", json::array({{{"boneName", "kidHead"}, {"textId", "hello"}}})}}})}};
 }
 
-// The content folder: links to what is shipped and to the test levels, and the two-kid level written out.
+// The content folder: links to what is shipped and to the test levels, and the two-kid level written out;
+// with ads, the shipped ad account values and a built-in ad network that always fills.
 class BenchContent {
 public:
-    BenchContent() {
+    explicit BenchContent(bool ads) {
         fs::remove_all(_root);
         fs::create_directories(_root / "Levels");
         fs::create_directories(_root / "skeletons/twins");
@@ -156,6 +163,10 @@ public:
                                                                     {"thoughtsBubblePrefab", "ui/ThoughtsBubble"},
                                                                     {"actionBubblePrefab", "ui/ActionBubble"}};
         std::ofstream(_root / "empty.json") << json{{"name", "Empty"}};
+        if (!ads) return;
+        fs::create_symlink(SHIPPED / "settings/AdsSettings.json", _root / "settings/AdsSettings.json");
+        std::ofstream(_root / "settings/AdNetwork.json")
+            << json{{"type", "engine::BuiltInAdNetworkSettings"}, {"fillRate", 1}, {"loadLatency", 0.2}, {"seed", 7}};
     }
     ~BenchContent() { fs::remove_all(_root); }
     const fs::path& Path() const { return _root; }
@@ -164,15 +175,16 @@ private:
     fs::path _root = fs::temp_directory_path() / ("fabula-bench-game-" + std::to_string(::getpid()));
 };
 
-// The game running headless on its first level, started and idling.
+// The game running headless on its first level, started and idling; with or without the ads service.
 class GameApp {
 public:
-    GameApp() {
+    explicit GameApp(bool ads = false) : _content(ads) {
         engine::Log::ClearSinks();
         fs::create_directories(_data);
         engine::PlayerPrefs::Open(_data);
         fabula_testing::AppHarness::Options options;
         options.frameSeconds = DT;
+        if (!ads) options.leaveOut = {"services::ads::AdsService"};
         options.beforeBoot = [this](engine::Engine& engine) {
             engine::Resources::SetRoot(_content.Path());
             engine.Scenes().SetBuildList({"scenes/Main"});
@@ -236,11 +248,11 @@ void BM_LoadLevel_TwoKids40Bones(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevel_TwoKids40Bones)->Unit(benchmark::kMillisecond);
 
-enum class Scene { NoLevel, Idle, IdleWithBubble };
+enum class Scene { NoLevel, Idle, IdleWithBubble, IdleWithAds };
 
 // Frames of the running game: time (median) and allocations per frame.
 void Frames(benchmark::State& state, Scene scene) {
-    GameApp app;
+    GameApp app(scene == Scene::IdleWithAds);
     if (scene == Scene::NoLevel) {
         engine::DestroyImmediate(app.Controller().CurrentLevel()->GetGameObject());
     } else {
@@ -258,6 +270,14 @@ void Frames(benchmark::State& state, Scene scene) {
         app.Controller().CurrentLevel()->CreateBubble(record);
     }
     app.Step(30);  // the bubble's show animation over, its text rasterised
+    if (scene == Scene::IdleWithAds) {
+        auto& network = dynamic_cast<engine::BuiltInAdNetwork&>(engine::AdMediation::Current());
+        auto* ads = dynamic_cast<services::ads::AdsService*>(core::App::Get<services::ads::IAdsService>());
+        if (!ads || !ads->IsInterstitialReady() || !ads->IsRewardVideoReady() || !network.Views().Banner()) {
+            state.SkipWithError("the ads did not load or the banner is not on screen");
+            return;
+        }
+    }
     std::vector<double> times;
     times.reserve(1 << 16);
     uint64_t allocations = 0;
@@ -290,6 +310,12 @@ void BM_Frame_StageIdlingWithABubbleOnItsBone(benchmark::State& state) {
     Frames(state, Scene::IdleWithBubble);
 }
 BENCHMARK(BM_Frame_StageIdlingWithABubbleOnItsBone)->Unit(benchmark::kMicrosecond);
+
+// Baseline: BM_Frame_StageIdling40Bones.
+void BM_Frame_StageIdlingWithTheAdsServiceRunning(benchmark::State& state) {
+    Frames(state, Scene::IdleWithAds);
+}
+BENCHMARK(BM_Frame_StageIdlingWithTheAdsServiceRunning)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

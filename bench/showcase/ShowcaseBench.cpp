@@ -12,9 +12,11 @@
 //                   on the back-end, present included.
 // The headless run is the baseline: its render is the draw list alone, so
 // offscreen render minus headless render is the software rasteriser's share.
-// Figures are medians over the frames of a run (ms). The window case needs a
-// display (xvfb-run works); a window presents with vsync, so its render time
-// is the wait for the display unless SDL_RENDER_VSYNC=0 is set.
+// Figures are medians over the frames of a run (ms), with the submissions to
+// the back-end (draw calls). Each drawing mode runs with batching and, as its
+// baseline, without (every texture its own submission after a clear). The
+// window cases need a display (xvfb-run works); they present without vsync,
+// so their render time is the frame's work, not the wait for the display.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,7 +50,7 @@ using benchsupport::Milliseconds;
 using BeforeRender = benchsupport::RenderStart;
 using AfterRender = benchsupport::RenderEnd;
 
-void BM_ShowcaseFrame(benchmark::State& state, RenderMode mode) {
+void BM_ShowcaseFrame(benchmark::State& state, RenderMode mode, bool batching) {
     Resources::SetRoot(FABULA_SOURCE_DIR "/content");
     Engine engine{std::make_unique<ManualClock>()};
     if (engine.FindExtension<Renderer>()) {
@@ -62,6 +64,8 @@ void BM_ShowcaseFrame(benchmark::State& state, RenderMode mode) {
         state.SkipWithError("no display: run under a window system (e.g. xvfb-run) for the window renderer");
         return;
     }
+    renderer.SetBatching(batching);
+    renderer.SetVsync(false);
     if (!renderer.Open(mode, Renderer::DEFAULT_WIDTH, Renderer::DEFAULT_HEIGHT, "Fabula showcase bench")) {
         state.SkipWithError("the renderer cannot open in this mode here");
         return;
@@ -93,6 +97,7 @@ void BM_ShowcaseFrame(benchmark::State& state, RenderMode mode) {
     state.counters["update_ms"] = Median(update);
     state.counters["render_ms"] = Median(render);
     state.counters["commands"] = static_cast<double>(renderer.Stats().commands);
+    state.counters["draw_calls"] = static_cast<double>(renderer.Stats().drawCalls);
     state.counters["textures_per_frame"] = static_cast<double>(Texture::CreatedCount() - textures) / frames;
     state.counters["uploads_per_frame"] = static_cast<double>(renderer.Stats().textureUploads - uploads) / frames;
     state.counters["texts_per_frame"] = static_cast<double>(Font::RasterizedCount() - texts) / frames;
@@ -101,9 +106,13 @@ void BM_ShowcaseFrame(benchmark::State& state, RenderMode mode) {
 }
 // The window first: opening offscreen pins SDL to its dummy video driver for
 // the rest of the process.
-BENCHMARK_CAPTURE(BM_ShowcaseFrame, window, RenderMode::Window)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ShowcaseFrame, headless_baseline, RenderMode::Headless)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ShowcaseFrame, offscreen_software, RenderMode::Offscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowcaseFrame, window_unbatched_baseline, RenderMode::Window, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowcaseFrame, window, RenderMode::Window, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowcaseFrame, headless_baseline, RenderMode::Headless, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowcaseFrame, offscreen_software_unbatched_baseline, RenderMode::Offscreen, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowcaseFrame, offscreen_software, RenderMode::Offscreen, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 #pragma once
-// Counts every call of the global operator new in the benchmark process (the
-// engine's shared libraries included), so benchmarks can report heap
-// allocations per frame beside their times.
+// Every benchmark links the counting allocator (engine/allocator), so
+// benchmarks can report heap allocations per frame beside their times.
 #include <cstdint>
+
+#include "engine/base/AllocationCounter.h"
 
 namespace benchsupport {
 
-uint64_t AllocationCount();
+inline uint64_t AllocationCount() {
+    return engine::AllocationCounter::Count();
+}
 
 }  // namespace benchsupport

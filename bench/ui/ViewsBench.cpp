@@ -5,11 +5,15 @@
 //   - a still frame with the alert open (its opening over): update+layout
 //     time and heap allocations (calls of operator new), against the same
 //     frame without the dialog. The still frame must allocate nothing.
+//   - the same still frame's submissions to the back-end (draw calls) and
+//     render time with batching, against the same frame drawn without it,
+//     offscreen and (with a display, e.g. under xvfb-run) in a window.
 // The frame is split around the renderer (bench/support/FrameSplit.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -41,15 +45,18 @@ using AfterRender = benchsupport::RenderEnd;
 // The running App with the views container attached, drawing offscreen.
 class ViewsApp {
 public:
-    ViewsApp() {
+    explicit ViewsApp(engine::RenderMode mode = engine::RenderMode::Offscreen, bool batching = true) {
         engine::Log::ClearSinks();  // start-up and dialog lines would drown the figures
         engine::Resources::SetRoot(FABULA_SOURCE_DIR "/content");
         fabula_testing::AppHarness::Options options;
         options.settings = {engine::Resources::Load<core::UiSystemSettingsAsset>("settings/UiSystemSettings")};
         options.frameSeconds = DT;
-        options.beforeBoot = [this](engine::Engine& engine) {
+        options.beforeBoot = [this, mode, batching](engine::Engine& engine) {
             _before = &engine.Extension<BeforeRender>();
-            engine.Extension<engine::Renderer>().Open(engine::RenderMode::Offscreen);
+            auto& renderer = engine.Extension<engine::Renderer>();
+            renderer.SetBatching(batching);
+            renderer.SetVsync(false);  // the frame's own work, not the wait for the display
+            _opened = renderer.Open(mode);
             _after = &engine.Extension<AfterRender>();
         };
         _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
@@ -79,12 +86,23 @@ public:
     }
     const BeforeRender& Before() const { return *_before; }
     const AfterRender& After() const { return *_after; }
+    bool Opened() const { return _opened; }
+    const engine::RenderStats& RenderStats() const { return engine::Renderer::Current().Stats(); }
 
 private:
+    bool _opened = false;
     std::unique_ptr<fabula_testing::AppHarness> _harness;
     BeforeRender* _before = nullptr;
     AfterRender* _after = nullptr;
 };
+
+// Batching against its baseline, the alert still frame drawn without it. The
+// window cases come first: opening offscreen pins SDL to its dummy video
+// driver for the rest of the process.
+void BM_AlertDrawn(benchmark::State& state, engine::RenderMode mode, bool batching);
+BENCHMARK_CAPTURE(BM_AlertDrawn, window_unbatched_baseline, engine::RenderMode::Window, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AlertDrawn, window_batched, engine::RenderMode::Window, true)->Unit(benchmark::kMicrosecond);
 
 void BM_Baseline_FrameWithNothingOpened(benchmark::State& state) {
     ViewsApp app;
@@ -118,8 +136,17 @@ void BM_OpenAlert(benchmark::State& state) {
 BENCHMARK(BM_OpenAlert)->Unit(benchmark::kMicrosecond);
 
 // Still frames: update+layout time (median) and allocations per frame.
-void StillFrames(benchmark::State& state, bool withAlert) {
-    ViewsApp app;
+void StillFrames(benchmark::State& state, bool withAlert, engine::RenderMode mode = engine::RenderMode::Offscreen,
+                 bool batching = true) {
+    if (mode == engine::RenderMode::Window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display: run under a window system (e.g. xvfb-run) for the window renderer");
+        return;
+    }
+    ViewsApp app(mode, batching);
+    if (!app.Opened()) {
+        state.SkipWithError("the renderer cannot open in this mode here");
+        return;
+    }
     if (withAlert) app.ShowAlert();
     app.Step(30);  // opening and the shroud's fade over, texts rasterised
     std::vector<double> update, render;
@@ -146,6 +173,8 @@ void StillFrames(benchmark::State& state, bool withAlert) {
     state.counters["allocs_update"] = static_cast<double>(updateAllocations) / frames;
     state.counters["allocs_render"] = static_cast<double>(renderAllocations) / frames;
     state.counters["open_views"] = static_cast<double>(app.Dialogs().OpenDialogs().size());
+    state.counters["draw_calls"] = static_cast<double>(app.RenderStats().drawCalls);
+    state.counters["quads"] = static_cast<double>(app.RenderStats().commands);
 }
 
 void BM_Baseline_StillFrameWithoutDialog(benchmark::State& state) {
@@ -157,6 +186,13 @@ void BM_StillFrameWithAlertOpen(benchmark::State& state) {
     StillFrames(state, true);
 }
 BENCHMARK(BM_StillFrameWithAlertOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_AlertDrawn(benchmark::State& state, engine::RenderMode mode, bool batching) {
+    StillFrames(state, true, mode, batching);
+}
+BENCHMARK_CAPTURE(BM_AlertDrawn, offscreen_unbatched_baseline, engine::RenderMode::Offscreen, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AlertDrawn, offscreen_batched, engine::RenderMode::Offscreen, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -124,8 +124,9 @@ def mirror_name(bone):
 
 
 def resolve(library, key, unit):
-    """A key's full pose: rotations, translations, expression and props. A pose's translations are in
-    hip heights (`unit`), so one pose fits every size of character; a key's own are in skeleton units."""
+    """A key's full pose: rotations, translations, scales, expression and props. A pose's translations are
+    in hip heights (`unit`), so one pose fits every size of character; a key's own are in skeleton units.
+    A key's own rotations and translations add to the pose's, its scales multiply them."""
     if "pose" in key and key["pose"] not in library:
         raise ValueError(f"no pose named '{key['pose']}'")
     pose = library[key["pose"]] if "pose" in key else {}
@@ -143,6 +144,9 @@ def resolve(library, key, unit):
     for b, v in key.get("translate", {}).items():
         t = translate.get(b, [0, 0])
         translate[b] = [t[0] + v[0], t[1] + v[1]]
+    for b, v in key.get("scale", {}).items():
+        s = scale.get(b, [1, 1])
+        scale[b] = [s[0] * v[0], s[1] * v[1]]
     return {"rotate": rotate, "translate": translate, "scale": scale, "eyes": key.get("eyes", eyes),
             "mouth": key.get("mouth", mouth), "props": key.get("props", {})}
 

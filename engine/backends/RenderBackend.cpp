@@ -1,5 +1,6 @@
 #include "engine/backends/RenderBackend.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -78,7 +79,7 @@ void RenderBackend::UseDummyDrivers() {
 }
 
 std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width, int height, const std::string& title,
-                                                     std::string& error) {
+                                                     bool vsync, std::string& error) {
     auto backend = std::make_unique<RenderBackend>();
     backend->_mode = mode;
     if (mode == RenderMode::Offscreen) UseDummyDrivers();
@@ -98,7 +99,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         error = SDL_GetError();
         return nullptr;
     }
-    backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    backend->_renderer =
+        SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!backend->_renderer) {
         Log::Warning("Renderer: no accelerated renderer ({0}); drawing in software", SDL_GetError());
         backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_SOFTWARE);
@@ -113,6 +115,7 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         backend->_snapToPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     backend->_context = std::make_shared<Context>(Context{backend->_renderer});
+    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer);
     return backend;
 }
 
@@ -131,11 +134,13 @@ bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& 
     }
     _context = std::make_shared<Context>(Context{_renderer});
     _snapToPixels = true;
+    _atlas = std::make_unique<TextureAtlas>(_renderer);
     return true;
 }
 
 void RenderBackend::DestroyRenderer() {
     // Textures uploaded to this renderer go with it; their handles notice.
+    _atlas.reset();
     _context.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
@@ -185,6 +190,7 @@ void RenderBackend::Flush() {
         SDL_SetTextureBlendMode(_batchTexture, ToSdl(_batchBlend));
     else
         SDL_SetRenderDrawBlendMode(_renderer, ToSdl(_batchBlend));
+    ++_drawCalls;
     if (SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            _indices.data(), static_cast<int>(_indices.size())) != 0)
         Log::Error("Renderer: drawing {0} quads failed: {1}", _indices.size() / 6, SDL_GetError());
@@ -192,15 +198,61 @@ void RenderBackend::Flush() {
     _indices.clear();
 }
 
+namespace {
+
+// A colour quad this large (a shroud, a backdrop) is drawn without a texture:
+// a flat fill is cheaper than sampling for fill-rate-bound renderers
+// (software, and low-end phone GPUs), and such quads are few.
+bool IsLargeFill(const DrawCommand& command, float targetArea) {
+    float left = command.quad[0].position.x, right = left, top = command.quad[0].position.y, bottom = top;
+    for (const DrawVertex& v : command.quad) {
+        left = std::min(left, v.position.x), right = std::max(right, v.position.x);
+        top = std::min(top, v.position.y), bottom = std::max(bottom, v.position.y);
+    }
+    return (right - left) * (bottom - top) >= targetArea / 4;
+}
+
+}  // namespace
+
+bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Source& source) {
+    const Texture* texture = nullptr;
+    if (command.texture) texture = command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
+    if (_batching && _atlas && (texture || !IsLargeFill(command, targetArea))) {
+        // UVs beyond 0..1 would reach a neighbour in a page.
+        bool inside = std::all_of(command.quad.begin(), command.quad.end(), [](const DrawVertex& v) {
+            return v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1;
+        });
+        auto placed = !texture ? _atlas->White() : inside ? _atlas->Place(*texture) : std::nullopt;
+        if (placed) {
+            source = {placed->page, placed->uv};
+            return true;
+        }
+    }
+    source = {};
+    if (!texture) return true;
+    source.texture = TextureFor(*texture);
+    return source.texture != nullptr;
+}
+
 void RenderBackend::Execute(const DrawList& list, Color clear) {
+    _drawCalls = 0;
     if (!_renderer) return;
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
-    Color c = clear.Clamped();
-    SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
-    SDL_RenderClear(_renderer);
+    const std::vector<DrawCommand>& commands = list.Commands();
+    int width = 0, height = 0;
+    DrawableSize(width, height);
+    const float targetArea = static_cast<float>(width) * static_cast<float>(height);
+    // With batching, drawing starts at the last quad that hides all before it.
+    const size_t start = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
+    if (start >= commands.size()) {
+        Color c = clear.Clamped();
+        SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
+        SDL_RenderClear(_renderer);
+    }
 
-    for (const DrawCommand& command : list.Commands()) {
+    for (size_t i = start < commands.size() ? start : 0; i < commands.size(); ++i) {
+        const DrawCommand& command = commands[i];
         SDL_Rect clip{};
         if (command.clipped) {
             int x0 = static_cast<int>(std::lround(command.clip.x)), y0 = static_cast<int>(std::lround(command.clip.y));
@@ -209,18 +261,14 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
             if (x1 <= x0 || y1 <= y0) continue;  // clipped away entirely
             clip = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
         }
-        SDL_Texture* texture = nullptr;
-        if (command.texture) {
-            const Texture& source = command.grayscale ? *command.texture->GrayscaleCopy() : *command.texture;
-            texture = TextureFor(source);
-            if (!texture) continue;
-        }
+        Source source;
+        if (!SourceFor(command, targetArea, source)) continue;
         bool clipChanged =
             command.clipped != _clipOn || (command.clipped && (clip.x != _clipRect.x || clip.y != _clipRect.y ||
                                                                clip.w != _clipRect.w || clip.h != _clipRect.h));
-        if (clipChanged || texture != _batchTexture || command.blend != _batchBlend) {
+        if (clipChanged || source.texture != _batchTexture || command.blend != _batchBlend) {
             Flush();
-            _batchTexture = texture;
+            _batchTexture = source.texture;
             _batchBlend = command.blend;
         }
         if (clipChanged) {
@@ -233,9 +281,11 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
         for (const DrawVertex& v : command.quad) {
             const SDL_FPoint at = snap ? SDL_FPoint{SnapToPixel(v.position.x), SnapToPixel(v.position.y)}
                                        : SDL_FPoint{v.position.x, v.position.y};
-            _vertices.push_back(SDL_Vertex{at, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}});
+            _vertices.push_back(SDL_Vertex{
+                at, ToSdl(v.color),
+                SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}});
         }
-        for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+        for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
     }
     Flush();
     _batchTexture = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/TextureAtlas.h"
 #include "engine/math/Color.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PlatformEvents.h"
@@ -20,8 +21,9 @@ namespace engine::backends {
 class RenderBackend {
 public:
     // Null with `error` set when SDL cannot provide the output.
+    // A window presents in step with the display when `vsync` is set.
     static std::unique_ptr<RenderBackend> Create(RenderMode mode, int width, int height, const std::string& title,
-                                                 std::string& error);
+                                                 bool vsync, std::string& error);
     // Drivers for modes that must never touch a display or a sound card.
     static void UseDummyDrivers();
 
@@ -30,7 +32,14 @@ public:
     RenderBackend(const RenderBackend&) = delete;
     RenderBackend& operator=(const RenderBackend&) = delete;
 
+    // Draws the list. With batching (the default), small textures are drawn
+    // from shared pages and colour quads (but large fills) from their white
+    // block, so consecutive quads differing only in image go in one submission, and
+    // drawing starts at the last quad that hides the whole target opaquely,
+    // without the clear. Without, every texture is drawn on its own after a
+    // clear: the baseline for measuring.
     void Execute(const DrawList& list, Color clear);
+    void SetBatching(bool batching) { _batching = batching; }
     void Present();
     // RGBA8 of the current target, top row first.
     bool ReadPixels(std::vector<uint8_t>& out, int& width, int& height);
@@ -42,7 +51,10 @@ public:
     void DrawableSize(int& width, int& height) const;
     void ToggleFullscreen();
     bool Fullscreen() const;
-    uint64_t TextureUploads() const { return _uploads; }
+    uint64_t TextureUploads() const { return _uploads + (_atlas ? _atlas->Uploads() : 0); }
+    size_t TexturePages() const { return _atlas ? static_cast<size_t>(_atlas->PageCount()) : 0; }
+    // Geometry submissions of the last Execute.
+    size_t DrawCalls() const { return _drawCalls; }
 
     // Identifies this renderer for the textures it uploaded.
     struct Context {
@@ -50,6 +62,13 @@ public:
     };
 
 private:
+    // What a command samples: a texture and where its 0..1 UVs fall in it.
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        Rect uv{0, 0, 1, 1};
+    };
+    // False when the command cannot be drawn (its texture failed to upload).
+    bool SourceFor(const DrawCommand& command, float targetArea, Source& source);
     SDL_Texture* TextureFor(const Texture& texture);
     bool CreateOffscreenRenderer(int width, int height, std::string& error);
     void DestroyRenderer();
@@ -61,12 +80,15 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;
     std::shared_ptr<Context> _context;
+    std::unique_ptr<TextureAtlas> _atlas;  // with the renderer
+    bool _batching = true;
     bool _videoInitialised = false;
     // SDL's software rasteriser leaves a pixel uncovered between quads that
     // meet between pixels (the seams of a nine-sliced image at a non-integer
     // scale); it gets axis-aligned quads with their corners on whole pixels.
     bool _snapToPixels = false;
     uint64_t _uploads = 0;
+    size_t _drawCalls = 0;
 
     // The batch being built: consecutive commands with one texture, blend and
     // clip.

@@ -1,8 +1,11 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+
+#include "engine/base/ProcessInfo.h"
 
 namespace engine {
 
@@ -17,6 +20,8 @@ LogState& State() {
     static LogState state;
     return state;
 }
+
+std::atomic<bool> g_timePrefix{false};
 
 char LevelLetter(LogLevel level) {
     switch (level) {
@@ -96,7 +101,9 @@ std::vector<std::string> MemoryLogSink::Messages(LogLevel level) const {
     return out;
 }
 
-void Log::Write(LogLevel level, std::string_view message) {
+namespace {
+
+void WriteToSinks(LogLevel level, std::string_view message) {
     // Copy the list so a sink may add or remove sinks while writing.
     std::vector<std::shared_ptr<LogSink>> sinks;
     {
@@ -104,6 +111,15 @@ void Log::Write(LogLevel level, std::string_view message) {
         sinks = State().sinks;
     }
     for (auto& sink : sinks) sink->Write(level, message);
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    if (g_timePrefix.load(std::memory_order_relaxed))
+        WriteToSinks(level, Format("[{0:F1} ms] {1}", ProcessInfo::SecondsSinceStart() * 1000, message));
+    else
+        WriteToSinks(level, message);
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
@@ -125,6 +141,14 @@ void Log::ClearSinks() {
 void Log::ResetToDefault() {
     std::lock_guard lock(State().mutex);
     State().sinks = {std::make_shared<StderrLogSink>()};
+}
+
+void Log::SetTimePrefix(bool on) {
+    g_timePrefix.store(on, std::memory_order_relaxed);
+}
+
+bool Log::TimePrefix() {
+    return g_timePrefix.load(std::memory_order_relaxed);
 }
 
 ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<MemoryLogSink>()) {

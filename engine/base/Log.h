@@ -89,6 +89,10 @@ public:
     static void ClearSinks();
     // Back to the single standard-error sink.
     static void ResetToDefault();
+    // With the time on, every line starts with the milliseconds since the
+    // process started, "[12.3 ms] ", for reading a start-up from its log.
+    static void SetTimePrefix(bool on);
+    static bool TimePrefix();
 };
 
 // Adds a memory sink for the lifetime of the scope; tests use it to read what

@@ -7,8 +7,10 @@
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputScript.h"
+#include "engine/launch/RunStatistics.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/NotificationScheduler.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/platform/analytics/AnalyticsSdks.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/PlatformEvents.h"
@@ -20,6 +22,7 @@ namespace engine {
 namespace {
 constexpr int BAD_CONTENT = 1;
 constexpr int REFUSED_OPTION = 2;
+constexpr int WRITE_FAILED = 1;
 }  // namespace
 
 std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& program, int argc,
@@ -40,9 +43,13 @@ std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& 
 }
 
 LaunchSession::LaunchSession(std::string program, LaunchOptions options)
-    : _program(std::move(program)), _options(std::move(options)) {}
+    : _program(std::move(program)), _options(std::move(options)) {
+    if (_options.logTime) Log::SetTimePrefix(true);
+}
 
 LaunchSession::~LaunchSession() {
+    if (_statsFile && _statsFile != stdout) std::fclose(_statsFile);
+    if (_options.logTime) Log::SetTimePrefix(false);
     if (_storesOpen) {
         PlayerPrefs::Save();
         PlayerPrefs::Close();
@@ -82,11 +89,13 @@ bool LaunchSession::OpenFolders() {
         _logFile = sink;
         Log::AddSink(sink);
     }
+    if (!OpenStatsFile()) return Fail(REFUSED_OPTION);
     if (!std::filesystem::is_directory(_options.contentDir)) {
         Log::Error("The content folder '{0}' does not exist", _options.contentDir);
         return Fail(BAD_CONTENT);
     }
     Resources::SetRoot(_options.contentDir);
+    if (_options.offline) WebRequest::SetOffline(true);
     std::filesystem::path dataDir =
         _options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(_options.dataDir);
     // The game holds the coin balance in memory, so two programs on one
@@ -106,8 +115,20 @@ bool LaunchSession::OpenFolders() {
     return true;
 }
 
+bool LaunchSession::OpenStatsFile() {
+    if (_options.statsFile.empty()) return true;
+    _statsFile = _options.statsFile == "-" ? stdout : std::fopen(_options.statsFile.c_str(), "w");
+    if (!_statsFile) {
+        std::fprintf(stderr, "%s: cannot write the stats file %s\n", _program.c_str(), _options.statsFile.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     auto& renderer = engine.Extension<Renderer>();
+    renderer.SetVsync(!_options.uncapped);
+    engine.SetUncapped(_options.uncapped);
     if (!renderer.Open(Mode(), _options.width, _options.height, title)) {
         Log::Error("Could not open the {0} back-end", ModeName());
         return Fail(BAD_CONTENT);
@@ -120,6 +141,7 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     engine.Extension<PlatformEvents>();
     bool withSound = Mode() == RenderMode::Window;
     engine.Extension<AudioSystem>().Open(withSound ? AudioMode::Device : AudioMode::Null);
+    if (_statsFile) engine.AddExtension(std::make_unique<RunStatistics>(_program, ModeName()));
     return true;
 }
 
@@ -141,6 +163,21 @@ bool LaunchSession::Start(Engine& engine) {
         Log::Error("The input script '{0}' could not be played", _options.inputScript);
         return Fail(BAD_CONTENT);
     }
+    return true;
+}
+
+bool LaunchSession::Finish(Engine& engine) {
+    if (!_statsFile) return true;
+    auto* statistics = engine.FindExtension<RunStatistics>();
+    std::string summary = statistics ? statistics->ToJson() : std::string("{}");
+    summary += '\n';
+    bool written =
+        std::fwrite(summary.data(), 1, summary.size(), _statsFile) == summary.size() && std::fflush(_statsFile) == 0;
+    if (!written) {
+        Log::Error("{0}: cannot write the stats file {1}", _program, _options.statsFile);
+        return Fail(WRITE_FAILED);
+    }
+    if (_statsFile != stdout) Log::Info("Run figures written to {0}", _options.statsFile);
     return true;
 }
 

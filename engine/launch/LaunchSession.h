@@ -9,12 +9,14 @@
 //   session.OpenBackends(engine, "Fabula");    // renderer, platform events, sound
 //   session.Start(engine);                     // start scene, input script
 //   engine.Run(options.frames, options.fixedDt);
+//   session.Finish(engine);                    // the --stats summary
 //
 // A step that cannot be done logs why (naming the folder, file or option)
 // and returns false; ExitCode() is then what the program returns: 1 when
 // the content or a file is unusable, 2 when an option is refused. The
 // session outlives the engine; when it goes it saves and closes the stores
 // of the data folder.
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,27 +49,36 @@ public:
     // "window", "offscreen" or "headless".
     const char* ModeName() const;
 
-    // The log file (--log), the content root (--content, which must exist) and
-    // the data folder (--data) with the preference store, the notification
-    // schedule and the device identifier.
+    // The log file (--log), the stats file (--stats, opened now so a path
+    // that cannot be written is refused before the run), the content root
+    // (--content, which must exist) and the data folder (--data) with the
+    // preference store, the notification schedule and the device identifier.
     bool OpenFolders();
-    // The renderer for the mode, with the screenshots asked for, the platform
-    // events (quit, pause, input) and, in a window, the sound device.
+    // The renderer for the mode, with the screenshots asked for (and, with
+    // --uncapped, neither vsync nor frame pacing), the platform events (quit,
+    // pause, input), in a window the sound device, and with --stats the
+    // figures of every frame.
     bool OpenBackends(Engine& engine, const std::string& title);
     // Checks --scene against the engine's build list, boots the engine on it
     // and starts the input script. A start scene whose template cannot be
     // loaded fails.
     bool Start(Engine& engine);
 
+    // After the frame loop: writes the --stats summary. False (exit code 1)
+    // when it cannot be written, with the file named.
+    bool Finish(Engine& engine);
+
     int ExitCode() const { return _exitCode; }
 
 private:
     bool Fail(int exitCode);
+    bool OpenStatsFile();
 
     std::string _program;
     LaunchOptions _options;
     StopSignal _stopSignal;
     std::shared_ptr<LogSink> _logFile;
+    std::FILE* _statsFile = nullptr;
     std::unique_ptr<DataDirectoryLock> _instanceLock;
     bool _storesOpen = false;
     int _exitCode = 0;

@@ -98,7 +98,7 @@ bool Application::OpenURL(std::string_view url) {
         return false;
     }
     std::string link = DesktopLink(url);
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__ANDROID__)  // Android is Linux to the compiler, without a desktop opener
     State& state = GetState();
     const char* processPath = std::getenv("PATH");
     std::string pathList = state.openerSearchPath ? *state.openerSearchPath : (processPath ? processPath : "");

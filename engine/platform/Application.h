@@ -10,7 +10,7 @@
 //
 // OpenURL accepts http, https, mailto and market links only, and no control
 // characters, since the link is data that ends up on another program's
-// command line. On Linux it runs `xdg-open` found on PATH (the lookup is done
+// command line. On a Linux desktop it runs `xdg-open` found on PATH (the lookup is done
 // here, because the system's own URL call reports success even when nothing
 // can open the link) and reports false when there is no opener or it fails.
 //

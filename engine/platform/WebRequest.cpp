@@ -1,8 +1,14 @@
 #include "engine/platform/WebRequest.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <mutex>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -24,7 +30,52 @@ CURL* Easy(void* p) {
     return static_cast<CURL*>(p);
 }
 
+bool OfflineFromEnvironment() {
+    const char* value = std::getenv("FABULA_OFFLINE");
+    return value && *value && std::string(value) != "0";
+}
+
+std::atomic<bool>& Offline() {
+    static std::atomic<bool> offline{OfflineFromEnvironment()};
+    return offline;
+}
+
+// Whether the offline refusal has been logged since offline mode was last set.
+std::atomic<bool> g_offlineLogged{false};
+
+bool IsLoopbackHost(std::string host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 }  // namespace
+
+bool WebRequest::IsOffline() {
+    return Offline();
+}
+
+void WebRequest::SetOffline(bool offline) {
+    Offline() = offline;
+    g_offlineLogged = false;
+}
+
+bool WebRequest::IsLoopbackAddress(const std::string& url) {
+    if (!IsWebAddress(url)) return false;
+    CURLU* parsed = curl_url();
+    char* host = nullptr;
+    bool loopback = false;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
+        loopback = IsLoopbackHost(host);
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return loopback;
+}
 
 bool WebRequest::IsWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -33,6 +84,12 @@ bool WebRequest::IsWebAddress(const std::string& url) {
 WebRequest::WebRequest(const std::string& url, std::chrono::milliseconds timeout) {
     if (!IsWebAddress(url)) {
         Finish("not an http or https address");
+        return;
+    }
+    if (IsOffline() && !IsLoopbackAddress(url)) {
+        if (!g_offlineLogged.exchange(true))
+            Log::Info("WebRequest: offline; requests to hosts off this machine fail without connecting");
+        Finish("offline");
         return;
     }
     InitializeCurlOnce();

@@ -10,6 +10,11 @@
 // Only http and https addresses are requested. A request succeeds when it
 // finished without a transport error and with a status below 400; it fails
 // when it takes longer than its timeout.
+//
+// Offline (the --offline launch option, or FABULA_OFFLINE set to anything but
+// "" or "0" in the environment) nothing leaves this machine: a request to any
+// host but a loopback one (localhost, 127.x.x.x, ::1) fails at once, inside
+// the constructor, without a socket. The first such request of a run logs it.
 #include <chrono>
 #include <string>
 
@@ -32,6 +37,12 @@ public:
     const std::string& Error() const { return _error; }
 
     static bool IsWebAddress(const std::string& url);
+    // Whether `url` names this machine (a loopback host).
+    static bool IsLoopbackAddress(const std::string& url);
+
+    // Read from FABULA_OFFLINE until set.
+    static bool IsOffline();
+    static void SetOffline(bool offline);
 
 private:
     void Finish(std::string error);

@@ -61,6 +61,11 @@ public:
         if (!_clips.empty()) _clips.pop_back();
     }
     const std::vector<DrawCommand>& Commands() const { return _commands; }
+    // The last command that hides everything before it on a width x height
+    // target: unclipped, normal blend, fully opaque colour and texture, and
+    // an axis-aligned quad covering the whole target. Drawing can start
+    // there, without the clear. Commands().size() when there is none.
+    size_t OpaqueCoverStart(int width, int height) const;
 
 private:
     std::vector<DrawCommand> _commands;

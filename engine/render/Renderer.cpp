@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "engine/backends/ImageCodec.h"
@@ -61,17 +62,23 @@ bool Renderer::Open(RenderMode mode, int width, int height, const std::string& t
         return true;
     }
     std::string error;
-    _backend = backends::RenderBackend::Create(mode, width, height, title, error);
+    _backend = backends::RenderBackend::Create(mode, width, height, title, _vsync, error);
     if (!_backend) {
         Log::Error("Renderer: cannot open the {0} output ({1}x{2}): {3}", ModeName(mode), width, height, error);
         return false;
     }
     _mode = mode;
+    _backend->SetBatching(_batching);
     int w = 0, h = 0;
     _backend->DrawableSize(w, h);
     if (w > 0 && h > 0) _target = RenderTarget{w, h};
     Log::Info("Renderer: {0} output {1}x{2} pixels", ModeName(mode), _target.width, _target.height);
     return true;
+}
+
+void Renderer::SetBatching(bool batching) {
+    _batching = batching;
+    if (_backend) _backend->SetBatching(batching);
 }
 
 void Renderer::Close() {
@@ -168,6 +175,8 @@ void Renderer::RenderFrame() {
 
     ++_stats.frames;
     _stats.commands = _list.Commands().size();
+    _stats.drawCalls = 0;
+    _stats.presentSeconds = 0;
     uint64_t frame = Engine::HasCurrent() ? Engine::Current().GetTime().FrameCount() : _stats.frames;
     if (!_backend) {
         TakeDueScreenshots(frame);
@@ -178,8 +187,12 @@ void Renderer::RenderFrame() {
     // Read back before presenting: a window's back buffer is undefined
     // afterwards.
     TakeDueScreenshots(frame);
+    const auto presentStart = std::chrono::steady_clock::now();
     _backend->Present();
+    _stats.presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count();
+    _stats.drawCalls = _backend->DrawCalls();
     _stats.textureUploads = _backend->TextureUploads();
+    _stats.texturePages = _backend->TexturePages();
 }
 
 void Renderer::TakeDueScreenshots(uint64_t frame) {

@@ -33,8 +33,11 @@ enum class RenderMode { Window, Offscreen, Headless };
 
 struct RenderStats {
     uint64_t frames = 0;          // frames rendered since Open
-    size_t commands = 0;          // draw commands last frame
-    uint64_t textureUploads = 0;  // back-end textures created since Open
+    size_t commands = 0;          // draw commands (quads) last frame
+    size_t drawCalls = 0;         // geometry submissions to the back-end last frame (0 headless)
+    uint64_t textureUploads = 0;  // back-end textures created or refreshed since Open
+    double presentSeconds = 0;    // last frame's present (a window waits for vsync there)
+    size_t texturePages = 0;      // shared pages small textures are packed into
 };
 
 class Renderer : public EngineExtension {
@@ -52,6 +55,19 @@ public:
     // back-end cannot start; the renderer then stays headless.
     bool Open(RenderMode mode, int width = DEFAULT_WIDTH, int height = DEFAULT_HEIGHT,
               const std::string& title = "Fabula");
+    // Whether a window waits for the display's refresh when it presents; read
+    // by the next Open. On by default; off only for measuring.
+    void SetVsync(bool vsync) { _vsync = vsync; }
+    bool Vsync() const { return _vsync; }
+    // Batching (on by default): small textures, text lines included, are
+    // packed into shared pages as they are first drawn, so the draw list goes
+    // to the back-end in as few submissions as changes of page, blend and clip
+    // allow, and a frame whose last full-screen opaque quad hides the rest
+    // starts there, without the clear. Off, every texture is its own
+    // submission after a clear: the same pixels, as a baseline to measure
+    // against.
+    void SetBatching(bool batching);
+    bool Batching() const { return _batching; }
     void Close();
     RenderMode Mode() const { return _mode; }
 
@@ -119,6 +135,8 @@ private:
     std::vector<SortedDrawable> _sortedWorld;
     Color _clearColor = Color::Black();
     RenderStats _stats;
+    bool _vsync = true;
+    bool _batching = true;
 };
 
 }  // namespace engine

@@ -57,6 +57,15 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     return FromPixels(image->width, image->height, std::move(image->rgba), file.stem().string());
 }
 
+bool Texture::Opaque() const {
+    if (_opaque < 0) {
+        bool opaque = !_pixels.empty();
+        for (size_t i = 3; i < _pixels.size() && opaque; i += 4) opaque = _pixels[i] == 255;
+        _opaque = opaque ? 1 : 0;
+    }
+    return _opaque == 1;
+}
+
 std::shared_ptr<Texture> Texture::GrayscaleCopy() const {
     if (_gray) return _gray;
     std::vector<uint8_t> gray(_pixels.size());

@@ -45,6 +45,9 @@ public:
     // RGBA8, top row first.
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
 
+    // Whether every pixel is fully opaque (worked out once, on first asking).
+    bool Opaque() const;
+
     // The grey version used by grayscale materials: made once, then shared.
     // Alpha is kept; colour becomes its perceived brightness.
     std::shared_ptr<Texture> GrayscaleCopy() const;
@@ -63,6 +66,7 @@ private:
     std::string _name;
     mutable std::unique_ptr<ITextureHandle> _handle;
     mutable std::shared_ptr<Texture> _gray;
+    mutable int8_t _opaque = -1;  // unknown until asked
 };
 
 }  // namespace engine

@@ -144,6 +144,9 @@ void Engine::RunPhase(FramePhase phase) {
 }
 
 void Engine::Step() {
+    using Stamp = std::chrono::steady_clock;
+    auto seconds = [](Stamp::duration d) { return std::chrono::duration<double>(d).count(); };
+    const Stamp::time_point start = Stamp::now();
     double now = _clock->NowSeconds();
     double delta = now - _lastFrameClock;
     _lastFrameClock = now;
@@ -154,11 +157,18 @@ void Engine::Step() {
     RunUpdates(false);
     _routines.ResumeFrame();
     RunPhase(FramePhase::Tweens);
+    const Stamp::time_point layoutStart = Stamp::now();
     RunUpdates(true);
+    const Stamp::time_point layoutEnd = Stamp::now();
     _routines.ResumeEndOfFrame();
     _world.FlushDestroyQueue(_time.GameTime());
     _scenes.ProcessPending();
+    const Stamp::time_point renderStart = Stamp::now();
     RunPhase(FramePhase::Render);
+    const Stamp::time_point renderEnd = Stamp::now();
+    _timings.update = seconds((layoutStart - start) + (renderStart - layoutEnd));
+    _timings.layout = seconds(layoutEnd - layoutStart);
+    _timings.render = seconds(renderEnd - renderStart);
     RunPhase(FramePhase::FrameEnd);
 }
 
@@ -191,7 +201,8 @@ void Engine::Run(int maxFrames, double fixedStep) {
         if (fixedStep > 0) manual->Advance(fixedStep);
         Step();
         ++frames;
-        if (fixedStep <= 0 && _targetFrameRate > 0) _clock->WaitUntil(frameStart + 1.0 / _targetFrameRate);
+        if (fixedStep <= 0 && _targetFrameRate > 0 && !_uncapped)
+            _clock->WaitUntil(frameStart + 1.0 / _targetFrameRate);
     }
 }
 

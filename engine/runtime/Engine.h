@@ -4,6 +4,7 @@
 //   input -> Start (pending) -> Update -> routines -> tweens -> LateUpdate
 //   -> end-of-frame routines -> destruction -> scene loads -> render
 // Extensions (rendering, input, audio, tweens) hook into the phases.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,17 @@ namespace engine {
 class Component;
 
 enum class FramePhase { Input, Tweens, Render, FrameEnd };
+
+// Where the last frame's time went, in seconds on the steady clock (whatever
+// clock drives the game): update is input, Start, Update, routines, tweens,
+// end-of-frame routines, destruction and scene loads; layout is LateUpdate
+// (layout groups and scroll lists); render is the Render phase, the
+// renderer's present included (Renderer::Stats says how much of it that was).
+struct FrameTimings {
+    double update = 0;
+    double layout = 0;
+    double render = 0;
+};
 
 // A part of the engine that lives as long as the engine and takes part in the frame.
 class EngineExtension {
@@ -70,6 +82,15 @@ public:
 
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+    // Uncapped, a real-time Run starts each frame as soon as the last one is
+    // done, whatever the target frame rate says (for measuring, never for
+    // play).
+    bool Uncapped() const { return _uncapped; }
+    void SetUncapped(bool uncapped) { _uncapped = uncapped; }
+
+    // The split of the last completed Step; FrameEnd extensions already see
+    // the frame they are in.
+    const FrameTimings& LastFrameTimings() const { return _timings; }
 
     void SetApplicationPaused(bool paused);
     void SetApplicationFocused(bool focused);
@@ -131,6 +152,8 @@ private:
     bool _quitRequested = false;
     bool _paused = false;
     int _targetFrameRate = 60;
+    bool _uncapped = false;
+    FrameTimings _timings;
     Engine* _previous = nullptr;
 };
 

@@ -31,7 +31,8 @@ bool ParseDouble(const std::string& text, double& out) {
 
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
-           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --safe-area L,T,R,B";
+           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --stats FILE|- --uncapped "
+           "--log-time --offline --safe-area L,T,R,B";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -53,6 +54,18 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             options.headless = true;
         } else if (arg == "--offscreen") {
             options.offscreen = true;
+        } else if (arg == "--uncapped") {
+            options.uncapped = true;
+        } else if (arg == "--log-time") {
+            options.logTime = true;
+        } else if (arg == "--stats") {
+            if (!value(options.statsFile)) return std::nullopt;
+            if (options.statsFile.empty()) {
+                error = "--stats needs a file to write (or - for standard output)";
+                return std::nullopt;
+            }
+        } else if (arg == "--offline") {
+            options.offline = true;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return std::nullopt;
         } else if (arg == "--data") {

@@ -12,6 +12,10 @@
 //                        frames count from 1 and F may not lie beyond --frames
 //   --input-script FILE  drive input from a script
 //   --size WxH           window or offscreen size in pixels (default 1280x576)
+//   --stats FILE         write a JSON summary of the run's figures at exit ("-": standard output)
+//   --uncapped           no frame pacing and no vsync (for measuring, never for play)
+//   --log-time           start every log line with the milliseconds since launch
+//   --offline            no web request leaves this machine (see WebRequest)
 //   --safe-area L,T,R,B  screen edges a phone's notch or bars would cover, in
 //                        pixels (default 0,0,0,0: a desktop window has none)
 #include <optional>
@@ -34,6 +38,10 @@ struct LaunchOptions {
     std::string inputScript;
     int width = 1280;  // the game's 20:9 landscape reference
     int height = 576;
+    std::string statsFile;  // empty: no summary; "-": standard output
+    bool uncapped = false;
+    bool logTime = false;
+    bool offline = false;
     // Insets of the left, top, right and bottom edges in pixels.
     struct SafeArea {
         int left = 0, top = 0, right = 0, bottom = 0;

@@ -29,6 +29,14 @@ bool Animation::HasProperty(PropertyId property) const {
     return std::binary_search(_properties.begin(), _properties.end(), property);
 }
 
+void Animation::Apply(Skeleton& skeleton, float time, float alpha, std::span<TimelineCursor> cursors) const {
+    if (cursors.size() < _timelines.size()) {
+        Apply(skeleton, time, alpha);
+        return;
+    }
+    for (size_t i = 0; i < _timelines.size(); ++i) _timelines[i]->Apply(skeleton, time, alpha, cursors[i]);
+}
+
 void Animation::Apply(Skeleton& skeleton, float time, float alpha) const {
     for (const auto& t : _timelines) t->Apply(skeleton, time, alpha);
 }

@@ -2,6 +2,7 @@
 // A named set of timelines and keyed events. Its duration is the time of its
 // last key, of any timeline or event.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
 
     // Poses the skeleton at `time` (clamped by the caller to 0..Duration):
     // alpha 1 replaces the keyed properties, less blends towards them.
+    // `cursors` holds one cursor per timeline, kept by the caller from one
+    // frame to the next (see TimelineCursor).
+    void Apply(Skeleton& skeleton, float time, float alpha, std::span<TimelineCursor> cursors) const;
+    // The same with nothing remembered between calls.
     void Apply(Skeleton& skeleton, float time, float alpha) const;
 
 private:

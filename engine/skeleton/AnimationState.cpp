@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "engine/base/Log.h"
@@ -50,6 +51,9 @@ TrackEntry* AnimationState::NewEntry(int track, const Animation& animation, bool
     entry->_trackIndex = track;
     entry->_loop = loop;
     entry->_mixDuration = _defaultMix;
+    // A pooled entry keeps its capacity: no allocation once the pool is warm.
+    entry->_cursors.assign(animation.Timelines().size(), TimelineCursor{});
+    entry->_outgoingAnimation = nullptr;
     return entry;
 }
 
@@ -337,16 +341,22 @@ void AnimationState::ApplyEntry(const TrackEntry& entry, Skeleton& skeleton, flo
     const Animation& animation = *entry._animation;
     const TrackEntry* from = entry._mixingFrom;
     if (!from || entry._mixDuration <= 0 || entry._mixTime >= entry._mixDuration) {
-        animation.Apply(skeleton, entry.AnimationTime(), weight);
+        animation.Apply(skeleton, entry.AnimationTime(), weight, entry._cursors);
         return;
     }
     ApplyEntry(*from, skeleton, weight);
     float alpha = weight * (entry._mixTime / entry._mixDuration);
-    animation.Apply(skeleton, entry.AnimationTime(), alpha);
+    animation.Apply(skeleton, entry.AnimationTime(), alpha, entry._cursors);
     // What only the outgoing animation keys fades back to the setup pose.
-    const auto& mine = animation.Properties();
-    for (PropertyId p : from->_animation->Properties())
-        if (!std::binary_search(mine.begin(), mine.end(), p)) BlendPropertyToSetup(skeleton, p, alpha);
+    if (entry._outgoingAnimation != from->_animation) {
+        const auto& mine = animation.Properties();
+        const auto& theirs = from->_animation->Properties();
+        entry._onlyOutgoing.clear();
+        std::set_difference(theirs.begin(), theirs.end(), mine.begin(), mine.end(),
+                            std::back_inserter(entry._onlyOutgoing));
+        entry._outgoingAnimation = from->_animation;
+    }
+    for (PropertyId p : entry._onlyOutgoing) BlendPropertyToSetup(skeleton, p, alpha);
 }
 
 }  // namespace engine::skeleton

@@ -29,9 +29,17 @@ void Bone::UpdateWorldTransform(float rootX, float rootY, float rootScaleX, floa
     // The local axes: x at rotation + shearX, y at rotation + 90 + shearY,
     // stretched by the two scales.
     float rx = (_local.rotation + _local.shearX) * DEG_TO_RAD;
-    float ry = (_local.rotation + 90.0f + _local.shearY) * DEG_TO_RAD;
-    Linear2 local{std::cos(rx) * _local.scaleX, std::cos(ry) * _local.scaleY, std::sin(rx) * _local.scaleX,
-                  std::sin(ry) * _local.scaleY};
+    float cosX = std::cos(rx), sinX = std::sin(rx), cosY, sinY;
+    if (_local.shearY == _local.shearX) {
+        // Unsheared (the usual bone): the y axis is the x axis turned a quarter.
+        cosY = -sinX;
+        sinY = cosX;
+    } else {
+        float ry = (_local.rotation + 90.0f + _local.shearY) * DEG_TO_RAD;
+        cosY = std::cos(ry);
+        sinY = std::sin(ry);
+    }
+    Linear2 local{cosX * _local.scaleX, cosY * _local.scaleY, sinX * _local.scaleX, sinY * _local.scaleY};
     Linear2 root{rootScaleX, 0, 0, rootScaleY};
 
     if (!_parent) {

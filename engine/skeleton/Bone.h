@@ -11,7 +11,7 @@ namespace engine::skeleton {
 
 class Bone {
 public:
-    Bone(const BoneData& data, Bone* parent) : _data(&data), _parent(parent), _local(data.setup) {}
+    Bone(const BoneData& data, Bone* parent) : _data(&data), _parent(parent), _local(data.setup), _setup(data.setup) {}
 
     const BoneData& Data() const { return *_data; }
     const std::string& Name() const { return _data->name; }
@@ -20,7 +20,10 @@ public:
 
     BonePose& Local() { return _local; }
     const BonePose& Local() const { return _local; }
-    void SetToSetupPose() { _local = _data->setup; }
+    // The data's setup pose, kept beside the local one: posing reads both for
+    // every keyed property every frame.
+    const BonePose& Setup() const { return _setup; }
+    void SetToSetupPose() { _local = _setup; }
 
     // From the parent's world transform (or, for a root bone, the skeleton's
     // position and scale) and this bone's local pose.
@@ -48,6 +51,7 @@ private:
     const BoneData* _data;
     Bone* _parent;
     BonePose _local;
+    BonePose _setup;
     float _a = 1, _b = 0, _c = 0, _d = 1;
     float _worldX = 0, _worldY = 0;
 };

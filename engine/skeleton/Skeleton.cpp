@@ -42,11 +42,15 @@ void Skeleton::SetDrawOrder(std::span<const int> slotIndexes) {
         if (index < 0 || static_cast<size_t>(index) >= _slots.size()) return;
     }
     for (size_t i = 0; i < slotIndexes.size(); ++i) _drawOrder[i] = &_slots[static_cast<size_t>(slotIndexes[i])];
+    _drawOrderChanged = true;
 }
 
 void Skeleton::ResetDrawOrder() {
+    // Every frame starts from the setup pose: most skeletons never change their order.
+    if (!_drawOrderChanged && _drawOrder.size() == _slots.size()) return;
     _drawOrder.resize(_slots.size());
     for (size_t i = 0; i < _slots.size(); ++i) _drawOrder[i] = &_slots[i];
+    _drawOrderChanged = false;
 }
 
 bool Skeleton::SetSkin(std::string_view skinName) {

@@ -105,6 +105,7 @@ private:
     std::vector<Bone> _bones;  // never resized after construction: bones point at their parents
     std::vector<Slot> _slots;
     std::vector<Slot*> _drawOrder;
+    bool _drawOrderChanged = false;  // since the last reset to the setup order
     const Skin* _skin = nullptr;
     const Skin* _defaultSkin = nullptr;
     Vector2 _position;

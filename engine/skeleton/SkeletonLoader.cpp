@@ -292,7 +292,9 @@ void Reader::ReadRegion(Skin& skin, int slotIndex, const std::string& key, const
     region.name = key;
     // The image defaults to the attachment's own name, which defaults to its key.
     region.path = Text(value, "path", Text(value, "name", key, element), element);
-    region.imagePath = (_folder / "images" / (region.path + ".png")).generic_string();
+    // Folded lexically: a path that climbs out to another skeleton's pictures names the same file as that
+    // skeleton does (one texture), and needs no images folder of its own to climb through.
+    region.imagePath = (_folder / "images" / (region.path + ".png")).lexically_normal().generic_string();
     region.x = Number(value, "x", 0, element);
     region.y = Number(value, "y", 0, element);
     region.rotation = Number(value, "rotation", 0, element);

@@ -11,12 +11,32 @@ namespace {
 
 // Shortest way round: blending 170 towards -170 passes through 180, not 0.
 float BlendAngle(float current, float target, float alpha) {
-    float delta = std::remainder(target - current, 360.0f);
+    float delta = target - current;
+    // Within half a turn the remainder is the difference itself; most frames never wrap.
+    if (delta > 180.0f || delta < -180.0f) delta = std::remainder(delta, 360.0f);
     return current + delta * alpha;
 }
 
 float Blend(float current, float target, float alpha) {
     return current + (target - current) * alpha;
+}
+
+// A channel count known at compile time lets the copy be a few moves instead
+// of a call to memmove, which would cost more than the sampling.
+void CopyChannels(float* to, const float* from, size_t channels) {
+    switch (channels) {
+        case 4:
+            to[3] = from[3];
+            [[fallthrough]];
+        case 3:
+            to[2] = from[2];
+            [[fallthrough]];
+        case 2:
+            to[1] = from[1];
+            [[fallthrough]];
+        default:
+            to[0] = from[0];
+    }
 }
 
 }  // namespace
@@ -26,29 +46,108 @@ int FindKey(std::span<const float> times, float time) {
     return static_cast<int>(it - times.begin()) - 1;
 }
 
+int FindKeyFrom(std::span<const float> times, float time, int remembered) {
+    const int count = static_cast<int>(times.size());
+    // Key k covers [times[k], times[k + 1]); -1 covers everything before the first key.
+    auto covers = [&](int k) {
+        if (k < -1 || k >= count) return false;
+        bool after = k < 0 || times[static_cast<size_t>(k)] <= time;
+        bool before = k + 1 >= count || time < times[static_cast<size_t>(k) + 1];
+        return after && before;
+    };
+    if (covers(remembered)) return remembered;
+    if (remembered >= -1 && covers(remembered + 1)) return remembered + 1;
+    return FindKey(times, time);
+}
+
+CurveTimeline::CurveTimeline(int channels) : _channels(std::clamp(channels, 1, TimelineCursor::MAX_CHANNELS)) {}
+
 void CurveTimeline::AddKey(float time, std::span<const float> values, std::span<const CurveSegment> curves) {
     _times.push_back(time);
-    for (int c = 0; c < _channels; ++c) {
-        _values.push_back(c < static_cast<int>(values.size()) ? values[static_cast<size_t>(c)] : 0.0f);
-        _curves.push_back(c < static_cast<int>(curves.size()) ? curves[static_cast<size_t>(c)] : CurveSegment{});
+    _rates.push_back(HOLDS);  // the last key holds its values
+    for (size_t c = 0; c < static_cast<size_t>(_channels); ++c) _values.push_back(c < values.size() ? values[c] : 0);
+    // The previous key's segments end here.
+    if (_times.size() >= 2) PrepareSegments(_times.size() - 2);
+    _leaving.clear();
+    for (size_t c = 0; c < static_cast<size_t>(_channels); ++c) {
+        _leaving.push_back(c < curves.size() ? curves[c] : CurveSegment{});
+        _segments.push_back({_leaving.back().kind, -1});
     }
 }
 
+void CurveTimeline::PrepareSegments(size_t key) {
+    const size_t base = key * static_cast<size_t>(_channels), next = base + static_cast<size_t>(_channels);
+    const float t0 = _times[key], t1 = _times[key + 1];
+    bool holds = true;
+    for (size_t c = 0; c < static_cast<size_t>(_channels); ++c) {
+        const CurveSegment& curve = _leaving[c];
+        const float v0 = _values[base + c], v1 = _values[next + c];
+        if (curve.kind == CurveKind::Bezier) {
+            _segments[base + c].bezier = static_cast<int>(_beziers.size());
+            _beziers.emplace_back(t0, v0, t1, v1, curve);
+        }
+        bool flat = curve.kind == CurveKind::Stepped ||
+                    (v0 == v1 && (curve.kind == CurveKind::Linear || (curve.cy1 == v0 && curve.cy2 == v0)));
+        holds = holds && flat;
+    }
+    _rates[key] = holds || t1 <= t0 ? HOLDS : 1 / (t1 - t0);
+}
+
 bool CurveTimeline::Sample(float time, float* out) const {
-    int key = FindKey(_times, time);
-    if (key < 0) return false;
-    size_t base = static_cast<size_t>(key) * static_cast<size_t>(_channels);
-    if (key + 1 >= KeyCount()) {
-        for (int c = 0; c < _channels; ++c) out[c] = _values[base + static_cast<size_t>(c)];
-        return true;
+    TimelineCursor cursor;
+    const float* values = Sample(time, cursor);
+    if (values) CopyChannels(out, values, static_cast<size_t>(_channels));
+    return values != nullptr;
+}
+
+const float* CurveTimeline::Sample(float time, TimelineCursor& cursor) const {
+    // The channel count as a constant, so each copy of the loop below is unrolled.
+    switch (_channels) {
+        case 1:
+            return SampleChannels<1>(time, cursor);
+        case 2:
+            return SampleChannels<2>(time, cursor);
+        case 3:
+            return SampleChannels<3>(time, cursor);
+        default:
+            return SampleChannels<4>(time, cursor);
     }
-    float t0 = _times[static_cast<size_t>(key)], t1 = _times[static_cast<size_t>(key) + 1];
-    size_t next = base + static_cast<size_t>(_channels);
-    for (int c = 0; c < _channels; ++c) {
-        size_t i = static_cast<size_t>(c);
-        out[c] = EvaluateSegment(_curves[base + i], t0, _values[base + i], t1, _values[next + i], time);
+}
+
+template <size_t CHANNELS>
+const float* CurveTimeline::SampleChannels(float time, TimelineCursor& cursor) const {
+    float* out = cursor.values;
+    if (cursor.key != TimelineCursor::UNKNOWN && time == cursor.time)
+        return cursor.key < 0 ? nullptr : out;  // a frozen or finished entry: nothing can have changed
+    const int key = FindKey(_times, time, cursor.key);
+    cursor.key = key;
+    cursor.time = time;
+    if (key < 0) return nullptr;
+    const size_t base = static_cast<size_t>(key) * CHANNELS;
+    const float rate = _rates[static_cast<size_t>(key)];
+    if (rate == HOLDS) {
+        for (size_t c = 0; c < CHANNELS; ++c) out[c] = _values[base + c];
+        return out;
     }
-    return true;
+    // A key that does not hold has a later one.
+    const float along = (time - _times[static_cast<size_t>(key)]) * rate;
+    for (size_t c = 0; c < CHANNELS; ++c) {
+        const Segment& segment = _segments[base + c];
+        const float v0 = _values[base + c], v1 = _values[base + CHANNELS + c];
+        switch (segment.kind) {
+            case CurveKind::Stepped:
+                out[c] = v0;  // the segment ends before the next key
+                break;
+            case CurveKind::Bezier:
+                out[c] = _beziers[static_cast<size_t>(segment.bezier)].ValueAt(time);
+                break;
+            case CurveKind::Linear:
+            default:
+                out[c] = v0 + (v1 - v0) * along;
+                break;
+        }
+    }
+    return out;
 }
 
 BoneTimeline::BoneTimeline(BoneProperty property, int boneIndex)
@@ -93,12 +192,12 @@ BoneTimeline::BoneTimeline(BoneProperty property, int boneIndex)
     }
 }
 
-void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
+void BoneTimeline::Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const {
     Bone& bone = skeleton.GetBone(_boneIndex);
-    const BonePose& setup = bone.Data().setup;
+    const BonePose& setup = bone.Setup();
     BonePose& pose = bone.Local();
-    float v[2];
-    bool keyed = Sample(time, v);
+    const float* v = Sample(time, cursor);
+    bool keyed = v != nullptr;
     // Before the first key the setup value holds.
     auto offset = [&](int c) { return keyed ? v[c] : 0.0f; };
     auto factor = [&](int c) { return keyed ? v[c] : 1.0f; };
@@ -149,12 +248,11 @@ SlotColorTimeline::SlotColorTimeline(SlotColorProperty property, int slotIndex)
     if (property != SlotColorProperty::Rgb) _properties.push_back(MakePropertyId(PropertyKind::SlotAlpha, slotIndex));
 }
 
-void SlotColorTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
+void SlotColorTimeline::Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const {
     Slot& slot = skeleton.GetSlot(_slotIndex);
     const Color& setup = slot.Data().color;
-    float v[4];
     Color target = setup;
-    if (Sample(time, v)) {
+    if (const float* v = Sample(time, cursor)) {
         switch (_property) {
             case SlotColorProperty::Rgba:
                 target = {v[0], v[1], v[2], v[3]};
@@ -186,10 +284,10 @@ void AttachmentTimeline::AddKey(float time, std::string attachmentName) {
     _names.push_back(std::move(attachmentName));
 }
 
-void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
+void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const {
     if (alpha < DISCRETE_SWITCH_ALPHA) return;
     Slot& slot = skeleton.GetSlot(_slotIndex);
-    int key = FindKey(_times, time);
+    int key = cursor.key = FindKey(_times, time, cursor.key);
     if (key < 0) {
         slot.SetAttachment(skeleton.SetupAttachment(_slotIndex));
         return;
@@ -209,9 +307,9 @@ void DrawOrderTimeline::AddKey(float time, std::vector<int> order) {
     _orders.push_back(std::move(order));
 }
 
-void DrawOrderTimeline::Apply(Skeleton& skeleton, float time, float alpha) const {
+void DrawOrderTimeline::Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const {
     if (alpha < DISCRETE_SWITCH_ALPHA) return;
-    int key = FindKey(_times, time);
+    int key = cursor.key = FindKey(_times, time, cursor.key);
     const std::vector<int>* order = key < 0 ? nullptr : &_orders[static_cast<size_t>(key)];
     if (order && !order->empty()) {
         skeleton.SetDrawOrder(*order);
@@ -226,7 +324,7 @@ void BlendPropertyToSetup(Skeleton& skeleton, PropertyId property, float alpha) 
     if (kind <= PropertyKind::BoneShearY) {
         Bone& bone = skeleton.GetBone(index);
         BonePose& pose = bone.Local();
-        const BonePose& setup = bone.Data().setup;
+        const BonePose& setup = bone.Setup();
         switch (kind) {
             case PropertyKind::BoneRotate:
                 pose.rotation = BlendAngle(pose.rotation, setup.rotation, alpha);

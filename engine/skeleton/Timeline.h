@@ -49,10 +49,31 @@ constexpr float DISCRETE_SWITCH_ALPHA = 0.5f;
 // Moves one property `alpha` of the way back to its setup value.
 void BlendPropertyToSetup(Skeleton& skeleton, PropertyId property, float alpha);
 
+// What a playing track entry remembers of one timeline from frame to frame:
+// the key segment the last sampled time fell in and the values sampled. It
+// is only a hint: a time outside the remembered segment is looked up afresh,
+// so seeking back, looping and a reused entry stay right, and the values are
+// reused only for the very same time (a frozen or finished entry).
+struct TimelineCursor {
+    static constexpr int MAX_CHANNELS = 4;
+    static constexpr int UNKNOWN = -2;  // nothing remembered; -1 is "before the first key"
+
+    int key = UNKNOWN;
+    float time = 0;  // the time last sampled
+    float values[MAX_CHANNELS] = {};
+};
+
 class Timeline {
 public:
     virtual ~Timeline() = default;
-    virtual void Apply(Skeleton& skeleton, float time, float alpha) const = 0;
+    // Poses the skeleton at `time`; the cursor carries what the timeline
+    // remembers between calls for one playing entry.
+    virtual void Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const = 0;
+    // The same with nothing remembered.
+    void Apply(Skeleton& skeleton, float time, float alpha) const {
+        TimelineCursor cursor;
+        Apply(skeleton, time, alpha, cursor);
+    }
     // Time of the last key.
     virtual float Duration() const = 0;
     const std::vector<PropertyId>& Properties() const { return _properties; }
@@ -61,11 +82,15 @@ protected:
     std::vector<PropertyId> _properties;
 };
 
-// Keys of one or more float channels, each key carrying the curve of the
-// segment that leaves it, per channel.
+// Keys of one to four float channels, each key carrying the curve of the
+// segment that leaves it, per channel. Segments are made ready to evaluate
+// as keys are added: a Bézier keeps its time and value cubics, and a
+// segment along which no channel changes is marked as holding, so sampling
+// it costs a copy.
 class CurveTimeline : public Timeline {
 public:
-    explicit CurveTimeline(int channels) : _channels(channels) {}
+    // Clamped to 1..TimelineCursor::MAX_CHANNELS.
+    explicit CurveTimeline(int channels);
 
     int Channels() const { return _channels; }
     int KeyCount() const { return static_cast<int>(_times.size()); }
@@ -75,12 +100,32 @@ public:
     // The channel values at `time`; false (and `out` untouched) before the
     // first key, where the property keeps its setup value.
     bool Sample(float time, float* out) const;
+    // The same, starting from what the cursor remembers and updating it:
+    // the values (in the cursor), or null before the first key.
+    const float* Sample(float time, TimelineCursor& cursor) const;
 
 protected:
+    // One channel's curve from a key to the next, as sampling needs it.
+    struct Segment {
+        CurveKind kind = CurveKind::Linear;
+        int bezier = -1;  // a Bézier's sampler in _beziers, once the next key is known
+    };
+    static constexpr float HOLDS = -1;  // a rate that marks a key whose values hold until the next
+
+    // Readies the segments leaving `key`, whose next key has just been added.
+    void PrepareSegments(size_t key);
+    template <size_t CHANNELS>
+    const float* SampleChannels(float time, TimelineCursor& cursor) const;
+
     int _channels;
     std::vector<float> _times;
-    std::vector<float> _values;         // key-major, _channels per key
-    std::vector<CurveSegment> _curves;  // the same layout
+    // Per key: 1 / the time to the next key, or HOLDS when no channel changes
+    // until then (always for the last key).
+    std::vector<float> _rates;
+    std::vector<float> _values;          // key-major, _channels per key
+    std::vector<Segment> _segments;      // the same layout
+    std::vector<CurveSegment> _leaving;  // the curves given with the last key, until the next arrives
+    std::vector<BezierSampler> _beziers;
 };
 
 enum class BoneProperty { Rotate, Translate, TranslateX, TranslateY, Scale, ScaleX, ScaleY, Shear, ShearX, ShearY };
@@ -88,7 +133,8 @@ enum class BoneProperty { Rotate, Translate, TranslateX, TranslateY, Scale, Scal
 class BoneTimeline final : public CurveTimeline {
 public:
     BoneTimeline(BoneProperty property, int boneIndex);
-    void Apply(Skeleton& skeleton, float time, float alpha) const override;
+    using Timeline::Apply;
+    void Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const override;
     BoneProperty Property() const { return _property; }
     int BoneIndex() const { return _boneIndex; }
 
@@ -102,7 +148,8 @@ enum class SlotColorProperty { Rgba, Rgb, Alpha };
 class SlotColorTimeline final : public CurveTimeline {
 public:
     SlotColorTimeline(SlotColorProperty property, int slotIndex);
-    void Apply(Skeleton& skeleton, float time, float alpha) const override;
+    using Timeline::Apply;
+    void Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const override;
     int SlotIndex() const { return _slotIndex; }
 
 private:
@@ -115,7 +162,8 @@ public:
     explicit AttachmentTimeline(int slotIndex);
     // An empty name clears the slot.
     void AddKey(float time, std::string attachmentName);
-    void Apply(Skeleton& skeleton, float time, float alpha) const override;
+    using Timeline::Apply;
+    void Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const override;
     float Duration() const override { return _times.empty() ? 0 : _times.back(); }
 
 private:
@@ -129,7 +177,8 @@ public:
     DrawOrderTimeline();
     // `order` lists slot indexes back to front; empty means the setup order.
     void AddKey(float time, std::vector<int> order);
-    void Apply(Skeleton& skeleton, float time, float alpha) const override;
+    using Timeline::Apply;
+    void Apply(Skeleton& skeleton, float time, float alpha, TimelineCursor& cursor) const override;
     float Duration() const override { return _times.empty() ? 0 : _times.back(); }
 
 private:
@@ -139,5 +188,15 @@ private:
 
 // Index of the last key at or before `time`, or -1 before the first.
 int FindKey(std::span<const float> times, float time);
+// The same, trying the remembered key and the one after it first (time
+// mostly moves forward a little between frames).
+int FindKeyFrom(std::span<const float> times, float time, int remembered);
+inline int FindKey(std::span<const float> times, float time, int remembered) {
+    // Most frames stay inside the remembered segment.
+    if (remembered >= 0 && static_cast<size_t>(remembered) + 1 < times.size() &&
+        times[static_cast<size_t>(remembered)] <= time && time < times[static_cast<size_t>(remembered) + 1])
+        return remembered;
+    return FindKeyFrom(times, time, remembered);
+}
 
 }  // namespace engine::skeleton

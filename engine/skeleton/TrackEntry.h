@@ -5,6 +5,7 @@
 // been handed out, and must not be kept past it.
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/AnimationListeners.h"
@@ -83,6 +84,13 @@ private:
     TrackEntry* _mixingFrom = nullptr;
     TrackEntry* _next = nullptr;
     AnimationListeners _listeners;
+    // One per timeline of the animation: what sampling remembers between
+    // frames. Posing does not change what the entry plays, hence mutable.
+    mutable std::vector<TimelineCursor> _cursors;
+    // While fading in over another entry: the properties only that entry's
+    // animation keys, worked out once for the pair of animations.
+    mutable const Animation* _outgoingAnimation = nullptr;
+    mutable std::vector<PropertyId> _onlyOutgoing;
 };
 
 }  // namespace engine::skeleton

@@ -68,12 +68,17 @@ void Text::EnsureLayout(float pixelScale) {
         return;
     }
     if (pixelScale <= 0) pixelScale = 1;
-    Built wanted{_text, f, fontSize, minFontSize, rect->GetRect().Size(), wrap, overflow, lineSpacing, pixelScale};
-    if (wanted == _built) return;
-    _built = wanted;
+    const Vector2 box = rect->GetRect().Size();
+    // Compared field by field: building a Built to compare would copy the text, an allocation a frame
+    // for a text too long for the string's inline buffer.
+    if (_built.text == _text && _built.font == f && _built.fontSize == fontSize && _built.minFontSize == minFontSize &&
+        _built.box == box && _built.wrap == wrap && _built.overflow == overflow && _built.lineSpacing == lineSpacing &&
+        _built.scale == pixelScale)
+        return;
+    _built = Built{_text, f, fontSize, minFontSize, box, wrap, overflow, lineSpacing, pixelScale};
     ++_rebuilds;
 
-    const float widthPixels = wanted.box.x * pixelScale, heightPixels = wanted.box.y * pixelScale;
+    const float widthPixels = box.x * pixelScale, heightPixels = box.y * pixelScale;
     int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
     if (overflow == TextOverflow::Shrink) {
         // The largest size at which everything fits, by halving the range of sizes.

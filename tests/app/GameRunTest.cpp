@@ -3,13 +3,14 @@
 // are refused with a reason.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/StopSignal.h"
@@ -49,6 +50,26 @@ TEST(GameRunTest, AStopSignalEndsTheRunWithTheStoreSaved) {
         EXPECT_TRUE(std::filesystem::exists(data / engine::PrefsStore::FILE_NAME)) << name;
         EXPECT_FALSE(std::filesystem::exists(data / (std::string(engine::PrefsStore::FILE_NAME) + "-wal"))) << name;
     }
+}
+
+TEST(GameRunTest, TheRunFiguresCanGoToStandardOutput) {
+    testsupport::TempDirectory dir;
+    const auto output = dir.Path() / "output.txt";
+    ASSERT_EQ(ChildProcess::Run(GAME,
+                                {"--headless", "--frames", "3", "--content", CONTENT, "--data",
+                                 (dir.Path() / "data").string(), "--stats", "-"},
+                                output, 60s),
+              0)
+        << ChildProcess::ReadText(output);
+    // Standard error shares the file: the summary is the block from "{" to "}" at the start of a line.
+    const std::string text = ChildProcess::ReadText(output);
+    const size_t start = text.find("\n{\n"), end = text.find("\n}\n", start);
+    ASSERT_NE(end, std::string::npos) << text;
+    const auto summary = nlohmann::json::parse(text.substr(start + 1, end + 2 - start), nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << text;
+    EXPECT_EQ(summary["program"], "fabula");
+    EXPECT_EQ(summary["mode"], "headless");
+    EXPECT_EQ(summary["frames"], 3);
 }
 
 struct RefusalCase {
@@ -95,12 +116,6 @@ TEST(GameRunTest, AStartTheContentCannotHonourIsRefused) {
     }
 }
 
-// The ads service is built apart from the game; until the game links it, its
-// interface has no binding. Nothing else may go wrong.
-const char* const AWAITED_BINDINGS[] = {
-    "[E] Could not resolve value for type: services::ads::IAdsService",
-};
-
 TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError) {
     testsupport::TempDirectory dir;
     const auto log = dir.Path() / "game.log";
@@ -116,9 +131,7 @@ TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError
     EXPECT_EQ(written.find("Failed to find GameLoader"), std::string::npos);
     std::istringstream lines(written);
     for (std::string line; std::getline(lines, line);) {
-        bool awaited =
-            std::find(std::begin(AWAITED_BINDINGS), std::end(AWAITED_BINDINGS), line) != std::end(AWAITED_BINDINGS);
-        EXPECT_FALSE(line.starts_with("[E]") && !awaited) << line;
+        EXPECT_FALSE(line.starts_with("[E]")) << line;
         EXPECT_FALSE(line.starts_with("[W]")) << line;
     }
 }

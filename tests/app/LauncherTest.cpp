@@ -35,11 +35,12 @@ TEST(ServiceOrderTest, StartUpLogsTheWholeSystemWideServiceOrder) {
     for (const std::string& message : harness.Log().Messages(engine::LogLevel::Info))
         if (message.find("services in order") != std::string::npos) lines.push_back(message);
     EXPECT_EQ(lines, std::vector<std::string>{
-                         "Start-up: 25 injection bindings; services in order: services::audio::SoundService, "
+                         "Start-up: 26 injection bindings; services in order: services::audio::SoundService, "
                          "services::audio::MusicService, services::player::GameOptionsService, "
                          "services::player::PlayerDataService, services::analytics::AnalyticsService, "
                          "services::notifications::LocalNotificationService, "
-                         "services::player::PlayerPrefsService, core::DelayedCallService, core::SceneLoaderService, "
+                         "services::player::PlayerPrefsService, services::ads::AdsService, core::DelayedCallService, "
+                         "core::SceneLoaderService, "
                          "ui::DialogsService, "
                          "services::localization::LocaleService"});
 }

@@ -24,8 +24,8 @@ TEST(UnlinkedLibraryTest, TheLauncherRefusesToStartAndNamesTheMissingServices) {
                   "core::AnalyticsSubsystem has none of its services (services::analytics::AnalyticsService): the "
                   "library that declares it is not linked into this program",
                   "core::NativeSubsystem has none of its services (services::notifications::LocalNotificationService, "
-                  "services::player::PlayerPrefsService): the library that declares them is not linked into this "
-                  "program",
+                  "services::player::PlayerPrefsService, services::ads::AdsService): the library that declares them "
+                  "is not linked into this program",
                   "core::DisplaySubsystem lacks ui::DialogsService, services::localization::LocaleService: the library "
                   "that declares them is not linked into this program",
                   "Fabula cannot start: services are missing from this build",

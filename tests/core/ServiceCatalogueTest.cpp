@@ -42,5 +42,18 @@ TEST(ServiceCatalogueTest, TwoServicesClaimingOnePlaceIsAnErrorAndTheFirstKeepsI
     EXPECT_EQ(entries[1].serviceName, "cataloguetest::Second");
 }
 
+TEST(ServiceCatalogueTest, AServiceLeftOutIsNotCreatedUntilTheListIsEmptiedAgain) {
+    engine::Engine engine(std::make_unique<engine::ManualClock>());
+    core::ServiceCatalogue::LeaveOut({"cataloguetest::Second"});
+    auto* without = engine::GameObject::Create("App")->AddComponent<Catalogued>();
+    core::ServiceCatalogue::LeaveOut({});
+    auto* with = engine::GameObject::Create("App")->AddComponent<Catalogued>();
+    auto services = without->GetAllServices();
+    ASSERT_EQ(services.size(), 2u);
+    EXPECT_NE(dynamic_cast<First*>(services[0]), nullptr);
+    EXPECT_NE(dynamic_cast<Third*>(services[1]), nullptr);
+    EXPECT_EQ(with->GetAllServices().size(), 3u);
+}
+
 }  // namespace
 }  // namespace cataloguetest

@@ -31,8 +31,9 @@ TEST_F(GameControllerTest, AFirstLaunchStartsTheFirstLevelWithoutTheMenuOrAnInte
     ASSERT_TRUE(StepUntilLogged("Start type new_game"));
     EXPECT_TRUE(Notifications().Contains("ShowView(GameScreen)"));
     EXPECT_FALSE(Notifications().Contains("ShowView(MainMenuDialog)"));
-    EXPECT_EQ(Ads().videos, Strings{});
-    EXPECT_EQ(Ads().banners, 1);
+    EXPECT_EQ(AdsAsked(), Strings{});
+    // The controller asked for the banner; level index 0 is below levelCountBannerAdDelay.
+    EXPECT_FALSE(Log().Contains("ADS -> Show Banner"));
     EXPECT_EQ(Analytics().calls, Strings{"LevelStart(normal, Level0001, 1, new_game, 1)"});
     EXPECT_EQ(engine::PlayerPrefs::GetInt("ads_run_count"), 1);
     EXPECT_EQ(Controller().LevelIndex(), 0);
@@ -59,7 +60,7 @@ TEST_F(GameControllerTest, AReturningPlayerSeesTheMenuWithHisLevelFrozenBehindIt
     Dispatch(NotificationType::StartGameFromMainMenu);
     EXPECT_TRUE(Log().Contains("Start type new_game"));
     EXPECT_EQ(Analytics().calls, Strings{"LevelStart(normal, Level0002, 2, new_game, 1)"});
-    EXPECT_EQ(Ads().videos, Strings{});  // the first start of the run skips its interstitial
+    EXPECT_EQ(AdsAsked(), Strings{});  // the first start of the run skips its interstitial
 }
 
 TEST_F(GameControllerTest, TwoCorrectAnswersWinTheLevelInTheOrderOfTheStageLoop) {
@@ -89,7 +90,8 @@ TEST_F(GameControllerTest, TwoCorrectAnswersWinTheLevelInTheOrderOfTheStageLoop)
                                      "StageFinish(normal, 0, win, 1, 0, Level0001, 1, 2, new_game, 0, 1)",
                                      "LevelFinish(normal, 7, win, 0, Level0001, 1, new_game, 0, 1)",
                                  }));
-    EXPECT_EQ(Ads().videos, (Strings{"after_level", "before_win_dialog"}));
+    // Both interstitials were not due yet (the first ones of a run are held back), so nothing was reported.
+    EXPECT_EQ(AdsAsked(), (Strings{"after_level", "before_win_dialog"}));
     EXPECT_EQ(Controller().LevelIndex(), 1);
 }
 
@@ -110,16 +112,42 @@ TEST_F(GameControllerTest, AWinPaysTheCoinsAndStoresTheProgress) {
     EXPECT_TRUE(Log().Contains("Level Complete"));
 }
 
-TEST_F(GameControllerTest, AWinWaitsASecondForTheDialogWhenAnInterstitialWasShown) {
-    StartAtFirstAnswers({.videoResult = true});
-    Answer(0);
-    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
-    Answer(1);
-    ASSERT_TRUE(StepUntilLogged("Level Complete"));
-    Wait(0.9);
-    EXPECT_FALSE(Notifications().Contains("ShowView(WinDialog)"));
-    Wait(0.2);
-    EXPECT_TRUE(Notifications().Contains("ShowView(WinDialog)"));
+struct DialogWaitCase {
+    const char* name;
+    bool win;
+    float fillRate;                // 0: the network never has an ad
+    float firstInterstitialDelay;  // 0: the first interstitials of the run are due
+    bool waits;                    // the dialog follows the ads service's answer 1 s later
+};
+
+// The answer is true while an interstitial is held back (or shown), false when a due one had nothing loaded.
+TEST_F(GameControllerTest, TheWinAndLoseDialogsWaitASecondOnlyWhenTheInterstitialAnswerIsTrue) {
+    const DialogWaitCase cases[] = {
+        {"win, interstitial held back", true, 1, 120, true},
+        {"win, due and nothing loaded", true, 0, 0, false},
+        {"loss, interstitial held back", false, 1, 120, true},
+        {"loss, due and nothing loaded", false, 0, 0, false},
+    };
+    for (const DialogWaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAtFirstAnswers({.adNetwork = {.fillRate = c.fillRate, .seed = 7}});
+        Settings().firstInterstitialDelay = c.firstInterstitialDelay;
+        const std::string dialog = c.win ? "ShowView(WinDialog)" : "ShowView(LoseDialog)";
+        if (c.win) {
+            Answer(0);
+            ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+            Answer(1);
+            ASSERT_TRUE(StepUntilLogged("Level Complete"));
+        } else {
+            Answer(1);
+            ASSERT_TRUE(StepUntilLogged("Lose Level"));
+        }
+        EXPECT_EQ(Notifications().Contains(dialog), !c.waits);
+        Wait(0.9);
+        EXPECT_EQ(Notifications().Contains(dialog), !c.waits);
+        Wait(0.2);
+        EXPECT_TRUE(Notifications().Contains(dialog));
+    }
 }
 
 TEST_F(GameControllerTest, AWrongAnswerLosesAndAContinuePlaysTheLostStageAgain) {
@@ -128,7 +156,7 @@ TEST_F(GameControllerTest, AWrongAnswerLosesAndAContinuePlaysTheLostStageAgain) 
     ASSERT_TRUE(StepUntilNotified("ShowView(LoseDialog)"));
     EXPECT_TRUE(Log().Contains("Lose Level"));
     EXPECT_FALSE(Notifications().Contains("GameStageComplete(1)"));
-    EXPECT_EQ(Ads().videos, Strings{"before_lose_dialog"});
+    EXPECT_EQ(AdsAsked(), Strings{"before_lose_dialog"});
     EXPECT_EQ(Analytics().CallsOf("StageFinish"),
               Strings{"StageFinish(normal, 0, lose, 1, 0, Level0001, 1, 1, new_game, 0, 1)"});
 
@@ -162,7 +190,8 @@ TEST_F(GameControllerTest, ReplayAndRepeatRestartTheSameLevelFromItsFirstStage) 
          NotificationType::GameReplayLevel,
          false,
          "replay_game",
-         {"LevelFinish(normal, 3, lose, 0, Level0001, 1, new_game, 0, 1)"}},  // lost 3.3 s in
+         // lost 3.3 s in; the lose dialog came 1 s later, as the run's first interstitial was held back
+         {"LevelFinish(normal, 4, lose, 0, Level0001, 1, new_game, 0, 1)"}},
         {"repeat after a win", NotificationType::GameRepeatLevel, true, "repeat_game", {}},
     };
     for (const RestartCase& c : cases) {
@@ -179,7 +208,7 @@ TEST_F(GameControllerTest, ReplayAndRepeatRestartTheSameLevelFromItsFirstStage) 
         }
         Level* level = CurrentLevel();
         size_t reported = Analytics().calls.size();
-        size_t videos = Ads().videos.size();
+        size_t videos = AdsAsked().size();
         Dispatch(c.command);
         ASSERT_TRUE(StepUntilLogged(std::string("Start type ") + c.startType));
         EXPECT_EQ(CurrentLevel(), level);
@@ -188,8 +217,8 @@ TEST_F(GameControllerTest, ReplayAndRepeatRestartTheSameLevelFromItsFirstStage) 
         Strings expected = c.analytics;
         expected.push_back(std::string("LevelStart(normal, Level0001, 1, ") + c.startType + ", 2)");
         EXPECT_EQ(after, expected);
-        EXPECT_EQ(Strings(Ads().videos.begin() + static_cast<std::ptrdiff_t>(videos), Ads().videos.end()),
-                  Strings{"before_level"});
+        Strings asked = AdsAsked();
+        EXPECT_EQ(Strings(asked.begin() + static_cast<std::ptrdiff_t>(videos), asked.end()), Strings{"before_level"});
         EXPECT_EQ(engine::PlayerPrefs::GetInt("ads_run_count"), 2);
         ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
         // Once the shroud is out, the next start skips its interstitial again.

@@ -1,6 +1,5 @@
 #include "tests/game/GameTestDoubles.h"
 
-#include "core/Inject.h"
 #include "engine/base/Format.h"
 
 namespace game::testing {
@@ -49,6 +48,21 @@ void RecordingProvider::LevelCompleteCount(int count) {
     calls.push_back(Call("LevelCompleteCount", count));
 }
 
+void RecordingProvider::VideoAdsWatch(const std::string& placement, const std::string& adType,
+                                      const std::string& result, bool connection) {
+    calls.push_back(Call("VideoAdsWatch", placement, adType, result, connection));
+}
+
+void RecordingProvider::VideoAdsStared(const std::string& adType, const std::string& placement,
+                                       const std::string& result, bool connection) {
+    calls.push_back(Call("VideoAdsStared", adType, placement, result, connection));
+}
+
+void RecordingProvider::VideoAdsAvailable(const std::string& adType, const std::string& placement,
+                                          const std::string& result, bool connection) {
+    calls.push_back(Call("VideoAdsAvailable", adType, placement, result, connection));
+}
+
 void RecordingProvider::RateUs(const std::string& showReason, int rateResult) {
     calls.push_back(Call("RateUs", showReason, rateResult));
 }
@@ -65,24 +79,4 @@ void RecordingProvider::LoseDialogContinueCoins() {
     calls.push_back("LoseDialogContinueCoins()");
 }
 
-bool RecordingAds::ShowVideo(bool rewarded, std::string_view source,
-                             const services::ads::RewardCallback& rewardCallback, bool) {
-    videos.emplace_back(source);
-    if (rewardCallback) _rewardCallback = rewardCallback;
-    if (rewarded && rewardedResult) videoPlaying = true;
-    return rewarded ? rewardedResult : videoResult;
-}
-
-void RecordingAds::PayReward() {
-    videoPlaying = false;
-    services::ads::RewardCallback reward = std::move(_rewardCallback);
-    _rewardCallback = {};
-    if (reward && reward.CanInvoke()) reward();
-}
-
 }  // namespace game::testing
-
-FABULA_INJECTION(game::testing::RecordingAds, {
-    inject.Base<core::Service>();
-    inject.Alias<services::ads::IAdsService>();
-});

@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "services/analytics/AnalyticsService.h"
+#include "tests/support/AdTestSupport.h"
 
 namespace game::testing {
 
@@ -46,14 +47,19 @@ std::vector<std::string> NotificationLog::From(const std::string& from) const {
     return first == entries.end() ? entries : std::vector<std::string>(first, entries.end());
 }
 
-ContentLinks GameContent(const std::string& catalogue) {
+ContentLinks GameContent(const std::string& catalogue, bool shippedLevels) {
     ContentLinks links;
-    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "scenes.json"})
+    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "scenes.json"})
         links.emplace_back(shipped, SHIPPED / shipped);
-    for (const char* own : {"Levels", "skeletons", "views", "localization"}) links.emplace_back(own, DATA / own);
+    const std::filesystem::path& levels = shippedLevels ? SHIPPED : DATA;
+    for (const char* own : {"Levels", "skeletons", "localization"}) links.emplace_back(own, levels / own);
+    links.emplace_back("views", DATA / "views");
     links.emplace_back("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
     links.emplace_back("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
-    links.emplace_back("settings/GameSettings.json", DATA / catalogue);
+    links.emplace_back("settings/GameSettings.json",
+                       shippedLevels ? SHIPPED / "settings/GameSettings.json" : DATA / catalogue);
+    links.emplace_back("settings/AdsSettings.json", SHIPPED / "settings/AdsSettings.json");
+    links.emplace_back("settings/AnalyticsSettings.json", SHIPPED / "settings/AnalyticsSettings.json");  // offline
     return links;
 }
 
@@ -63,34 +69,27 @@ GameTest::~GameTest() {
 
 void GameTest::Stop() {
     _harness.reset();
+    testsupport::WallClockFromTheSystem();
     if (_data) engine::PlayerPrefs::Close();
     _data.reset();
     _content.reset();
     _notifications.entries.clear();
 }
 
-void GameTest::Start(Boot boot) {
-    Launch(std::move(boot));
-    ASSERT_TRUE(StepUntil([] { return GameController::instance != nullptr; }));
-}
-
 void GameTest::Launch(Boot boot) {
     Stop();
-    _content = std::make_unique<ContentFolder>(boot.content ? *boot.content : GameContent(boot.catalogue));
+    _content = std::make_unique<ContentFolder>(
+        boot.content ? *boot.content : GameContent(boot.catalogue, boot.shippedLevels), boot.adNetwork);
     _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
     engine::PlayerPrefs::Open(_data->Path());
     engine::PlayerPrefs::SetString("Language", boot.language);
     if (boot.seed) boot.seed();
 
     fabula_testing::AppHarness::Options options;
-    options.extend = [this, &boot](core::App& app) {
-        auto* services = app.AddSubsystem<fabula_testing::TestSubsystem>();
-        _ads = services->Add<RecordingAds>();
-        _ads->videoResult = boot.videoResult;
-    };
     options.beforeBoot = [this, width = boot.width, height = boot.height](engine::Engine& engine) {
         engine::Resources::SetRoot(_content->Path());
         engine.Scenes().SetBuildList({"scenes/Main"});
+        testsupport::WallClockFollows(engine);  // the ads' pacing reads the wall clock
         if (width > 0) {
             ASSERT_TRUE(engine.Extension<engine::Renderer>().Open(engine::RenderMode::Offscreen, width, height));
         }
@@ -98,8 +97,36 @@ void GameTest::Launch(Boot boot) {
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
     _notifications.Attach(Harness().App());
     _analytics.calls.clear();
-    dynamic_cast<services::analytics::AnalyticsService&>(*core::App::Get<services::analytics::IAnalyticsService>())
-        .AddProvider(&_analytics);
+}
+
+void GameTest::Start(Boot boot) {
+    Launch(std::move(boot));
+    ASSERT_TRUE(StepUntil([] { return GameController::instance != nullptr; }));
+    // The ads service started the providers when it ran; from now on the recording one hears it all too.
+    auto& analytics =
+        dynamic_cast<services::analytics::AnalyticsService&>(*core::App::Get<services::analytics::IAnalyticsService>());
+    ASSERT_EQ(analytics.Providers().size(), 3u);
+    analytics.AddProvider(&_analytics);
+}
+
+services::ads::AdsService& GameTest::Ads() {
+    return dynamic_cast<services::ads::AdsService&>(*core::App::Get<services::ads::IAdsService>());
+}
+
+engine::BuiltInAdNetwork& GameTest::AdNetwork() {
+    return dynamic_cast<engine::BuiltInAdNetwork&>(engine::AdMediation::Current());
+}
+
+std::vector<std::string> GameTest::AdsAsked() {
+    const std::string prefix = "[services::ads::AdsService] ADS -> Try show video: ";
+    std::vector<std::string> placements;
+    for (const std::string& line : Log().Messages(engine::LogLevel::Info))
+        if (line.starts_with(prefix)) placements.push_back(line.substr(prefix.size(), line.find(" |") - prefix.size()));
+    return placements;
+}
+
+bool GameTest::StepUntilAdsLoaded() {
+    return StepUntil([this] { return Ads().IsRewardVideoReady() && Ads().IsInterstitialReady(); });
 }
 
 void GameTest::StartAtFirstAnswers(Boot boot) {

@@ -3,8 +3,10 @@
 // test: the shipped ui/, scenes/, localization/ and audio/ beside the test
 // levels (a four-bone skeleton, two-stage Level0001, Level0002 and Level0003
 // of one stage each, broken Level0009), plain views that do nothing by
-// themselves, and a settings folder. A recording provider hears every report
-// of the analytics service; the ads service is a recording stand-in. The
+// themselves, and a settings folder with the shipped ad and analytics
+// account values and the built-in ad network's settings of the test. A recording provider hears
+// every report of the analytics service; the ads are the real service over
+// the built-in network. The wall clock follows the engine's clock, and the
 // player's store is fresh for every test.
 #include <gtest/gtest.h>
 
@@ -19,14 +21,17 @@
 #include "core/App.h"
 #include "core/GameSettings.h"
 #include "core/NotificationParams.h"
+#include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "game/GameController.h"
 #include "game/Level.h"
 #include "game/LevelShroud.h"
+#include "services/ads/AdsService.h"
 #include "testing/AppHarness.h"
 #include "tests/game/GameTestDoubles.h"
+#include "tests/support/AdTestSupport.h"
 #include "tests/support/TempDirectory.h"
 
 namespace game::testing {
@@ -38,18 +43,22 @@ inline const std::filesystem::path DATA = FABULA_SOURCE_DIR "/tests/game/data";
 // What a content folder links to: each entry names a path in the folder and its target.
 using ContentLinks = std::vector<std::pair<std::string, std::filesystem::path>>;
 
-// The gameplay tests' folder: the shipped ui/, scenes/, images/, fonts/ and audio/ beside the test
-// levels, skeletons, plain views and texts, with `catalogue` as the game's settings.
-ContentLinks GameContent(const std::string& catalogue = "settings/GameSettings.json");
+// The gameplay tests' folder: the shipped ui/, scenes/, images/, fonts/, audio/ and animations/ beside the
+// test levels, skeletons, texts and plain views, with `catalogue` as the game's settings; with
+// `shippedLevels` the levels, their skeletons, texts and catalogue are the shipped ones. The ad and
+// analytics account values are the shipped ones.
+ContentLinks GameContent(const std::string& catalogue = "settings/GameSettings.json", bool shippedLevels = false);
 
-// A content folder of links.
+// A content folder of links, with the built-in ad network's settings of the test written into it.
 class ContentFolder {
 public:
-    explicit ContentFolder(const ContentLinks& links) {
+    explicit ContentFolder(const ContentLinks& links, const engine::BuiltInAdNetworkSettings& adNetwork = {}) {
         for (const auto& [name, target] : links) {
             std::filesystem::create_directories((_root.Path() / name).parent_path());
             std::filesystem::create_symlink(target, _root.Path() / name);
         }
+        std::filesystem::create_directories(_root.Path() / "settings");
+        testsupport::WriteAdNetworkSettings(_root.Path() / "settings/AdNetwork.json", adNetwork);
     }
     const std::filesystem::path& Path() const { return _root.Path(); }
 
@@ -71,15 +80,17 @@ public:
 // How a test starts the game.
 struct Boot {
     std::string catalogue = "settings/GameSettings.json";
-    // Another content folder than GameContent(catalogue).
+    bool shippedLevels = false;
+    // Runs with the store open, before the App starts (to seed progress).
+    std::function<void()> seed{};
+    // How the built-in ad network behaves; seeded, so a run gives the same ad events.
+    engine::BuiltInAdNetworkSettings adNetwork{.seed = 7};
+    // Another content folder than GameContent(catalogue, shippedLevels).
     std::optional<ContentLinks> content{};
     std::string language = "English";
     // Draws offscreen at this size in pixels; 0: headless.
     int width = 0;
     int height = 0;
-    // Runs with the store open, before the App starts (to seed progress).
-    std::function<void()> seed{};
-    bool videoResult = false;
 };
 
 class GameTest : public ::testing::Test {
@@ -118,7 +129,12 @@ protected:
     engine::MemoryLogSink& Log() { return _harness->Log(); }
     fabula_testing::AppHarness& Harness() { return *_harness; }
     RecordingProvider& Analytics() { return _analytics; }
-    RecordingAds& Ads() { return *_ads; }
+    services::ads::AdsService& Ads();
+    engine::BuiltInAdNetwork& AdNetwork();
+    // The placements asked of the ads service so far, in order, as it logs them.
+    std::vector<std::string> AdsAsked();
+    // Steps until the interstitial and the rewarded video are loaded.
+    bool StepUntilAdsLoaded();
     NotificationLog& Notifications() { return _notifications; }
 
 private:
@@ -126,7 +142,6 @@ private:
     std::unique_ptr<testsupport::TempDirectory> _data;
     std::unique_ptr<fabula_testing::AppHarness> _harness;
     RecordingProvider _analytics;
-    RecordingAds* _ads = nullptr;
     NotificationLog _notifications;
 };
 

@@ -87,7 +87,8 @@ TEST_F(GameScreenTest, AfterOneAnswerTheOthersOfTheStageDoNothingAndStaySilent) 
     Tap(AnswerAt(1));
     Tap(AnswerAt(0));
     EXPECT_EQ(Notifications().Count("GameOnAnswer(0)") + Notifications().Count("GameOnAnswer(1)"), 1u);
-    EXPECT_EQ(std::count(Sounds().begin(), Sounds().end(), "answer"), 0);
+    const std::vector<std::string> sounds = Sounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "answer"), 0);
     EXPECT_TRUE(AnswerAt(1)->isBlocked);
 }
 

@@ -20,9 +20,10 @@ using core::ViewName;
 class LoseDialogTest : public testing::ScreensTest {
 protected:
     // Loses in the second stage: the first answered right, the second wrong.
-    GameLoseDialog* LoseInTheSecondStage(int coins = 0) {
+    GameLoseDialog* LoseInTheSecondStage(int coins = 0, std::optional<engine::BuiltInAdNetworkSettings> network = {}) {
         game::testing::Boot boot = testing::ScreensBoot();
         boot.seed = [coins] { engine::PlayerPrefs::SetInt("player_coins", coins); };
+        if (network) boot.adNetwork = *network;
         StartAtFirstAnswers(std::move(boot));
         TapAnswer(0);
         EXPECT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
@@ -60,7 +61,7 @@ TEST_F(LoseDialogTest, ASecondStageLossOffersToGoOnUnderATenSecondCountdown) {
     Step();
     EXPECT_EQ(Seconds(lose), "1");
     ASSERT_TRUE(StepUntilNotified("GameReplayLevel"));
-    EXPECT_EQ(Ads().videos.back(), "lose_dialog_restart");
+    EXPECT_EQ(AdsAsked().back(), "lose_dialog_restart");
     EXPECT_TRUE(StepUntilLogged("Start type replay_game"));
     EXPECT_EQ(CurrentLevel()->currentStageIndex, 0);
 }
@@ -77,7 +78,7 @@ TEST_F(LoseDialogTest, AFirstStageLossOnlyCountsThreeSecondsAndRestarts) {
     EXPECT_FALSE(Notifications().Contains("GameReplayLevel"));
     EXPECT_FALSE(Offered(lose->buttonLoseIt));
     ASSERT_TRUE(StepUntilNotified("GameReplayLevel", 1.0));
-    EXPECT_EQ(Ads().videos.back(), "lose_dialog_restart");
+    EXPECT_EQ(AdsAsked().back(), "lose_dialog_restart");
     EXPECT_TRUE(StepUntilClosed(ViewName::LoseDialog));
 }
 
@@ -109,27 +110,29 @@ TEST_F(LoseDialogTest, GoingOnForAVideoHoldsTheCountdownWhileItPlays) {
     GameLoseDialog* lose = LoseInTheSecondStage();
     ASSERT_NE(lose, nullptr);
     ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
-    Ads().rewardedResult = true;
+    ASSERT_TRUE(StepUntilAdsLoaded());
     Tap(lose->buttonViewAds.Get());
     EXPECT_EQ(Analytics().CallsOf("AddContinueLevelFree"), std::vector<std::string>{"AddContinueLevelFree()"});
-    EXPECT_EQ(Ads().videos.back(), "add_continue_level_free");
+    EXPECT_EQ(AdsAsked().back(), "add_continue_level_free");
     EXPECT_FALSE(lose->buttonViewAds->interactable);
+    EXPECT_TRUE(Ads().IsVideoPlaying());
     const float timer = lose->Timer();
-    Wait(12);  // longer than the whole countdown
+    Wait(0.8);
     EXPECT_FLOAT_EQ(lose->Timer(), timer);
-    EXPECT_FALSE(Notifications().Contains("GameReplayLevel"));
-    Ads().PayReward();
+    WatchVideo();
     EXPECT_TRUE(Notifications().Contains("GameContinueLevel"));
+    EXPECT_FALSE(Notifications().Contains("GameReplayLevel"));
     EXPECT_TRUE(StepUntilClosed(ViewName::LoseDialog));
     EXPECT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
 }
 
 TEST_F(LoseDialogTest, WithoutAVideoTheOfferStaysAndTheCountdownGoesOn) {
-    GameLoseDialog* lose = LoseInTheSecondStage();
+    GameLoseDialog* lose = LoseInTheSecondStage(0, engine::BuiltInAdNetworkSettings{.fillRate = 0, .seed = 7});
     ASSERT_NE(lose, nullptr);
     ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
     Tap(lose->buttonViewAds.Get());
     EXPECT_TRUE(lose->buttonViewAds->interactable);
+    EXPECT_NE(Open(ViewName::Alert), nullptr);  // the player is told the video is not ready
     const float timer = lose->Timer();
     Wait(1);
     EXPECT_LT(lose->Timer(), timer - 0.9f);
@@ -139,10 +142,10 @@ TEST_F(LoseDialogTest, AVideoClosedWithoutItsRewardLetsTheCountdownRunOn) {
     GameLoseDialog* lose = LoseInTheSecondStage();
     ASSERT_NE(lose, nullptr);
     ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
-    Ads().rewardedResult = true;
+    ASSERT_TRUE(StepUntilAdsLoaded());
     Tap(lose->buttonViewAds.Get());
-    Wait(2);
-    Ads().CloseVideo();
+    Wait(0.5);
+    CloseVideo();
     EXPECT_FALSE(lose->buttonViewAds->interactable);
     ASSERT_TRUE(StepUntilNotified("GameReplayLevel", 12));
     EXPECT_FALSE(Notifications().Contains("GameContinueLevel"));
@@ -153,7 +156,7 @@ TEST_F(LoseDialogTest, GivingUpAsksForItsInterstitialAndReplaysTheLevel) {
     ASSERT_NE(lose, nullptr);
     Wait(3.0 + GameLoseDialog::LOSE_IT_FADE_DURATION + 0.1);
     Tap(lose->buttonLoseIt.Get());
-    EXPECT_EQ(Ads().videos.back(), "lose_dialog_lose_it");
+    EXPECT_EQ(AdsAsked().back(), "lose_dialog_lose_it");
     EXPECT_TRUE(Notifications().Contains("GameReplayLevel"));
     EXPECT_NE(Analytics().CallsOf("LevelFinish").back().find("lose"), std::string::npos);
     EXPECT_TRUE(StepUntilClosed(ViewName::LoseDialog));

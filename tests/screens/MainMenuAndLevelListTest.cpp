@@ -99,7 +99,7 @@ TEST_F(MainMenuAndLevelListTest, APickedTileClosesTheListAndTheMenuAndStartsItsL
     ASSERT_NE(list, nullptr);
     Tap(Tiles(list)[1]);
     EXPECT_TRUE(Log().Contains("Level 2 clicked"));
-    EXPECT_EQ(Ads().videos, std::vector<std::string>{"start_from_level_list"});
+    EXPECT_EQ(AdsAsked(), std::vector<std::string>{"start_from_level_list"});
     EXPECT_FALSE(Controller().IsGamePaused());
     EXPECT_TRUE(Notifications().Contains("GameStartLevelAtIndex(1)"));
     EXPECT_TRUE(StepUntilClosed(ViewName::LevelsListDialog));
@@ -116,7 +116,7 @@ TEST_F(MainMenuAndLevelListTest, ClosingTheListTapsAsksForItsInterstitialAndResu
     ASSERT_TRUE(Controller().IsGamePaused());
     Tap(list->buttonClose.Get());
     EXPECT_EQ(Sounds().back(), "tap");
-    EXPECT_EQ(Ads().videos, std::vector<std::string>{"hide_level_list"});
+    EXPECT_EQ(AdsAsked(), std::vector<std::string>{"hide_level_list"});
     EXPECT_FALSE(Controller().IsGamePaused());
     EXPECT_TRUE(StepUntilClosed(ViewName::LevelsListDialog));
 }
@@ -126,7 +126,7 @@ TEST_F(MainMenuAndLevelListTest, TheBackKeyLeavesTheListAsItsCloseButtonDoes) {
     ASSERT_NE(OpenList(), nullptr);
     engine::PlatformEvents::Current().Inject(engine::PlatformEvent::KeyDown(engine::Key::Back));
     Step(2);
-    EXPECT_EQ(Ads().videos, std::vector<std::string>{"hide_level_list"});
+    EXPECT_EQ(AdsAsked(), std::vector<std::string>{"hide_level_list"});
     EXPECT_FALSE(Controller().IsGamePaused());
     EXPECT_TRUE(StepUntilClosed(ViewName::LevelsListDialog));
 }

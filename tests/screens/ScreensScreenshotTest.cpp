@@ -26,8 +26,9 @@ struct Size {
 
 class ScreensScreenshotTest : public testing::ScreensTest, public ::testing::WithParamInterface<Size> {
 protected:
-    void Boot(int lastLevel, const std::string& language = "English") {
+    void Boot(int lastLevel, const std::string& language = "English", float adFillRate = 1) {
         game::testing::Boot boot = testing::ScreensBoot();
+        boot.adNetwork.fillRate = adFillRate;
         boot.width = GetParam().width;
         boot.height = GetParam().height;
         boot.language = language;
@@ -121,9 +122,9 @@ TEST_P(ScreensScreenshotTest, RateUsDialog) {
 }
 
 TEST_P(ScreensScreenshotTest, AdNotReadyAlert) {
-    Boot(0);
+    Boot(0, "English", 0);  // the network never fills
     ToFirstAnswers();
-    Ads().OnAdNotReady().Invoke();
+    Ads().ShowVideo(true, "add_coins_after_level", {}, false);
     ASSERT_NE(StepUntilOpen(ViewName::Alert), nullptr);
     Compare("alert");
 }

@@ -24,7 +24,7 @@ game::testing::ContentLinks ScreensContent(const std::string& catalogue) {
         links.emplace_back(shipped, SHIPPED / shipped);
     links.emplace_back("Levels", SCREENS_DATA / "Levels");
     links.emplace_back("settings/UiSystemSettings.json", SHIPPED / "settings/UiSystemSettings.json");
-    for (const char* settings : {"GameAudioSettings", "AnalyticsSettings", "AdsSettings", "AdNetwork"})
+    for (const char* settings : {"GameAudioSettings", "AnalyticsSettings", "AdsSettings"})
         links.emplace_back(std::string("settings/") + settings + ".json",
                            SHIPPED / "settings" / (std::string(settings) + ".json"));
     links.emplace_back("settings/GameSettings.json", SCREENS_DATA / catalogue);
@@ -34,6 +34,7 @@ game::testing::ContentLinks ScreensContent(const std::string& catalogue) {
 game::testing::Boot ScreensBoot(const std::string& catalogue) {
     game::testing::Boot boot;
     boot.content = ScreensContent(catalogue);
+    boot.adNetwork.rewardedDuration = 1;
     return boot;
 }
 
@@ -126,6 +127,19 @@ void ScreensTest::TapAnswer(int index) {
                answer->GetTransform()->Parent()->LocalScale() == engine::Vector3::One();
     })) << "no answer " << index << " offered";
     Tap(Find(screen, path));
+}
+
+void ScreensTest::WatchVideo() {
+    ASSERT_TRUE(AdNetwork().IsShowingAd());
+    Wait(AdNetwork().Settings().rewardedDuration + 0.2);
+    AdNetwork().Close();
+    Step();
+}
+
+void ScreensTest::CloseVideo() {
+    ASSERT_TRUE(AdNetwork().IsShowingAd());
+    AdNetwork().Close();
+    Step();
 }
 
 void ScreensTest::WinFirstLevel() {

@@ -27,7 +27,7 @@ inline const std::filesystem::path SCREENS_DATA = FABULA_SOURCE_DIR "/tests/scre
 // The content folder: everything shipped but the levels and the catalogue.
 game::testing::ContentLinks ScreensContent(const std::string& catalogue = "settings/GameSettings.json");
 
-// Boot options for a game on the shipped screens.
+// Boot options for a game on the shipped screens; the built-in network's rewarded videos last a second.
 game::testing::Boot ScreensBoot(const std::string& catalogue = "settings/GameSettings.json");
 
 class ScreensTest : public game::testing::GameTest {
@@ -62,6 +62,11 @@ protected:
 
     // Plays the current stage's answer at `index` with a tap, once its buttons are offered.
     void TapAnswer(int index);
+    // The rewarded video the built-in network is showing, watched to its end and closed (its reward paid).
+    void WatchVideo();
+    // The video the built-in network is showing, closed at once (a rewarded one pays nothing).
+    void CloseVideo();
+
     // Plays Level0001 from its first answers to the win dialog with the right taps.
     void WinFirstLevel();
     int32_t Coins();

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -59,12 +60,6 @@ protected:
         Tap(Find(menu, "SafeArea/Settings"));
         return StepUntilOpen<GameSettingsDialog>(ViewName::SettingsDialog);
     }
-    // The settings over a running level.
-    GameSettingsDialog* OpenDuringALevel() {
-        StartAtFirstAnswers(testing::ScreensBoot());
-        Tap(Find(Open(ViewName::GameScreen), "SafeArea/Settings"));
-        return StepUntilOpen<GameSettingsDialog>(ViewName::SettingsDialog);
-    }
     engine::Vector2 PanelPoint(const GameSettingsDialog* dialog) {
         auto* panel = static_cast<engine::ui::RectTransform*>(Find(dialog, "SafeArea/Panel")->GetTransform());
         return engine::ui::RectCenterOnScreen(panel) - engine::Vector2{0, 60};
@@ -77,17 +72,22 @@ protected:
 };
 
 TEST_F(SettingsDialogTest, WhileOpenTheLevelIsPausedAndTheBannerHidden) {
-    GameSettingsDialog* settings = OpenDuringALevel();
+    // The second level: far enough for the banner.
+    StartAt(1);
+    Tap(Find(StepUntilOpen(ViewName::MainMenuDialog), "SafeArea/Play"));
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    ASSERT_TRUE(StepUntil([this] { return AdNetwork().Views().Banner() != nullptr; }));
+    Tap(Find(Open(ViewName::GameScreen), "SafeArea/Settings"));
+    auto* settings = StepUntilOpen<GameSettingsDialog>(ViewName::SettingsDialog);
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(Controller().IsGamePaused());
-    EXPECT_EQ(Ads().hiddenBanners, 1);
-    const int banners = Ads().banners;
+    EXPECT_EQ(AdNetwork().Views().Banner(), nullptr);
     Tap(settings->buttonBack.Get());
     EXPECT_EQ(Sounds().back(), "tap");
-    EXPECT_EQ(Ads().videos.back(), "hide_setting_window");
+    EXPECT_EQ(AdsAsked().back(), "hide_setting_window");
     ASSERT_TRUE(StepUntilClosed(ViewName::SettingsDialog));
     EXPECT_FALSE(Controller().IsGamePaused());
-    EXPECT_EQ(Ads().banners, banners + 1);
+    EXPECT_TRUE(StepUntil([this] { return AdNetwork().Views().Banner() != nullptr; }));
 }
 
 TEST_F(SettingsDialogTest, TheSwitchesStartFromTheStoredOptions) {
@@ -210,7 +210,8 @@ TEST_F(SettingsDialogTest, OnlyARightwardSwipeClosesIt) {
         const engine::Vector2 from = PanelPoint(settings);
         Swipe(from, from + c.move, 4);
         EXPECT_EQ(settings->IsClosing(), c.closes) << c.what;
-        EXPECT_EQ(Ads().videos.size(), c.closes ? 1u : 0u) << c.what;
+        const std::vector<std::string> asked = AdsAsked();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), "hide_setting_window"), c.closes ? 1 : 0) << c.what;
     }
 }
 

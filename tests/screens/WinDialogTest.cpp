@@ -25,7 +25,8 @@ protected:
         return Open<GameWinDialog>(ViewName::WinDialog);
     }
     size_t Asked(const std::string& placement) {
-        return static_cast<size_t>(std::count(Ads().videos.begin(), Ads().videos.end(), placement));
+        const std::vector<std::string> asked = AdsAsked();
+        return static_cast<size_t>(std::count(asked.begin(), asked.end(), placement));
     }
 };
 
@@ -61,8 +62,9 @@ TEST_F(WinDialogTest, NextGoesOnToTheNextLevel) {
     ASSERT_NE(win, nullptr);
     Wait(3.6);
     Tap(win->nextButton.Get());
-    EXPECT_EQ(Ads().videos.back(), "win_dialog_continue");
-    EXPECT_NE(std::find(Sounds().begin(), Sounds().end(), "tap"), Sounds().end());
+    EXPECT_EQ(AdsAsked().back(), "win_dialog_continue");
+    const std::vector<std::string> sounds = Sounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "tap"), sounds.end());
     EXPECT_TRUE(Notifications().Contains("GameNextLevel"));
     EXPECT_TRUE(StepUntilClosed(ViewName::WinDialog));
     ASSERT_TRUE(StepUntilLogged("Start type new_game"));
@@ -75,7 +77,7 @@ TEST_F(WinDialogTest, RestartPlaysTheWonLevelAgainAsARepeat) {
     ASSERT_NE(win, nullptr);
     Wait(3.6);
     Tap(win->restartButton.Get());
-    EXPECT_EQ(Ads().videos.back(), "win_dialog_restart");
+    EXPECT_EQ(AdsAsked().back(), "win_dialog_restart");
     EXPECT_EQ(Controller().LevelIndex(), 0);
     EXPECT_TRUE(Notifications().Contains("GameRepeatLevel"));
     ASSERT_TRUE(StepUntilLogged("Start type repeat_game"));
@@ -85,13 +87,13 @@ TEST_F(WinDialogTest, RestartPlaysTheWonLevelAgainAsARepeat) {
 TEST_F(WinDialogTest, TheBonusForAVideoAddsFourTimesTheRewardOnce) {
     GameWinDialog* win = Win();
     ASSERT_NE(win, nullptr);
-    Ads().rewardedResult = true;
+    ASSERT_TRUE(StepUntilAdsLoaded());
     Tap(win->getX4Button.Get());
-    EXPECT_EQ(Ads().videos.back(), "add_coins_after_level");
+    EXPECT_EQ(AdsAsked().back(), "add_coins_after_level");
     EXPECT_EQ(Analytics().CallsOf("AddCoinsAfterLevel"), std::vector<std::string>{"AddCoinsAfterLevel()"});
     EXPECT_FALSE(win->getX4Button->interactable);
-    Wait(1.0);
-    Ads().PayReward();
+    EXPECT_EQ(Coins(), 50);
+    WatchVideo();
     EXPECT_EQ(Coins(), 250);
     Wait(GameWinDialog::COUNT_UP_DELAY + GameWinDialog::COUNT_UP_DURATION);
     EXPECT_EQ(win->playerCoinsText->GetText(), "250");
@@ -100,20 +102,24 @@ TEST_F(WinDialogTest, TheBonusForAVideoAddsFourTimesTheRewardOnce) {
 }
 
 TEST_F(WinDialogTest, WithoutAVideoTheBonusStaysOfferedAndNothingIsAdded) {
-    GameWinDialog* win = Win();
+    game::testing::Boot boot = testing::ScreensBoot();
+    boot.adNetwork.fillRate = 0;
+    GameWinDialog* win = Win(boot);
     ASSERT_NE(win, nullptr);
     Tap(win->getX4Button.Get());
-    EXPECT_EQ(Ads().videos.back(), "add_coins_after_level");
+    EXPECT_EQ(AdsAsked().back(), "add_coins_after_level");
     EXPECT_TRUE(win->getX4Button->interactable);
+    EXPECT_NE(Open(ViewName::Alert), nullptr);  // the player is told the video is not ready
     EXPECT_EQ(Coins(), 50);
 }
 
 TEST_F(WinDialogTest, AVideoClosedWithoutItsRewardAddsNothingAndTheBonusStaysSpent) {
     GameWinDialog* win = Win();
     ASSERT_NE(win, nullptr);
-    Ads().rewardedResult = true;
+    ASSERT_TRUE(StepUntilAdsLoaded());
     Tap(win->getX4Button.Get());
-    Ads().CloseVideo();
+    Wait(0.5);
+    CloseVideo();
     Wait(1.0);
     EXPECT_EQ(Coins(), 50);
     EXPECT_FALSE(win->getX4Button->interactable);

@@ -1,7 +1,9 @@
 #pragma once
 // A running App whose analytics service reads its own settings asset from a
 // temporary content folder, with the analytics SDK stand-ins writing to a
-// temporary data folder, so tests read exactly what each SDK received.
+// temporary data folder, so tests read exactly what each SDK received. The
+// ads service, which activates analytics when it runs, is left out: the
+// tests activate it themselves, when they need it.
 #include <fstream>
 #include <optional>
 #include <string>
@@ -33,7 +35,8 @@ public:
         engine::Device::SetDataDirectory(_prefs.Path());
         engine::AnalyticsSdks::Open(_prefs.Path());
         analytics::AnalyticsService::isInternet = false;
-        _app.emplace();
+        _app.emplace(std::vector<std::shared_ptr<core::SettingsAsset>>{},
+                     std::vector<std::string>{"services::ads::AdsService"});
     }
     ~AnalyticsRig() {
         _app.reset();

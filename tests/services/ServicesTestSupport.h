@@ -40,13 +40,15 @@ private:
 };
 
 // Boots the App with the given settings assets and steps it until every
-// subsystem runs. `beforeBoot` runs first (to seed the store).
+// subsystem runs, without the declared services named in `leaveOut`.
 class RunningApp {
 public:
-    explicit RunningApp(std::vector<std::shared_ptr<core::SettingsAsset>> settings = {}) {
+    explicit RunningApp(std::vector<std::shared_ptr<core::SettingsAsset>> settings = {},
+                        std::vector<std::string> leaveOut = {}) {
         fabula_testing::AppHarness::Options options;
         options.settings = std::move(settings);
         options.settingsObject = true;
+        options.leaveOut = std::move(leaveOut);
         _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
         _harness->StepUntilRunning();
     }

@@ -53,6 +53,7 @@ public:
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    int Port() const { return _port; }
     int Requests() const { return _requests; }
 
     // A loopback address where nothing listens (a port just freed).

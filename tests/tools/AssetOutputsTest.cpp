@@ -27,6 +27,7 @@ protected:
         Write(src / "characters/characters.json", R"({"kid": {}})");
         Write(src / "audio/sounds.json", R"({"about": "a note", "ui": {"tap": {}}})");
         Write(src / "music/menu.mid");
+        Write(src / "levels/Level0002.json", "{}");
         for (const char* output : OUTPUTS) Write(out / output);
     }
     static constexpr const char* OUTPUTS[] = {
@@ -36,6 +37,8 @@ protected:
         "skeletons/kid/kid.json",
         "audio/ui/tap.ogg",
         "music/menu.ogg",
+        "Levels/Level0002.json",
+        "skeletons/Level0002/Level0002.json",
     };
     testsupport::TempDirectory root;
     fs::path src = root.Path() / "content-src";
@@ -57,6 +60,8 @@ TEST_F(AssetOutputsTest, EachMissingOutputNamesItsSource) {
         {"skeletons/kid/kid.json", "characters/characters.json"},
         {"audio/ui/tap.ogg", "audio/sounds.json"},
         {"music/menu.ogg", "music/menu.mid"},
+        {"Levels/Level0002.json", "levels/Level0002.json"},
+        {"skeletons/Level0002/Level0002.json", "levels/Level0002.json"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);

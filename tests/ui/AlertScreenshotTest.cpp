@@ -7,7 +7,6 @@
 #include "engine/ui/RectTransform.h"
 #include "services/ads/IAdsService.h"
 #include "testing/ScreenshotCompare.h"
-#include "tests/ui/UnloadedAdsService.h"
 #include "tests/ui/ViewsTestSupport.h"
 
 namespace ui {
@@ -23,10 +22,8 @@ protected:
         testing::UseShippedContent();
         fabula_testing::AppHarness::Options options;
         options.settings = {engine::Resources::Load<core::UiSystemSettingsAsset>("settings/UiSystemSettings")};
-        options.extend = [](core::App& app) {
-            app.AddSubsystem<fabula_testing::TestSubsystem>()->Add<testing::UnloadedAdsService>();
-        };
         options.beforeBoot = [](engine::Engine& engine) {
+            testing::AdNetworkWithoutAds(engine);
             ASSERT_TRUE(engine.Extension<engine::Renderer>().Open(engine::RenderMode::Offscreen, WIDTH, HEIGHT));
         };
         Boot(std::move(options));

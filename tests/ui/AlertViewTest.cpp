@@ -12,9 +12,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "services/ads/IAdsService.h"
 #include "services/audio/SoundService.h"
 #include "services/localization/ILocaleService.h"
-#include "tests/ui/UnloadedAdsService.h"
 #include "tests/ui/ViewsTestSupport.h"
 
 namespace ui {
@@ -29,11 +29,7 @@ constexpr auto CENTRED = engine::ui::TextAnchor::MiddleCenter;
 
 class AlertViewTest : public testing::ViewsTest {
 protected:
-    void SetUp() override {
-        Boot({.extend = [](core::App& app) {
-            app.AddSubsystem<fabula_testing::TestSubsystem>()->Add<testing::UnloadedAdsService>();
-        }});
-    }
+    void SetUp() override { Boot({.beforeBoot = testing::AdNetworkWithoutAds}); }
 
     // Shows an alert whose close callback records the answer and the payload.
     AlertView* ShowAlert(AlertDialogType type, bool withCallback = true) {

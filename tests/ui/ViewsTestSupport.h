@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "core/NotificationParams.h"
 #include "core/UiSystemSettings.h"
+#include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
@@ -30,6 +31,13 @@ constexpr double FRAME = 1.0 / 30;
 
 inline void UseShippedContent() {
     engine::Resources::SetRoot(FABULA_SOURCE_DIR "/content");
+}
+
+// The built-in ad network of the engine about to boot never finds an ad, so
+// every rewarded request is refused and reported to the ads service's
+// OnAdNotReady handlers (the view manager's among them).
+inline void AdNetworkWithoutAds(engine::Engine&) {
+    dynamic_cast<engine::BuiltInAdNetwork&>(engine::AdMediation::Current()).Configure({.fillRate = 0, .seed = 1});
 }
 
 // A view template: a full-screen rectangle with a canvas group and a view controller.

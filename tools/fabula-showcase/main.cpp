@@ -1,9 +1,10 @@
 // fabula-showcase: opens the renderer and plays the showcase scene, the
 // place where engine drawing features are seen together.
-//   fabula-showcase [--page main|kit] [--offscreen | --headless] [--frames N] [--content DIR] [--size WxH]
+//   fabula-showcase [--page main|kit|levels] [--offscreen | --headless] [--frames N] [--content DIR] [--size WxH]
 //                   [--screenshot-at FRAME:PATH.png]... [--input-script FILE] [--log FILE] [--data DIR]
-// Pages: main (the engine's drawing features) and kit (the game's UI kit, its
-// characters in several poses, two backgrounds); --page picks the start scene.
+// Pages: main (the engine's drawing features), kit (the game's UI kit, its
+// characters in several poses, two backgrounds) and levels (the skeletons of
+// the compiled levels playing); --page picks the start scene.
 // It takes the game's launch options and treats them as the game does
 // (content and data folders, log file, stop signals, start scene). Offscreen
 // and headless runs advance exactly 1/60 s per frame (or --fixed-dt), so
@@ -29,7 +30,15 @@ namespace {
 const std::vector<std::pair<std::string_view, std::string>> PAGES = {
     {"main", "scenes/Showcase"},
     {"kit", "scenes/ShowcaseKit"},
+    {"levels", "scenes/ShowcaseLevels"},
 };
+
+// "main, kit, ...": the page names, for messages.
+std::string PageNames() {
+    std::string names;
+    for (const auto& p : PAGES) names += (names.empty() ? "" : ", ") + std::string(p.first);
+    return names;
+}
 
 // Takes "--page NAME" out of the arguments (the rest are the game's launch options);
 // returns the page's index, or -1 with `error` set.
@@ -38,13 +47,13 @@ int TakePage(std::vector<const char*>& args, std::string& error) {
     for (size_t i = 1; i < args.size(); ++i) {
         if (std::string_view(args[i]) != "--page") continue;
         if (i + 1 >= args.size()) {
-            error = "--page needs a name (main or kit)";
+            error = "--page needs a name (" + PageNames() + ")";
             return -1;
         }
         std::string_view name = args[i + 1];
         auto it = std::find_if(PAGES.begin(), PAGES.end(), [&](const auto& p) { return p.first == name; });
         if (it == PAGES.end()) {
-            error = "unknown page '" + std::string(name) + "' (pages: main, kit)";
+            error = "unknown page '" + std::string(name) + "' (pages: " + PageNames() + ")";
             return -1;
         }
         page = static_cast<int>(it - PAGES.begin());
@@ -94,5 +103,6 @@ int main(int argc, char** argv) {
         frames = last;  // without --frames: stop after the last screenshot
     }
     engine.Run(frames, deterministic ? step : 0);
+    if (!session.Finish(engine)) return session.ExitCode();
     return 0;
 }

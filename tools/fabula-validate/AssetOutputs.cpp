@@ -107,6 +107,14 @@ struct Finder {
         for (const auto& midi : FilesEndingWith(src / "music", ".mid"))
             Expect(midi, out / "music" / (Stem(midi, ".mid") + ".ogg"));
     }
+
+    void Levels() const {
+        for (const auto& level : FilesEndingWith(src / "levels", ".json")) {
+            const std::string name = Stem(level, ".json");
+            Expect(level, out / "Levels" / (name + ".json"));
+            Expect(level, out / "skeletons" / name / (name + ".json"));
+        }
+    }
 };
 
 }  // namespace
@@ -118,6 +126,7 @@ std::vector<std::string> AssetOutputs::Missing(const fs::path& sourceDir, const 
     finder.Skeletons();
     finder.Sounds();
     finder.Music();
+    finder.Levels();
     return missing;
 }
 

@@ -7,6 +7,7 @@
 //   characters/characters.json, each key <name> -> skeletons/<name>/<name>.json
 //   audio/sounds.json, each <group>.<name>      -> audio/<group>/<name>.ogg
 //   music/<name>.mid                  -> music/<name>.ogg
+//   levels/<Name>.json                -> Levels/<Name>.json and skeletons/<Name>/<Name>.json
 // A missing output means the script was not run (or its output not committed).
 #include <filesystem>
 #include <string>

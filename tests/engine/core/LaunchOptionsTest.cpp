@@ -24,8 +24,10 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
                     "5:a.png",    "--screenshot-at",
                     "9:b.png",    "--input-script",
                     "s.json",     "--size",
-                    "1024x768",   "--safe-area",
-                    "88,0,44,21"},
+                    "1024x768",   "--stats",
+                    "-",          "--uncapped",
+                    "--log-time", "--offline",
+                    "--safe-area", "88,0,44,21"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->contentDir, "c");
@@ -40,6 +42,10 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_EQ(o->inputScript, "s.json");
     EXPECT_EQ(o->width, 1024);
     EXPECT_EQ(o->height, 768);
+    EXPECT_EQ(o->statsFile, "-");
+    EXPECT_TRUE(o->uncapped);
+    EXPECT_TRUE(o->logTime);
+    EXPECT_TRUE(o->offline);
     EXPECT_EQ(o->safeArea.left, 88);
     EXPECT_EQ(o->safeArea.top, 0);
     EXPECT_EQ(o->safeArea.right, 44);
@@ -81,6 +87,8 @@ TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
         {{"--safe-area", "10,0,10,0,5"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
         {{"--safe-area", "10,-1,10,0"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
         {{"--safe-area", "a,b,c,d"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--stats"}, "--stats needs a value"},
+        {{"--stats", ""}, "--stats needs a file to write"},
     };
     for (const auto& c : cases) {
         std::string error;

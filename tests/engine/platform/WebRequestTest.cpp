@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace engine {
@@ -77,6 +78,58 @@ TEST(WebRequestTest, OnlyWebAddressesAreRequested) {
     }
     EXPECT_TRUE(WebRequest::IsWebAddress("https://example.com/"));
     EXPECT_FALSE(WebRequest::IsWebAddress("HTTP:/x"));
+}
+
+// Offline for the life of the object, then as before.
+class ScopedOffline {
+public:
+    ScopedOffline() : _was(WebRequest::IsOffline()) { WebRequest::SetOffline(true); }
+    ~ScopedOffline() { WebRequest::SetOffline(_was); }
+
+private:
+    bool _was;
+};
+
+TEST(WebRequestTest, TheTestsRunOffline) {
+    EXPECT_TRUE(WebRequest::IsOffline());
+}
+
+TEST(WebRequestTest, OfflineARequestOffThisMachineFailsAtOnceAndIsLoggedOnce) {
+    ScopedOffline offline;
+    ScopedLogCapture log;
+    for (const char* url : {"https://example.com/", "http://192.0.2.1/probe", "http://10.0.0.1:8080/",
+                            "http://[2001:db8::1]/", "http://localhost.example.com/"}) {
+        WebRequest request(url, 5s);
+        EXPECT_TRUE(request.IsDone()) << url;  // before any poll: no transfer was started
+        EXPECT_FALSE(request.Succeeded()) << url;
+        EXPECT_EQ(request.Error(), "offline") << url;
+        EXPECT_TRUE(request.Poll()) << url;
+    }
+    EXPECT_EQ(log->Messages(), std::vector<std::string>{
+                                   "WebRequest: offline; requests to hosts off this machine fail without connecting"});
+}
+
+TEST(WebRequestTest, OfflineALocalServerStillAnswers) {
+    ScopedOffline offline;
+    LocalHttpServer server;
+    for (const std::string& url : {server.Url("/probe"), "http://localhost:" + std::to_string(server.Port()) + "/"}) {
+        WebRequest request(url, 5s);
+        PollUntilDone(request);
+        EXPECT_TRUE(request.Succeeded()) << url << ": " << request.Error();
+    }
+    EXPECT_EQ(server.Requests(), 2);
+}
+
+TEST(WebRequestTest, LoopbackAddressesAreTheOnesNamingThisMachine) {
+    struct Case {
+        const char* url;
+        bool loopback;
+    };
+    for (Case c : {Case{"http://127.0.0.1/", true}, Case{"https://127.8.9.10:99/x", true}, Case{"http://[::1]/", true},
+                   Case{"http://LocalHost:8000/", true}, Case{"http://128.0.0.1/", false},
+                   Case{"http://localhost.example.com/", false}, Case{"https://example.com/127.0.0.1", false},
+                   Case{"ftp://127.0.0.1/", false}, Case{"http://", false}})
+        EXPECT_EQ(WebRequest::IsLoopbackAddress(c.url), c.loopback) << c.url;
 }
 
 }  // namespace

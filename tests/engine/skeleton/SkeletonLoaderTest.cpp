@@ -174,6 +174,21 @@ TEST(SkeletonLoader, ReadsTheSubset) {
     EXPECT_EQ(data->FindAnimation("empty")->Duration(), 0);
 }
 
+TEST(SkeletonLoader, ImagePathsThatClimbOutAreFolded) {
+    // A level's skeleton borrows its actors' pictures and has no images folder of its own.
+    auto data = testing::ParseOrFail(R"({
+      'bones': [{'name': 'root'}],
+      'slots': [{'name': 'head', 'bone': 'root', 'attachment': 'head'}, {'name': 'ball', 'bone': 'root'}],
+      'skins': [{'name': 'default', 'attachments': {
+        'head': {'head': {'path': '../../kid/images/head'}},
+        'ball': {'ball': {'path': '../../../images/props/ball'}}}}]
+    })",
+                                     "content/skeletons/Level0001/Level0001.json");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->DefaultSkin()->Find(0, "head")->imagePath, "content/skeletons/kid/images/head.png");
+    EXPECT_EQ(data->DefaultSkin()->Find(1, "ball")->imagePath, "content/images/props/ball.png");
+}
+
 TEST(SkeletonLoader, SampleSkeletonLoadsCleanWithItsImages) {
     auto file = std::filesystem::path(FABULA_SOURCE_DIR) / "content/skeletons/sample/sample.json";
     SkeletonLoadResult r = SkeletonLoader::Read(file);
