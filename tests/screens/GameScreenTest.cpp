@@ -7,7 +7,10 @@
 
 #include "core/GameSettings.h"
 #include "core/NotificationParams.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "screens/AnswerButton.h"
@@ -171,6 +174,33 @@ TEST_F(GameScreenTest, BackToTheMenuClosesTheScreenAndItsAnswers) {
     EXPECT_TRUE(StepUntilClosed(ViewName::GameScreen));
     EXPECT_TRUE(Log().Contains("HideAnswers begin"));
     EXPECT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// A phone's notch on the left, a rounded corner on the right and a bar at the bottom, as the device reports
+// them in pixels: the screen's buttons and answers keep out of them by the template's own margins.
+TEST_F(GameScreenTest, TheButtonsAndAnswersKeepOutOfTheSafeAreaInsets) {
+    for (engine::SafeAreaInsets insets : {engine::SafeAreaInsets{}, engine::SafeAreaInsets{96, 0, 64, 40}}) {
+        engine::Device::SetSafeArea(insets);
+        StartAtFirstAnswers(testing::ScreensBoot());
+        engine::ui::Canvas* canvas = engine::ui::FindCanvas(Screen()->GetTransform())->RootCanvas();
+        const float scale = canvas->CurrentScaleFactor();
+        const float width = canvas->Rect()->Size().x * scale;
+        auto centre = [&](const char* path) {
+            return engine::ui::RectCenterOnScreen(
+                static_cast<engine::ui::RectTransform*>(Find(Screen(), path)->GetTransform()));
+        };
+        // Round buttons of 88 units, 16 from the edges; the answers' row 140 above the bottom.
+        EXPECT_NEAR(centre("SafeArea/Back").x, static_cast<float>(insets.left) + 60 * scale, 1.0f);
+        EXPECT_NEAR(centre("SafeArea/Settings").x, width - static_cast<float>(insets.right) - 60 * scale, 1.0f);
+        EXPECT_NEAR(centre("SafeArea/Answers").y, static_cast<float>(insets.bottom) + 140 * scale, 1.0f);
+        engine::Device::SetSafeArea({});
+    }
 }
 
 }  // namespace

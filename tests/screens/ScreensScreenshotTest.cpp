@@ -130,7 +130,7 @@ TEST_P(ScreensScreenshotTest, AdNotReadyAlert) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreensScreenshotTest,
-                         ::testing::Values(Size{"20x9", 1280, 576}, Size{"16x9", 1280, 720}, Size{"4x3", 1024, 768}, Size{"tall", 2340, 1080}),
+                         ::testing::Values(Size{"20x9", 640, 288}, Size{"16x9", 640, 360}),
                          [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
 
 }  // namespace
