@@ -62,8 +62,7 @@ void GameLoseDialog::OnAppInitialized() {
         _timer = _timerMax = settings.looseAdsTime;
         UpdateTimerText();
         if (_delayedCallService)
-            _delayedCallService->DelayedCall(settings.looseNoAdsTime, {this, &GameLoseDialog::ShowLoseItButton},
-                                             false);
+            _delayedCallService->DelayedCall(settings.looseNoAdsTime, {this, &GameLoseDialog::ShowLoseItButton}, false);
     } else {
         Show(playerCoins, false);
         ShowButton(buttonContinueCanvasGroup.Get(), buttonContinue.Get(), false);
@@ -100,9 +99,11 @@ void GameLoseDialog::UpdateTimerText() {
 void GameLoseDialog::ShowLoseItButton() {
     engine::Ref<engine::ui::Button> button(buttonLoseIt);
     if (!buttonLoseItCanvasGroup) return;
-    engine::ui::UITweens::Fade(buttonLoseItCanvasGroup.Get(), 1, LOSE_IT_FADE_DURATION).SetUnscaled().OnComplete([button] {
-        if (button) button->interactable = true;
-    });
+    engine::ui::UITweens::Fade(buttonLoseItCanvasGroup.Get(), 1, LOSE_IT_FADE_DURATION)
+        .SetUnscaled()
+        .OnComplete([button] {
+            if (button) button->interactable = true;
+        });
 }
 
 void GameLoseDialog::OnButtonContinueClicked() {
@@ -119,9 +120,8 @@ void GameLoseDialog::OnButtonViewAdsClicked() {
     if (IsClosing()) return;
     PlayButtonSound();
     if (_analyticsService) _analyticsService->AddContinueLevelFree();
-    const bool started =
-        _adsService &&
-        _adsService->ShowVideo(true, "add_continue_level_free", {this, &GameLoseDialog::OnContinueVideoRewarded}, false);
+    const bool started = _adsService && _adsService->ShowVideo(true, "add_continue_level_free",
+                                                               {this, &GameLoseDialog::OnContinueVideoRewarded}, false);
     if (started && buttonViewAds) buttonViewAds->interactable = false;
 }
 

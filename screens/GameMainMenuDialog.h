@@ -23,7 +23,6 @@ public:
 
 protected:
     void SetButtonListeners() override;
-
 };
 
 }  // namespace screens

@@ -138,9 +138,8 @@ void GameSettingsDialog::OnButtonSwitchLanguageClicked() {
     if (!_localeService) return;
     PlayButtonSound();
     const auto& languages = _localeService->AvailableLanguages();
-    auto current = std::find_if(languages.begin(), languages.end(), [this](const auto& entry) {
-        return entry.name == _localeService->CurrentLanguage();
-    });
+    auto current = std::find_if(languages.begin(), languages.end(),
+                                [this](const auto& entry) { return entry.name == _localeService->CurrentLanguage(); });
     if (current == languages.end()) return;
     const auto next = current + 1;
     const std::string language = next == languages.end() ? FIRST_LANGUAGE : next->name;

@@ -121,9 +121,8 @@ void GameWinDialog::OnRestartButtonClicked() {
 void GameWinDialog::OnGetX4ButtonClicked() {
     PlayButtonSound();
     if (_analyticsService) _analyticsService->AddCoinsAfterLevel();
-    const bool started =
-        _adsService &&
-        _adsService->ShowVideo(true, "add_coins_after_level", {this, &GameWinDialog::OnGetX4VideoRewarded}, false);
+    const bool started = _adsService && _adsService->ShowVideo(true, "add_coins_after_level",
+                                                               {this, &GameWinDialog::OnGetX4VideoRewarded}, false);
     if (started && getX4Button) getX4Button->interactable = false;
 }
 

@@ -90,6 +90,5 @@ FABULA_COMPONENT(screens::GameWindowAnswers, {
     field("buttonPrefab", &screens::GameWindowAnswers::buttonPrefab);
     field("alreadyInject", &screens::GameWindowAnswers::alreadyInject);
 });
-FABULA_INJECTION(screens::GameWindowAnswers, {
-    inject.Private("_gameSettings", &screens::GameWindowAnswers::_gameSettings);
-});
+FABULA_INJECTION(screens::GameWindowAnswers,
+                 { inject.Private("_gameSettings", &screens::GameWindowAnswers::_gameSettings); });

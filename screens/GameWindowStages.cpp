@@ -15,6 +15,5 @@ void GameWindowStages::Init(int32_t count) {
 
 }  // namespace screens
 
-FABULA_COMPONENT(screens::GameWindowStages, {
-    field("blockProgressBar", &screens::GameWindowStages::blockProgressBar);
-});
+FABULA_COMPONENT(screens::GameWindowStages,
+                 { field("blockProgressBar", &screens::GameWindowStages::blockProgressBar); });

@@ -12,8 +12,8 @@ bool IsUnreserved(unsigned char c) {
 // What RFC 6068 lets stand in an address besides the unreserved characters; "?", "#", "%", "&" and "="
 // are not among them.
 bool IsAddressDelimiter(unsigned char c) {
-    return c == '!' || c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '+' || c == ',' ||
-           c == ';' || c == ':' || c == '@';
+    return c == '!' || c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '+' || c == ',' || c == ';' ||
+           c == ':' || c == '@';
 }
 
 void AppendEncoded(std::string& out, unsigned char c) {

@@ -42,7 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 using benchsupport::Clock;
 using benchsupport::Median;
-using benchsupport::Microseconds;
 using benchsupport::Milliseconds;
 using core::NotificationType;
 using core::ViewName;
@@ -106,7 +105,8 @@ public:
         core::App::Instance()->Dispatch(type, params);
     }
     void Show(ViewName name) {
-        Dispatch(NotificationType::ShowView, core::ShowViewNotificationParams::Get(name, core::ViewCreationOptions::None));
+        Dispatch(NotificationType::ShowView,
+                 core::ShowViewNotificationParams::Get(name, core::ViewCreationOptions::None));
     }
     void CloseInstantly(ViewName name) {
         Dispatch(NotificationType::CloseView, core::CloseViewNotificationParams::Get(name, true));
@@ -147,22 +147,26 @@ struct NamedView {
     ViewName view;
 };
 const NamedView VIEWS[] = {
-    {"GameScreen", ViewName::GameScreen},     {"MainMenuDialog", ViewName::MainMenuDialog},
-    {"LevelsListDialog", ViewName::LevelsListDialog}, {"SettingsDialog", ViewName::SettingsDialog},
-    {"WinDialog", ViewName::WinDialog},       {"LoseDialog", ViewName::LoseDialog},
+    {"GameScreen", ViewName::GameScreen},
+    {"MainMenuDialog", ViewName::MainMenuDialog},
+    {"LevelsListDialog", ViewName::LevelsListDialog},
+    {"SettingsDialog", ViewName::SettingsDialog},
+    {"WinDialog", ViewName::WinDialog},
+    {"LoseDialog", ViewName::LoseDialog},
     {"RateUsDialog", ViewName::RateUsDialog},
 };
 
 void RegisterOpens() {
     for (const NamedView& v : VIEWS)
-        benchmark::RegisterBenchmark((std::string("BM_Open_") + v.name).c_str(),
-                                     [view = v.view](benchmark::State& state) { Opens(state, view); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_Open_") + v.name).c_str(), [view =
+                                                                                      v.view](benchmark::State& state) {
+            Opens(state, view);
+        })->Unit(benchmark::kMillisecond);
 }
 
 enum class Scene { StageWithoutScreen, GameScreen, WinDialog };
 
-// Frames: the whole frame and update+layout (the frame less the renderer) in µs, allocations per frame.
+// Frames: update+layout (the frame less the renderer) and the renderer's part in µs, allocations of each per frame.
 void Frames(benchmark::State& state, Scene scene) {
     ScreensApp app;
     if (scene == Scene::StageWithoutScreen) app.CloseInstantly(ViewName::GameScreen);
@@ -173,23 +177,11 @@ void Frames(benchmark::State& state, Scene scene) {
     app.Step();
     auto& before = app.Engine().Extension<benchsupport::RenderStart>();
     auto& after = app.Engine().Extension<benchsupport::RenderEnd>();
-    std::vector<double> frames, updates;
-    frames.reserve(1 << 16);
-    updates.reserve(1 << 16);
-    uint64_t allocations = 0, renderAllocations = 0;
+    benchsupport::FrameSamples samples;
     for (auto _ : state) {
-        const uint64_t count = benchsupport::AllocationCount();
-        const Clock::time_point start = Clock::now();
-        app.Step();
-        const Clock::time_point end = Clock::now();
-        allocations += benchsupport::AllocationCount() - count;
-        renderAllocations += after.allocations - before.allocations;
-        if (frames.size() < frames.capacity()) {
-            frames.push_back(Microseconds(end - start));
-            updates.push_back(Microseconds((end - start) - (after.time - before.time)));
-        }
+        samples.Measure([&app] { app.Step(); }, before, after);
         // The win dialog is measured while it celebrates: every 30 frames it opens again.
-        if (scene == Scene::WinDialog && frames.size() % 30 == 0) {
+        if (scene == Scene::WinDialog && samples.frames % 30 == 0) {
             state.PauseTiming();
             app.CloseInstantly(ViewName::WinDialog);
             app.Step();
@@ -199,12 +191,11 @@ void Frames(benchmark::State& state, Scene scene) {
         }
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["frame_us"] = Median(frames);
-    state.counters["update_layout_us"] = Median(updates);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-    state.counters["update_layout_allocs_per_frame"] = static_cast<double>(allocations - renderAllocations) / n;
-    state.counters["draw_commands"] =
-        static_cast<double>(app.Engine().Extension<engine::Renderer>().Stats().commands);
+    state.counters["update_layout_us"] = Median(samples.update);
+    state.counters["render_us"] = Median(samples.render);
+    state.counters["update_layout_allocs_per_frame"] = static_cast<double>(samples.updateAllocations) / n;
+    state.counters["render_allocs_per_frame"] = static_cast<double>(samples.renderAllocations) / n;
+    state.counters["draw_commands"] = static_cast<double>(app.Engine().Extension<engine::Renderer>().Stats().commands);
 }
 
 void BM_Baseline_StageIdlingWithoutTheGameScreen(benchmark::State& state) {

@@ -87,8 +87,8 @@ std::string Application::DesktopLink(std::string_view url) {
     std::string_view place = url.substr(MARKET.size());
     // The store keeps an app's page under apps/; searches and the rest sit at its top.
     constexpr std::string_view DETAILS = "details";
-    const bool details = place.starts_with(DETAILS) &&
-                         (place.size() == DETAILS.size() || place[DETAILS.size()] == '?' || place[DETAILS.size()] == '/');
+    const bool details = place.starts_with(DETAILS) && (place.size() == DETAILS.size() ||
+                                                        place[DETAILS.size()] == '?' || place[DETAILS.size()] == '/');
     return std::string(STORE_WEB_PAGE) + (details ? "apps/" : "") + std::string(place);
 }
 

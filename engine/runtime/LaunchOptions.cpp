@@ -15,8 +15,7 @@ bool ParseInt(std::string_view text, int& out) {
 bool ParseInsets(std::string_view text, int (&out)[4]) {
     for (int i = 0; i < 4; ++i) {
         size_t comma = i < 3 ? text.find(',') : text.size();
-        if (comma == std::string_view::npos || !ParseInt(text.substr(0, comma), out[i]) || out[i] < 0 ||
-            out[i] > 16384)
+        if (comma == std::string_view::npos || !ParseInt(text.substr(0, comma), out[i]) || out[i] < 0 || out[i] > 16384)
             return false;
         text = i < 3 ? text.substr(comma + 1) : std::string_view{};
     }

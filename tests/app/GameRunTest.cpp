@@ -142,11 +142,25 @@ TEST(GameRunTest, AnOffscreenRunDrivenByAnInputScriptPlaysTheFirstLevelToItsWinA
     testsupport::TempDirectory dir;
     const auto log = dir.Path() / "game.log";
     const auto win = dir.Path() / "win.png", next = dir.Path() / "next.png";
-    const std::vector<std::string> options = {
-        "--offscreen", "--size", "640x288", "--frames", "1400", "--fixed-dt", "0.0333", "--content", CONTENT,
-        "--data", (dir.Path() / "data").string(), "--log", log.string(), "--input-script",
-        CONTENT + "/input/play_level_1.json", "--screenshot-at", "1090:" + win.string(), "--screenshot-at",
-        "1400:" + next.string()};
+    const std::vector<std::string> options = {"--offscreen",
+                                              "--size",
+                                              "640x288",
+                                              "--frames",
+                                              "1400",
+                                              "--fixed-dt",
+                                              "0.0333",
+                                              "--content",
+                                              CONTENT,
+                                              "--data",
+                                              (dir.Path() / "data").string(),
+                                              "--log",
+                                              log.string(),
+                                              "--input-script",
+                                              CONTENT + "/input/play_level_1.json",
+                                              "--screenshot-at",
+                                              "1090:" + win.string(),
+                                              "--screenshot-at",
+                                              "1400:" + next.string()};
     ASSERT_EQ(ChildProcess::Run(GAME, options, dir.Path() / "output.txt", 120s), 0);
     const std::string written = ChildProcess::ReadText(log);
     std::vector<std::string> story;
@@ -158,10 +172,17 @@ TEST(GameRunTest, AnOffscreenRunDrivenByAnInputScriptPlaysTheFirstLevelToItsWinA
                                    "Start type new_game", "Stage 0 begin"})
             if (line.find(moment) != std::string::npos) story.push_back(moment);
     }
-    const std::vector<std::string> expected = {
-        "Init Level",          "Start type new_game",   "Stage 0 begin", "Get answer 0 in level",
-        "Get answer 0 in level", "Get answer 0 in level", "Level Complete", "Next Level 1",
-        "Init Level",          "Start type new_game",   "Stage 0 begin"};
+    const std::vector<std::string> expected = {"Init Level",
+                                               "Start type new_game",
+                                               "Stage 0 begin",
+                                               "Get answer 0 in level",
+                                               "Get answer 0 in level",
+                                               "Get answer 0 in level",
+                                               "Level Complete",
+                                               "Next Level 1",
+                                               "Init Level",
+                                               "Start type new_game",
+                                               "Stage 0 begin"};
     EXPECT_EQ(story, expected) << written;
     EXPECT_TRUE(std::filesystem::exists(win));
     EXPECT_TRUE(std::filesystem::exists(next));

@@ -71,8 +71,8 @@ TEST_F(LoseDialogTest, AFirstStageLossOnlyCountsThreeSecondsAndRestarts) {
     ASSERT_NE(lose, nullptr);
     EXPECT_EQ(Seconds(lose), "3");
     EXPECT_FALSE(lose->playerCoins->ActiveSelf());
-    for (const auto* group : {&lose->buttonContinueCanvasGroup, &lose->buttonViewAdsCanvasGroup,
-                              &lose->buttonLoseItCanvasGroup})
+    for (const auto* group :
+         {&lose->buttonContinueCanvasGroup, &lose->buttonViewAdsCanvasGroup, &lose->buttonLoseItCanvasGroup})
         EXPECT_EQ((*group)->alpha, 0);
     Wait(2.5);
     EXPECT_FALSE(Notifications().Contains("GameReplayLevel"));

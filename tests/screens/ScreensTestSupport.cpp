@@ -19,8 +19,8 @@ using game::testing::SHIPPED;
 
 game::testing::ContentLinks ScreensContent(const std::string& catalogue) {
     game::testing::ContentLinks links;
-    for (const char* shipped :
-         {"ui", "scenes", "images", "fonts", "audio", "music", "animations", "localization", "skeletons", "scenes.json"})
+    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "music", "animations", "localization",
+                                "skeletons", "scenes.json"})
         links.emplace_back(shipped, SHIPPED / shipped);
     links.emplace_back("Levels", SCREENS_DATA / "Levels");
     links.emplace_back("settings/UiSystemSettings.json", SHIPPED / "settings/UiSystemSettings.json");
@@ -97,7 +97,8 @@ void ScreensTest::Swipe(engine::Vector2 from, engine::Vector2 to, int frames) {
     Step();
     for (int i = 1; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
-        platform.Inject(engine::PlatformEvent::PointerMove(from + (to - from) * t, engine::PlatformEvent::MOUSE_POINTER));
+        platform.Inject(
+            engine::PlatformEvent::PointerMove(from + (to - from) * t, engine::PlatformEvent::MOUSE_POINTER));
         Step();
     }
     platform.Inject(engine::PlatformEvent::PointerUp(to, engine::PlatformEvent::MOUSE_POINTER));
@@ -125,7 +126,8 @@ void ScreensTest::TapAnswer(int index) {
         engine::GameObject* answer = Find(screen, path);
         return answer && answer->ActiveInHierarchy() &&
                answer->GetTransform()->Parent()->LocalScale() == engine::Vector3::One();
-    })) << "no answer " << index << " offered";
+    })) << "no answer "
+        << index << " offered";
     Tap(Find(screen, path));
 }
 

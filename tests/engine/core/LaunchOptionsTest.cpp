@@ -14,19 +14,19 @@ std::optional<engine::LaunchOptions> Parse(std::vector<const char*> args, std::s
 
 TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     std::string error;
-    auto o = Parse({"--content",  "c",
-                    "--data",     "d",
-                    "--headless", "--frames",
-                    "60",         "--fixed-dt",
-                    "0.0333",     "--log",
-                    "l.txt",      "--scene",
-                    "1",          "--screenshot-at",
-                    "5:a.png",    "--screenshot-at",
-                    "9:b.png",    "--input-script",
-                    "s.json",     "--size",
-                    "1024x768",   "--stats",
-                    "-",          "--uncapped",
-                    "--log-time", "--offline",
+    auto o = Parse({"--content",   "c",
+                    "--data",      "d",
+                    "--headless",  "--frames",
+                    "60",          "--fixed-dt",
+                    "0.0333",      "--log",
+                    "l.txt",       "--scene",
+                    "1",           "--screenshot-at",
+                    "5:a.png",     "--screenshot-at",
+                    "9:b.png",     "--input-script",
+                    "s.json",      "--size",
+                    "1024x768",    "--stats",
+                    "-",           "--uncapped",
+                    "--log-time",  "--offline",
                     "--safe-area", "88,0,44,21"},
                    error);
     ASSERT_TRUE(o) << error;

@@ -95,13 +95,13 @@ TEST(ApplicationUrl, TheDesktopMapsStoreLinksToTheStoresWebPageOnly) {
         const char* url;
         const char* desktop;
     };
-    for (Case c : {Case{"market://details?id=com.fabula.game",
-                        "https://play.google.com/store/apps/details?id=com.fabula.game"},
-                   Case{"MARKET://details?id=a.b", "https://play.google.com/store/apps/details?id=a.b"},
-                   Case{"market://search?q=fabula", "https://play.google.com/store/search?q=fabula"},
-                   Case{"market://detailsx?id=a", "https://play.google.com/store/detailsx?id=a"},
-                   Case{"https://fabula.example/privacy", "https://fabula.example/privacy"},
-                   Case{"mailto:a@b.c?subject=market://details", "mailto:a@b.c?subject=market://details"}}) {
+    for (Case c :
+         {Case{"market://details?id=com.fabula.game", "https://play.google.com/store/apps/details?id=com.fabula.game"},
+          Case{"MARKET://details?id=a.b", "https://play.google.com/store/apps/details?id=a.b"},
+          Case{"market://search?q=fabula", "https://play.google.com/store/search?q=fabula"},
+          Case{"market://detailsx?id=a", "https://play.google.com/store/detailsx?id=a"},
+          Case{"https://fabula.example/privacy", "https://fabula.example/privacy"},
+          Case{"mailto:a@b.c?subject=market://details", "mailto:a@b.c?subject=market://details"}}) {
         EXPECT_EQ(Application::DesktopLink(c.url), c.desktop) << c.url;
     }
 }
