@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -18,29 +16,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/LaunchOptions.h"
+#include "engine/runtime/SceneManager.h"
 
 namespace app {
-
-namespace {
-
-// The scene build list: content/scenes.json, { "scenes": ["scenes/Main", ...] }.
-std::vector<std::string> ReadBuildList() {
-    std::vector<std::string> scenes;
-    auto asset = engine::Resources::Load<engine::TextAsset>("scenes");
-    if (!asset) {
-        engine::Log::Error("No scene build list: {0}/scenes.json is missing", engine::Resources::Root().string());
-        return scenes;
-    }
-    try {
-        auto json = nlohmann::json::parse(asset->text);
-        for (const auto& s : json.at("scenes")) scenes.push_back(s.get<std::string>());
-    } catch (const std::exception& e) {
-        engine::Log::Error("{0}: the scene build list is malformed: {1}", asset->file.string(), e.what());
-    }
-    return scenes;
-}
-
-}  // namespace
 
 int RunGame(int argc, const char* const* argv) {
     std::string error;
@@ -78,7 +56,7 @@ int RunGame(int argc, const char* const* argv) {
     else
         clock = std::make_unique<engine::SteadyClock>();
     engine::Engine engine(std::move(clock));
-    engine.Scenes().SetBuildList(ReadBuildList());
+    engine.Scenes().SetBuildList(engine::SceneManager::ReadBuildList());
 
     // Back-ends: a window with sound, an offscreen surface, or nothing at all.
     auto renderMode = options->headless    ? engine::RenderMode::Headless

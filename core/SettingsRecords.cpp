@@ -1,7 +1,5 @@
 // The settings records' operations and the tables that say what their assets may set.
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -14,6 +12,8 @@
 #include "core/TutorialSettings.h"
 #include "core/UiSystemSettings.h"
 #include "engine/base/Log.h"
+#include "engine/resources/JsonDocument.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/TypeRegistry.h"
 
 namespace core {
@@ -34,18 +34,22 @@ size_t RandomIndex(size_t count) {
 std::shared_ptr<void> LoadAnySettingsAsset(const std::filesystem::path& base, std::string_view resourcePath) {
     auto file = engine::Resources::FindFile(base, {".json"});
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("type") || !json["type"].is_string()) {
-        engine::Log::Error("{0}: a settings asset must be a JSON object with a \"type\"", file->string());
+    engine::ContentError error;
+    auto document = engine::JsonDocument::Load(*file, error);
+    if (!document) {
+        engine::Log::Error(error.ToString());
+        return nullptr;
+    }
+    const nlohmann::json& json = document->Root();
+    if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
+        engine::Log::Error("{0}: a settings asset must be a JSON object with a \"type\"", document->Where(&json));
         return nullptr;
     }
     std::string type = json["type"].get<std::string>();
     const SettingsAssetTypes::Load* load = SettingsAssetTypes::Find(type);
     if (!load) {
-        engine::Log::Error("{0}: field 'type': '{1}' is not a settings asset class", file->string(), type);
+        engine::Log::Error("{0}: field 'type': '{1}' is not a settings asset class", document->Where(&json["type"]),
+                           type);
         return nullptr;
     }
     std::shared_ptr<SettingsAsset> asset = (*load)(resourcePath);

@@ -22,6 +22,7 @@
 
 #include "engine/base/TypeName.h"
 #include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace engine {
 
@@ -134,6 +135,9 @@ TypeInfo MakeTypeInfo() {
 }
 
 void RegisterRecordLoader(const TypeInfo& info);
+// Reads a settings asset that must hold a record of exactly `info`'s type;
+// null (logged) when it does not. The loader RegisterRecordLoader installs.
+std::shared_ptr<void> ReadSettingsAsset(const TypeInfo& info, const std::shared_ptr<const JsonDocument>& document);
 
 template <class T>
 struct ComponentRegistrar {

@@ -29,14 +29,14 @@ TEST(ValidateTest, BrokenTemplatesGetPreciseMessages) {
     struct Case {
         const char* expected;
     } cases[] = {
-        {"UnknownComponent.json: Root/Panel: type: unknown component type 'NoSuchComponent'"},
-        {"UnknownField.json: Root: engine::Transform.wobble: unknown field 'wobble' on engine::Transform"},
-        {"WrongType.json: Root: active: expected true or false, got string \"yes\""},
-        {"WrongType.json: Root: engine::Transform.scale: expected an array of 2 or 3 numbers, got string \"big\""},
+        {"UnknownComponent.json:1:68: Root/Panel: type: unknown component type 'NoSuchComponent'"},
+        {"UnknownField.json:1:57: Root: engine::Transform.wobble: unknown field 'wobble' on engine::Transform"},
+        {"WrongType.json:1:19: Root: active: expected true or false, got string \"yes\""},
+        {"WrongType.json:1:51: Root: engine::Transform.scale: expected an array of 2 or 3 numbers, got string \"big\""},
         {"Malformed.json:5:5: malformed JSON"},
-        {"MissingNested.json: Root/Ghost: template: unresolved reference: no template at resource path "
+        {"MissingNested.json:1:35: Root/Ghost: template: unresolved reference: no template at resource path "
          "'Prefabs/DoesNotExist'"},
-        {"UnknownKey.json: Root: unknown key 'chidlren'"},
+        {"UnknownKey.json:1:36: Root: unknown key 'chidlren'"},
     };
     for (const auto& c : cases) EXPECT_TRUE(AnyErrorContains(report, c.expected)) << "missing: " << c.expected;
     EXPECT_FALSE(report.Ok());
@@ -55,8 +55,8 @@ TEST(ValidateTest, CommandExitCodes) {
 TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_skeletons");
     const char* expected[] = {
-        "MissingBone.json: slots[1] 'hat': bone: no bone named 'neck'",
-        "MissingBone.json: animations/nod/bones/tail: no bone named 'tail'",
+        "MissingBone.json:6:22: slots[1] 'hat': bone: no bone named 'neck'",
+        "MissingBone.json:10:25: animations/nod/bones/tail: no bone named 'tail'",
         "MissingImage.json: skins/default/head/face: no image at ",
         "broken_skeletons/images/head.png",
     };
@@ -70,8 +70,8 @@ TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
 
 TEST(ValidateTest, InputScriptsAreCheckedStepByStep) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_input");
-    EXPECT_TRUE(
-        AnyErrorContains(report, "BadStep.json: step 0, \"action\": expected press, release, tap, move, drag or key"));
+    EXPECT_TRUE(AnyErrorContains(
+        report, "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag or key"));
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
     bool noted = false;
     for (const auto& n : shipped.notes) noted = noted || n == "input/showcase_demo: input script";

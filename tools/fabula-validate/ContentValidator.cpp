@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/resources/TypeRegistry.h"
@@ -71,17 +72,13 @@ ValidationReport ContentValidator::Validate(const std::filesystem::path& content
         std::sort(files.begin(), files.end());
 
         for (const auto& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            std::string text = buffer.str();
-            nlohmann::json json;
-            try {
-                json = nlohmann::json::parse(text);
-            } catch (const nlohmann::json::parse_error& e) {
-                engine::Log::Error(engine::DescribeParseError(file.string(), text, e));
+            engine::ContentError error;
+            auto document = engine::JsonDocument::Load(file, error);
+            if (!document) {
+                engine::Log::Error(error.ToString());
                 continue;
             }
+            const nlohmann::json& json = document->Root();
             std::string resourcePath = ResourcePathOf(contentDir, file);
 
             if (json.is_object() && json.contains("type") && json["type"].is_string() && !LooksLikeTemplate(json)) {
