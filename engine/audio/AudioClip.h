@@ -6,6 +6,7 @@
 //
 // Content names clips by resource path, "audio/click" for
 // <content>/audio/click.wav or .ogg; the loader is registered with Resources.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,10 @@ class AudioClip {
 public:
     // Channels a clip keeps after loading; wider sources are folded down.
     static constexpr int MAX_CHANNELS = 2;
+    // Limits on what a file may declare; anything beyond is refused at load.
+    static constexpr double MAX_SECONDS = 600;
+    static constexpr int MAX_SAMPLE_RATE = 192'000;
+    static constexpr size_t MAX_FILE_BYTES = size_t{128} << 20;
 
     // A clip from interleaved samples (channels 1 or 2, rate > 0); null with an
     // error logged when the layout is impossible.
