@@ -176,7 +176,7 @@ FABULA_RECORD(core::MusicSettingData, {
 FABULA_RECORD(core::GameAudioSettings, {
     field("soundsList", &core::GameAudioSettings::soundsList);
     field("musicList", &core::GameAudioSettings::musicList);
-    field("musicVolume", &core::GameAudioSettings::musicVolume);
+    field("musicVolume", &core::GameAudioSettings::musicVolume).Range(0, 1);
 });
 FABULA_SETTINGS_ASSET(core::GameAudioSettings);
 
@@ -211,9 +211,9 @@ FABULA_RECORD(core::TutorialInfo, {
 });
 FABULA_RECORD(core::TutorialSettings, {
     field("tutorialInfoList", &core::TutorialSettings::tutorialInfoList);
-    field("handCursorMoveDuration", &core::TutorialSettings::handCursorMoveDuration);
-    field("highlightFadeDuration", &core::TutorialSettings::highlightFadeDuration);
-    field("delayBeforeShow", &core::TutorialSettings::delayBeforeShow);
+    field("handCursorMoveDuration", &core::TutorialSettings::handCursorMoveDuration).Range(0, 3600);
+    field("highlightFadeDuration", &core::TutorialSettings::highlightFadeDuration).Range(0, 3600);
+    field("delayBeforeShow", &core::TutorialSettings::delayBeforeShow).Range(0, 3600);
 });
 FABULA_SETTINGS_ASSET(core::TutorialSettings);
 
@@ -229,7 +229,7 @@ FABULA_SETTINGS_ASSET(core::LocalNotificationSettings);
 
 FABULA_RECORD(core::AnimationCurveSettings, {
     field("inCurve", &core::AnimationCurveSettings::inCurve);
-    field("inDuration", &core::AnimationCurveSettings::inDuration);
+    field("inDuration", &core::AnimationCurveSettings::inDuration).Range(0, 60);
     field("outCurve", &core::AnimationCurveSettings::outCurve);
-    field("outDuration", &core::AnimationCurveSettings::outDuration);
+    field("outDuration", &core::AnimationCurveSettings::outDuration).Range(0, 60);
 });

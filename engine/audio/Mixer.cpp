@@ -16,8 +16,18 @@ void Mixer::SetSampleRate(int sampleRate) {
         if (v.state == VoiceState::Playing) UpdateStep(v);
 }
 
+namespace {
+// NaN passes std::clamp unchanged and would spread through every mixed sample.
+float PlayableVolume(float volume) {
+    return std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
+}
+float PlayablePitch(float pitch) {
+    return std::isfinite(pitch) ? std::clamp(pitch, 0.0f, Mixer::MAX_PITCH) : 1.0f;
+}
+}  // namespace
+
 void Mixer::SetMasterVolume(float volume) {
-    _masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    _masterVolume = std::clamp(PlayableVolume(volume), 0.0f, 1.0f);
 }
 
 VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
@@ -37,8 +47,8 @@ VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettin
     v.clipRate = clip->SampleRate();
     v.clip = std::move(clip);
     v.position = 0;
-    v.volume = std::max(settings.volume, 0.0f);
-    v.pitch = std::clamp(settings.pitch, 0.0f, MAX_PITCH);
+    v.volume = PlayableVolume(settings.volume);
+    v.pitch = PlayablePitch(settings.pitch);
     v.loop = settings.loop;
     v.paused = settings.paused;
     v.state = VoiceState::Playing;
@@ -66,12 +76,12 @@ void Mixer::SetPaused(VoiceHandle voice, bool paused) {
 }
 
 void Mixer::SetVolume(VoiceHandle voice, float volume) {
-    if (Voice* v = Find(voice)) v->volume = std::max(volume, 0.0f);
+    if (Voice* v = Find(voice)) v->volume = PlayableVolume(volume);
 }
 
 void Mixer::SetPitch(VoiceHandle voice, float pitch) {
     if (Voice* v = Find(voice)) {
-        v->pitch = std::clamp(pitch, 0.0f, MAX_PITCH);
+        v->pitch = PlayablePitch(pitch);
         UpdateStep(*v);
     }
 }

@@ -122,7 +122,7 @@ std::optional<DecodedAudio> DecodeWav(std::span<const uint8_t> bytes, std::strin
     out.channels = channels;
     out.sampleRate = spec.freq;
     out.samples.resize(bytesOut / frameBytes * static_cast<size_t>(channels));
-    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+    if (!out.samples.empty()) std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
     return out;
 }
 

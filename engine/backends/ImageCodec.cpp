@@ -26,6 +26,25 @@ std::optional<ImageHeader> ReadPngHeader(std::span<const uint8_t> bytes, std::st
         error = "the PNG header is cut short or does not start with IHDR";
         return std::nullopt;
     }
+    // Every chunk must fit in the file, up to the end chunk: the decoder's
+    // reader does not stop at the end of the data, so past it the decoder
+    // would checksum a chunk claiming 2 GB, or read stale bytes for ever.
+    bool ended = false;
+    for (size_t at = 8; at + 8 <= bytes.size() && !ended;) {
+        const uint64_t length = BigEndian(bytes, at, 4);
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+            error = Format("a PNG chunk claims {0} bytes but the file holds only {1} after it", length,
+                           bytes.size() - at - 8);
+            return std::nullopt;
+        }
+        ended = std::equal(bytes.begin() + static_cast<ptrdiff_t>(at) + 4,
+                           bytes.begin() + static_cast<ptrdiff_t>(at) + 8, "IEND");
+        at += 12 + length;
+    }
+    if (!ended) {
+        error = "the PNG has no end chunk (IEND): the file is cut short";
+        return std::nullopt;
+    }
     return ImageHeader{"PNG", BigEndian(bytes, 16, 4), BigEndian(bytes, 20, 4)};
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/Font.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/backends/TtfFace.h"
@@ -51,16 +52,22 @@ std::shared_ptr<Font> Font::Default() {
     return font;
 }
 
+namespace {
+int HeldSize(int pixelSize) {
+    return std::clamp(pixelSize, 1, Font::MAX_PIXEL_SIZE);
+}
+}  // namespace
+
 Vector2 Font::Measure(std::string_view text, int pixelSize) const {
-    return _face->Measure(text, pixelSize);
+    return _face->Measure(text, HeldSize(pixelSize));
 }
 
 float Font::LineHeight(int pixelSize) const {
-    return _face->LineSkip(pixelSize);
+    return _face->LineSkip(HeldSize(pixelSize));
 }
 
 float Font::Ascent(int pixelSize) const {
-    return _face->Ascent(pixelSize);
+    return _face->Ascent(HeldSize(pixelSize));
 }
 
 std::vector<std::string> Font::WrapLines(std::string_view text, int pixelSize, float maxWidth) const {
@@ -101,6 +108,7 @@ std::vector<std::string> Font::WrapLines(std::string_view text, int pixelSize, f
 
 std::shared_ptr<Texture> Font::RenderText(std::string_view text, int pixelSize) {
     if (text.empty()) return nullptr;
+    pixelSize = HeldSize(pixelSize);
     auto key = std::make_pair(pixelSize, std::string(text));
     if (auto it = _cache.find(key); it != _cache.end()) return it->second;
 

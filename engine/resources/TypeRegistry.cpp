@@ -1,6 +1,10 @@
 #include "engine/resources/TypeRegistry.h"
 
+#include "engine/base/Format.h"
+
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -83,6 +87,13 @@ const std::vector<std::pair<std::string, int64_t>>* TypeRegistry::EnumValues(Typ
 std::string TypeRegistry::EnumName(TypeId id) const {
     auto it = _enums.find(id);
     return it == _enums.end() ? std::string("enum") : it->second.name;
+}
+
+std::string DescribeRange(double min, double max) {
+    auto text = [](double v) {
+        return std::floor(v) == v && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v)) : FloatToString(v);
+    };
+    return "the range " + text(min) + " to " + text(max);
 }
 
 bool ReadRecordFields(const TypeInfo& info, void* object, const nlohmann::json& value, ReadContext& ctx,

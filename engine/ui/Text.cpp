@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/resources/TypeRegistry.h"
@@ -20,8 +21,10 @@ void Text::EnsureLayout(float pixelScale) {
         _lineTexts.clear();
         return;
     }
-    if (pixelScale <= 0) pixelScale = 1;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
+    if (!(pixelScale > 0 && pixelScale <= 100)) pixelScale = 1;
+    // A size set in code is held to the same range content may ask for.
+    const double wanted = std::clamp(fontSize, 1, MAX_FONT_SIZE) * static_cast<double>(pixelScale);
+    int pixelSize = static_cast<int>(std::clamp(std::round(wanted), 1.0, static_cast<double>(Font::MAX_PIXEL_SIZE)));
     float width = rect->GetRect().width;
     if (_text == _builtText && f == _builtFont && pixelSize == _builtPixelSize && width == _builtWidth &&
         wrap == _builtWrap && pixelScale == _builtScale)
@@ -103,8 +106,8 @@ FABULA_COMPONENT(engine::ui::Text, {
     field.Base<engine::ui::Graphic>();
     field.Property("text", &engine::ui::Text::SetText);
     field("font", &engine::ui::Text::font);
-    field("fontSize", &engine::ui::Text::fontSize);
+    field("fontSize", &engine::ui::Text::fontSize).Range(1, engine::ui::Text::MAX_FONT_SIZE);
     field("alignment", &engine::ui::Text::alignment);
     field("wrap", &engine::ui::Text::wrap);
-    field("lineSpacing", &engine::ui::Text::lineSpacing);
+    field("lineSpacing", &engine::ui::Text::lineSpacing).Range(0, 10);
 });

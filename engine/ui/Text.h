@@ -16,6 +16,9 @@ namespace engine::ui {
 
 class Text : public Graphic {
 public:
+    // Pixel sizes a text may ask for; one beyond it is refused at load (and clamped in code).
+    static constexpr int MAX_FONT_SIZE = 500;
+
     Text() { raycastTarget = false; }
 
     std::shared_ptr<Font> font;  // the default face when unset
