@@ -46,6 +46,17 @@ std::string DescribeJson(const nlohmann::json& value) {
     }
 }
 
+namespace {
+std::function<void(const ContentError&)>& Observer() {
+    static std::function<void(const ContentError&)> observer;
+    return observer;
+}
+}  // namespace
+
+void ReadContext::SetObserver(std::function<void(const ContentError&)> observer) {
+    Observer() = std::move(observer);
+}
+
 void ReadContext::Error(std::string message, std::string cause) {
     ContentError error{_file, objectPath, field, std::move(message)};
     error.cause = std::move(cause);
@@ -55,6 +66,7 @@ void ReadContext::Error(std::string message, std::string cause) {
             error.column = position->column;
         }
     }
+    if (Observer()) Observer()(error);
     Log::Error(error.ToString());
     _errors.push_back(std::move(error));
 }

@@ -58,6 +58,9 @@ public:
 
     // Logs the error at error level and keeps it.
     void Error(std::string message, std::string cause = {});
+    // Sees every error any context reports, as it is reported (for tools that
+    // sort errors by cause); empty to stop.
+    static void SetObserver(std::function<void(const ContentError&)> observer);
     const std::vector<ContentError>& Errors() const { return _errors; }
     // Takes over errors already logged by another context (a nested template's).
     void Absorb(const ReadContext& other) { _errors.insert(_errors.end(), other._errors.begin(), other._errors.end()); }
