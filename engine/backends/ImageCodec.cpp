@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 
 #include "engine/backends/SdlConvert.h"
 #include "engine/base/Format.h"
@@ -97,7 +98,13 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxS
         return std::nullopt;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, /*freesrc=*/1) : nullptr;
+    // The decoder of the format the header names, and no other: the library's
+    // detection would hand JPEG-looking data with "<svg" in it to its SVG reader.
+    SDL_Surface* surface = nullptr;
+    if (stream) {
+        surface = std::string_view(header->format) == "PNG" ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+        SDL_RWclose(stream);
+    }
     if (!surface) {
         error = IMG_GetError();
         return std::nullopt;
