@@ -34,12 +34,8 @@ size_t RandomIndex(size_t count) {
 std::shared_ptr<void> LoadAnySettingsAsset(const std::filesystem::path& base, std::string_view resourcePath) {
     auto file = engine::Resources::FindFile(base, {".json"});
     if (!file) return nullptr;
-    engine::ContentError error;
-    auto document = engine::JsonDocument::Load(*file, error);
-    if (!document) {
-        engine::Log::Error(error.ToString());
-        return nullptr;
-    }
+    auto document = engine::JsonDocument::LoadOrLog(*file);
+    if (!document) return nullptr;
     const nlohmann::json& json = document->Root();
     if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
         engine::Log::Error("{0}: a settings asset must be a JSON object with a \"type\"", document->Where(&json));

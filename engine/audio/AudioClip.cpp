@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <span>
 
 #include "engine/audio/ClipDecoding.h"
-#include "engine/base/Format.h"
+#include "engine/base/FileContents.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -50,38 +50,15 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     return std::make_shared<AudioClip>(Checked{}, std::move(name), std::move(samples), channels, sampleRate);
 }
 
-namespace {
-
-std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (!in || ec) {
-        error = "cannot open the file";
-        return std::nullopt;
-    }
-    if (size > AudioClip::MAX_FILE_BYTES) {
-        error = Format("the file is {0} bytes; clips are at most {1}", size, AudioClip::MAX_FILE_BYTES);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read the file";
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-}  // namespace
-
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
     const std::string ext = LowerExtension(file);
     std::string error;
     std::optional<audio::DecodedAudio> decoded;
     if (ext != ".wav" && ext != ".ogg") {
         error = "unknown audio format '" + ext + "' (expected .wav or .ogg)";
-    } else if (auto bytes = ReadBytes(file, error)) {
-        decoded = ext == ".wav" ? audio::DecodeWav(*bytes, error) : audio::DecodeOgg(*bytes, error);
+    } else if (auto bytes = ReadFileContents(file, MAX_FILE_BYTES, error)) {
+        std::span data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+        decoded = ext == ".wav" ? audio::DecodeWav(data, error) : audio::DecodeOgg(data, error);
     }
     if (decoded && decoded->samples.empty()) {
         decoded.reset();

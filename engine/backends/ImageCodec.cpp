@@ -4,10 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string_view>
 
 #include "engine/backends/SdlConvert.h"
+#include "engine/base/FileContents.h"
 #include "engine/base/Format.h"
 
 namespace engine::backends {
@@ -120,23 +120,9 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxS
 }
 
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (!in || ec) {
-        error = "cannot open the file";
-        return std::nullopt;
-    }
-    if (size > MAX_IMAGE_FILE_BYTES) {
-        error = Format("the file is {0} bytes; images are at most {1}", size, MAX_IMAGE_FILE_BYTES);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read the file";
-        return std::nullopt;
-    }
-    return DecodeImage(bytes, maxSide, error);
+    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes) return std::nullopt;
+    return DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
 }
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string& error) {

@@ -166,13 +166,8 @@ std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
 }  // namespace
 
 std::shared_ptr<InputScript> InputScript::Load(const std::filesystem::path& path) {
-    ContentError error;
-    auto document = JsonDocument::Load(path, error);
-    if (!document) {
-        Log::Error(error.ToString());
-        return nullptr;
-    }
-    return Read(document->Root(), document->File(), document.get());
+    auto document = JsonDocument::LoadOrLog(path);
+    return document ? Read(document->Root(), document->File(), document.get()) : nullptr;
 }
 
 std::shared_ptr<InputScript> InputScript::FromText(std::string_view text, std::string sourceName) {

@@ -1,10 +1,11 @@
 #include "engine/resources/JsonDocument.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
+#include "engine/base/FileContents.h"
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -198,27 +199,9 @@ std::shared_ptr<const JsonDocument> JsonDocument::Parse(std::string_view text, s
 
 std::optional<std::string> JsonDocument::ReadFile(const std::filesystem::path& file, size_t maxBytes,
                                                   ContentError& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = ContentError(file.string(), "", "", "cannot open the file");
-        return std::nullopt;
-    }
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > maxBytes) {
-        error =
-            ContentError(file.string(), "", "", Format("the file is {0} bytes; at most {1} are read", size, maxBytes));
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > maxBytes) {
-            error = ContentError(file.string(), "", "", Format("the file is more than {0} bytes", maxBytes));
-            return std::nullopt;
-        }
-    }
+    std::string why;
+    auto bytes = ReadFileContents(file, maxBytes, why);
+    if (!bytes) error = ContentError(file.string(), "", "", why);
     return bytes;
 }
 
@@ -226,6 +209,13 @@ std::shared_ptr<const JsonDocument> JsonDocument::Load(const std::filesystem::pa
     auto text = ReadFile(file, MAX_FILE_BYTES, error);
     if (!text) return nullptr;
     return Parse(*text, file.string(), error);
+}
+
+std::shared_ptr<const JsonDocument> JsonDocument::LoadOrLog(const std::filesystem::path& file) {
+    ContentError error;
+    auto document = Load(file, error);
+    if (!document) Log::Error(error.ToString());
+    return document;
 }
 
 TextPosition JsonDocument::PositionOfOffset(size_t offset) const {

@@ -42,6 +42,8 @@ public:
     static std::shared_ptr<const JsonDocument> Parse(std::string_view text, std::string file, ContentError& error);
     // Reads and parses a file; the error also covers a file that cannot be opened or is too large.
     static std::shared_ptr<const JsonDocument> Load(const std::filesystem::path& file, ContentError& error);
+    // The same, logging the error.
+    static std::shared_ptr<const JsonDocument> LoadOrLog(const std::filesystem::path& file);
     // Reads a whole content file as bytes, refusing one larger than `maxBytes`.
     static std::optional<std::string> ReadFile(const std::filesystem::path& file, size_t maxBytes, ContentError& error);
 

@@ -40,13 +40,8 @@ namespace {
 std::shared_ptr<void> LoadSettingsAsset(const TypeInfo& info, const std::filesystem::path& base) {
     auto file = Resources::FindFile(base, {".json"});
     if (!file) return nullptr;
-    ContentError error;
-    auto document = JsonDocument::Load(*file, error);
-    if (!document) {
-        Log::Error(error.ToString());
-        return nullptr;
-    }
-    return ReadSettingsAsset(info, document);
+    auto document = JsonDocument::LoadOrLog(*file);
+    return document ? ReadSettingsAsset(info, document) : nullptr;
 }
 
 }  // namespace

@@ -35,12 +35,8 @@ constexpr std::pair<std::string_view, AnimatedProperty> PROPERTY_NAMES[] = {
 std::shared_ptr<void> LoadClipResource(const std::filesystem::path& base, std::string_view resourcePath) {
     auto file = Resources::FindFile(base, {".json"});
     if (!file) return nullptr;
-    ContentError error;
-    auto document = JsonDocument::Load(*file, error);
-    if (!document) {
-        Log::Error(error.ToString());
-        return nullptr;
-    }
+    auto document = JsonDocument::LoadOrLog(*file);
+    if (!document) return nullptr;
     auto clip = AnimationClip::FromJson(document->Root(), document->File(), document);
     if (clip && clip->name.empty()) {
         auto slash = resourcePath.rfind('/');

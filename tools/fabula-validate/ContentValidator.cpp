@@ -123,12 +123,8 @@ private:
     }
 
     void CheckFile(const std::filesystem::path& file, const std::string& resourcePath) {
-        engine::ContentError error;
-        auto document = engine::JsonDocument::Load(file, error);
-        if (!document) {
-            engine::Log::Error(error.ToString());
-            return;
-        }
+        auto document = engine::JsonDocument::LoadOrLog(file);
+        if (!document) return;
         const nlohmann::json& json = document->Root();
         if (json.is_object() && json.contains("type") && json["type"].is_string() && !LooksLikeTemplate(json)) {
             CheckSettingsAsset(*document, resourcePath);
