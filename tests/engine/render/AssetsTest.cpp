@@ -51,6 +51,26 @@ TEST_F(AssetsTest, TextureLoadsItsSizeWithoutARenderer) {
     EXPECT_EQ(Resources::Load<Texture>("images/missing"), nullptr);
 }
 
+// A broken image used in many places is read and reported once, and every
+// place that refers to it can name that cause.
+TEST_F(AssetsTest, AFailedLoadIsRememberedWithItsCause) {
+    WriteText("images/broken.png", "not a png");
+    ScopedLogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Resources::Load<Sprite>("images/broken"), nullptr);
+        EXPECT_EQ(Resources::Load<Texture>("images/broken"), nullptr);
+    }
+    ASSERT_EQ(log->Count(LogLevel::Error), 1u) << ::testing::PrintToString(log->Messages());
+    const std::string cause = log->Messages(LogLevel::Error).front();
+    EXPECT_EQ(Resources::DescribeFailure(TypeId::Of<Sprite>(), "engine::Sprite", "images/broken"), cause);
+    EXPECT_EQ(Resources::DescribeFailure(TypeId::Of<Texture>(), "engine::Texture", "images/broken"), cause);
+    EXPECT_EQ(Resources::DescribeFailure(TypeId::Of<Sprite>(), "engine::Sprite", "images/gone"),
+              "images/gone: no such file in the content folder");
+    Resources::ClearCache();
+    EXPECT_EQ(Resources::Load<Texture>("images/broken"), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error), 2u) << "clearing the cache forgets the failure";
+}
+
 TEST_F(AssetsTest, BadImagesAndPixelBuffersAreReportedNotFatal) {
     WriteText("images/broken.png", "not a png");
     ScopedLogCapture log;
