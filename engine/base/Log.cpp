@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/base/ControlCharacters.h"
+
 namespace engine {
 
 namespace {
@@ -97,6 +99,14 @@ std::vector<std::string> MemoryLogSink::Messages(LogLevel level) const {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
+    Deliver(level, EscapeControlCharacters(message));
+}
+
+void Log::WriteFormatted(LogLevel level, std::string_view format, std::initializer_list<FormatArg> args) {
+    Deliver(level, FormatArgs(format, std::span<const FormatArg>(args.begin(), args.size()), /*escapeText=*/true));
+}
+
+void Log::Deliver(LogLevel level, std::string_view message) {
     // Copy the list so a sink may add or remove sinks while writing.
     std::vector<std::shared_ptr<LogSink>> sinks;
     {
