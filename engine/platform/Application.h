@@ -13,9 +13,10 @@
 // MAX_URL_BYTES, no control or bidirectional formatting characters (see
 // ControlCharacters.h), a host for http(s), an "id" for market links, and in
 // mailto links only the fields to, cc, subject and body (a mail program may
-// honour "attach"). On Linux it runs `xdg-open` found on PATH (the lookup is done
+// honour "attach"). On a Linux desktop it runs `xdg-open` found on PATH (the lookup is done
 // here, because the system's own URL call reports success even when nothing
-// can open the link) and reports false when there is no opener or it fails.
+// can open the link) and reports false when there is no opener or it fails;
+// elsewhere (Android) it hands the link to SDL.
 #include <chrono>
 #include <cstddef>
 #include <optional>
