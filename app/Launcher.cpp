@@ -4,37 +4,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/ExpectedServices.h"
 #include "core/App.h"
 #include "engine/base/Log.h"
 #include "engine/launch/LaunchSession.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/SceneManager.h"
 
 namespace app {
-
-namespace {
-
-// The scene build list: content/scenes.json, { "scenes": ["scenes/Main", ...] }.
-std::vector<std::string> ReadBuildList() {
-    std::vector<std::string> scenes;
-    auto asset = engine::Resources::Load<engine::TextAsset>("scenes");
-    if (!asset) {
-        engine::Log::Error("No scene build list: {0}/scenes.json is missing", engine::Resources::Root().string());
-        return scenes;
-    }
-    try {
-        auto json = nlohmann::json::parse(asset->text);
-        for (const auto& s : json.at("scenes")) scenes.push_back(s.get<std::string>());
-    } catch (const std::exception& e) {
-        engine::Log::Error("{0}: the scene build list is malformed: {1}", asset->file.string(), e.what());
-    }
-    return scenes;
-}
-
-}  // namespace
 
 int RunGame(int argc, const char* const* argv) {
     int exitCode = 0;
@@ -56,7 +34,7 @@ int RunGame(int argc, const char* const* argv) {
     else
         clock = std::make_unique<engine::SteadyClock>();
     engine::Engine engine(std::move(clock));
-    engine.Scenes().SetBuildList(ReadBuildList());
+    engine.Scenes().SetBuildList(engine::SceneManager::ReadBuildList());
     if (!session.OpenBackends(engine, "Fabula")) return session.ExitCode();
 
     core::App::RegisterStartupHook();

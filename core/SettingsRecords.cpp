@@ -1,7 +1,5 @@
 // The settings records' operations and the tables that say what their assets may set.
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -15,6 +13,8 @@
 #include "core/TutorialSettings.h"
 #include "core/UiSystemSettings.h"
 #include "engine/base/Log.h"
+#include "engine/resources/JsonDocument.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/TypeRegistry.h"
 
 namespace core {
@@ -35,18 +35,18 @@ size_t RandomIndex(size_t count) {
 std::shared_ptr<void> LoadAnySettingsAsset(const std::filesystem::path& base, std::string_view resourcePath) {
     auto file = engine::Resources::FindFile(base, {".json"});
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("type") || !json["type"].is_string()) {
-        engine::Log::Error("{0}: a settings asset must be a JSON object with a \"type\"", file->string());
+    auto document = engine::JsonDocument::LoadOrLog(*file);
+    if (!document) return nullptr;
+    const nlohmann::json& json = document->Root();
+    if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
+        engine::Log::Error("{0}: a settings asset must be a JSON object with a \"type\"", document->Where(&json));
         return nullptr;
     }
     std::string type = json["type"].get<std::string>();
     const SettingsAssetTypes::Load* load = SettingsAssetTypes::Find(type);
     if (!load) {
-        engine::Log::Error("{0}: field 'type': '{1}' is not a settings asset class", file->string(), type);
+        engine::Log::Error("{0}: field 'type': '{1}' is not a settings asset class", document->Where(&json["type"]),
+                           type);
         return nullptr;
     }
     std::shared_ptr<SettingsAsset> asset = (*load)(resourcePath);
@@ -163,7 +163,7 @@ FABULA_RECORD(core::MusicSettingData, {
 FABULA_RECORD(core::GameAudioSettings, {
     field("soundsList", &core::GameAudioSettings::soundsList);
     field("musicList", &core::GameAudioSettings::musicList);
-    field("musicVolume", &core::GameAudioSettings::musicVolume);
+    field("musicVolume", &core::GameAudioSettings::musicVolume).Range(0, 1);
 });
 FABULA_SETTINGS_ASSET(core::GameAudioSettings);
 FABULA_ACTIVE_SETTINGS(core::GameAudioSettings, 7);
@@ -208,9 +208,9 @@ FABULA_RECORD(core::TutorialInfo, {
 });
 FABULA_RECORD(core::TutorialSettings, {
     field("tutorialInfoList", &core::TutorialSettings::tutorialInfoList);
-    field("handCursorMoveDuration", &core::TutorialSettings::handCursorMoveDuration);
-    field("highlightFadeDuration", &core::TutorialSettings::highlightFadeDuration);
-    field("delayBeforeShow", &core::TutorialSettings::delayBeforeShow);
+    field("handCursorMoveDuration", &core::TutorialSettings::handCursorMoveDuration).Range(0, 3600);
+    field("highlightFadeDuration", &core::TutorialSettings::highlightFadeDuration).Range(0, 3600);
+    field("delayBeforeShow", &core::TutorialSettings::delayBeforeShow).Range(0, 3600);
 });
 FABULA_SETTINGS_ASSET(core::TutorialSettings);
 FABULA_ACTIVE_SETTINGS(core::TutorialSettings, 6);
@@ -228,7 +228,7 @@ FABULA_ACTIVE_SETTINGS(core::LocalNotificationSettings, 8);
 
 FABULA_RECORD(core::AnimationCurveSettings, {
     field("inCurve", &core::AnimationCurveSettings::inCurve);
-    field("inDuration", &core::AnimationCurveSettings::inDuration);
+    field("inDuration", &core::AnimationCurveSettings::inDuration).Range(0, 60);
     field("outCurve", &core::AnimationCurveSettings::outCurve);
-    field("outDuration", &core::AnimationCurveSettings::outDuration);
+    field("outDuration", &core::AnimationCurveSettings::outDuration).Range(0, 60);
 });

@@ -30,6 +30,6 @@ engine::Routine SampleNarrator::Narrate() {
 }  // namespace sample
 
 FABULA_COMPONENT(sample::SampleNarrator, {
-    field("reportEverySeconds", &sample::SampleNarrator::reportEverySeconds);
-    field("reports", &sample::SampleNarrator::reports);
+    field("reportEverySeconds", &sample::SampleNarrator::reportEverySeconds).Range(0, 3600);
+    field("reports", &sample::SampleNarrator::reports).Range(0, 1000);
 });

@@ -95,11 +95,12 @@ private:
 
 }  // namespace showcase
 
-FABULA_COMPONENT(showcase::Spinner, { field("degreesPerSecond", &showcase::Spinner::degreesPerSecond); });
+FABULA_COMPONENT(showcase::Spinner,
+                 { field("degreesPerSecond", &showcase::Spinner::degreesPerSecond).Range(-3600, 3600); });
 FABULA_COMPONENT(showcase::QuitOnBack, {});
 FABULA_COMPONENT(showcase::ClickCounter, {});
 FABULA_COMPONENT(showcase::SkeletonSequence, {
     field("skeleton", &showcase::SkeletonSequence::skeleton);
     field("animations", &showcase::SkeletonSequence::animations);
-    field("mixDuration", &showcase::SkeletonSequence::mixDuration);
+    field("mixDuration", &showcase::SkeletonSequence::mixDuration).Range(0, 60);
 });

@@ -1,7 +1,8 @@
 # Shared by the scripts: configure and build one preset when needed.
 # shellcheck shell=bash
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc 2>/dev/null || echo 2)"
+# FABULA_JOBS caps the build's parallel jobs on a shared machine.
+jobs="${FABULA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 build_preset() {
   local preset="$1"; shift

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 
 #include "engine/audio/ClipDecoding.h"
 #include "engine/audio/ClipStream.h"
+#include "engine/base/FileContents.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -22,6 +24,16 @@ std::shared_ptr<void> LoadClipResource(const std::filesystem::path& base, std::s
     auto file = Resources::FindFile(base, {".wav", ".ogg"});
     if (!file) return nullptr;
     return AudioClip::LoadFile(*file);
+}
+
+using BytesDecoder = std::optional<audio::DecodedAudio> (*)(std::span<const uint8_t>, std::string&);
+
+// Short clips are read whole (within AudioClip::MAX_FILE_BYTES) and decoded from memory.
+std::optional<audio::DecodedAudio> DecodeFileBytes(const std::filesystem::path& file, BytesDecoder decode,
+                                                   std::string& error) {
+    auto bytes = ReadFileContents(file, AudioClip::MAX_FILE_BYTES, error);
+    if (!bytes) return std::nullopt;
+    return decode(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), error);
 }
 
 const bool g_clipLoaderRegistered = (Resources::RegisterLoader<AudioClip>(LoadClipResource), true);
@@ -72,15 +84,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     const std::string ext = LowerExtension(file);
     std::string error;
     std::optional<audio::DecodedAudio> decoded;
-    if (ext == ".wav") {
-        decoded = audio::DecodeWav(file, error);
-    } else if (ext == ".ogg") {
-        if (auto probe = audio::OpenOggStream(file, error);
-            probe && probe->Frames() >= static_cast<int64_t>(STREAM_MIN_SECONDS * probe->SampleRate()))
+    if (ext == ".ogg") {
+        // The header tells the length: long clips stream from the file, short ones are decoded whole.
+        auto probe = audio::OpenOggStream(file, error);
+        if (probe && probe->Frames() >= static_cast<int64_t>(STREAM_MIN_SECONDS * probe->SampleRate()))
             return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, probe->Frames(),
                                                probe->Channels(), probe->SampleRate());
-        else if (probe)
-            decoded = audio::DecodeAll(*probe, error);
+        if (probe) decoded = DecodeFileBytes(file, audio::DecodeOgg, error);
+    } else if (ext == ".wav") {
+        decoded = DecodeFileBytes(file, audio::DecodeWav, error);
     } else {
         error = "unknown audio format '" + ext + "' (expected .wav or .ogg)";
     }

@@ -10,6 +10,7 @@
 //
 // Content names clips by resource path, "audio/click" for
 // <content>/audio/click.wav or .ogg; the loader is registered with Resources.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,13 @@ public:
     static constexpr int MAX_CHANNELS = 2;
     // Ogg clips at least this long are streamed from their file.
     static constexpr double STREAM_MIN_SECONDS = 10;
+    // Limits on what a file may declare, streamed or not; anything beyond is
+    // refused at load (and a stream that runs past MAX_SECONDS stops there).
+    static constexpr double MAX_SECONDS = 600;
+    static constexpr int MAX_SAMPLE_RATE = 192'000;
+    static constexpr int MAX_SOURCE_CHANNELS = 8;
+    // Files decoded whole are read into memory first, up to this size.
+    static constexpr size_t MAX_FILE_BYTES = size_t{128} << 20;
 
     // A clip from interleaved samples (channels 1 or 2, rate > 0); null with an
     // error logged when the layout is impossible.

@@ -1,5 +1,9 @@
 #include "engine/audio/AudioSource.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipStream.h"
@@ -18,11 +22,20 @@ AudioSystem& AudioSource::System() const {
 }
 
 audio::VoiceSettings AudioSource::Settings() const {
+    // Fields set in code reach the mixer only as numbers it can play: a NaN
+    // volume is silence, a NaN pitch plays at the normal rate.
     audio::VoiceSettings s;
-    s.volume = mute ? 0.0f : volume;
-    s.pitch = pitch;
+    s.volume = mute || !std::isfinite(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    s.pitch = std::isfinite(pitch) ? std::clamp(pitch, 0.0f, audio::Mixer::MAX_PITCH) : 1.0f;
     s.loop = loop;
     return s;
+}
+
+bool AudioSource::Playable(const char* what, float value, float max) const {
+    if (std::isfinite(value) && value >= 0 && value <= max) return true;
+    Log::Warning("AudioSource on '{0}': {1} {2} is not a number from 0 to {3}; it stays {4}", Name(), what, value, max,
+                 std::string_view(what) == "volume" ? volume : pitch);
+    return false;
 }
 
 void AudioSource::Play() {
@@ -106,11 +119,13 @@ void AudioSource::SetLoop(bool value) {
 }
 
 void AudioSource::SetVolume(float value) {
+    if (!Playable("volume", value, 1)) return;
     volume = value;
     if (_voice.IsValid()) System().WithMixer([this](audio::Mixer& mixer) { PushSettings(mixer); });
 }
 
 void AudioSource::SetPitch(float value) {
+    if (!Playable("pitch", value, audio::Mixer::MAX_PITCH)) return;
     pitch = value;
     if (_voice.IsValid()) System().WithMixer([this](audio::Mixer& mixer) { PushSettings(mixer); });
 }
@@ -145,8 +160,8 @@ void AudioSource::OnDisable() {
 FABULA_COMPONENT(engine::AudioSource, {
     field("clip", &engine::AudioSource::clip);
     field("loop", &engine::AudioSource::loop);
-    field("volume", &engine::AudioSource::volume);
-    field("pitch", &engine::AudioSource::pitch);
+    field("volume", &engine::AudioSource::volume).Range(0, 1);
+    field("pitch", &engine::AudioSource::pitch).Range(0, engine::audio::Mixer::MAX_PITCH);
     field("playOnAwake", &engine::AudioSource::playOnAwake);
     field("mute", &engine::AudioSource::mute);
 });

@@ -43,6 +43,8 @@ public:
     // A different clip stops the one playing.
     void SetClip(std::shared_ptr<AudioClip> newClip);
     void SetLoop(bool value);
+    // A volume outside 0..1 or a pitch outside 0..Mixer::MAX_PITCH (NaN
+    // included) is refused with a warning; the field keeps its value.
     void SetVolume(float value);
     void SetPitch(float value);
     void SetMute(bool value);
@@ -56,6 +58,7 @@ private:
     friend class AudioSystem;
 
     AudioSystem& System() const;
+    bool Playable(const char* what, float value, float max) const;
     audio::VoiceSettings Settings() const;
     // Brings the voice up to the fields; false once the voice has ended.
     bool PushSettings(audio::Mixer& mixer);

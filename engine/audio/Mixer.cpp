@@ -38,8 +38,18 @@ void Mixer::SetSampleRate(int sampleRate) {
         if (v.state == VoiceState::Playing || v.state == VoiceState::Stopping) UpdateStep(v);
 }
 
+namespace {
+// NaN passes std::clamp unchanged and would spread through every mixed sample.
+float PlayableVolume(float volume) {
+    return std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
+}
+float PlayablePitch(float pitch) {
+    return std::isfinite(pitch) ? std::clamp(pitch, Mixer::MIN_PITCH, Mixer::MAX_PITCH) : 1.0f;
+}
+}  // namespace
+
 void Mixer::SetMasterVolume(float volume) {
-    _masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    _masterVolume = std::clamp(PlayableVolume(volume), 0.0f, 1.0f);
 }
 
 VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
@@ -73,8 +83,8 @@ VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, std::shared_ptr<C
     v.stream = std::move(stream);
     v.position = 0;
     v.passStart = 0;
-    v.volume = std::max(settings.volume, 0.0f);
-    v.pitch = std::clamp(settings.pitch, MIN_PITCH, MAX_PITCH);
+    v.volume = PlayableVolume(settings.volume);
+    v.pitch = PlayablePitch(settings.pitch);
     v.gain = 0;  // fades in
     v.loop = settings.loop;
     v.paused = settings.paused;
@@ -100,12 +110,12 @@ void Mixer::SetPaused(VoiceHandle voice, bool paused) {
 }
 
 void Mixer::SetVolume(VoiceHandle voice, float volume) {
-    if (Voice* v = Find(voice)) v->volume = std::max(volume, 0.0f);
+    if (Voice* v = Find(voice)) v->volume = PlayableVolume(volume);
 }
 
 void Mixer::SetPitch(VoiceHandle voice, float pitch) {
     if (Voice* v = Find(voice)) {
-        v->pitch = std::clamp(pitch, MIN_PITCH, MAX_PITCH);
+        v->pitch = PlayablePitch(pitch);
         UpdateStep(*v);
     }
 }
@@ -121,6 +131,7 @@ void Mixer::SetTime(VoiceHandle voice, double seconds) {
     Voice* v = Find(voice);
     if (!v) return;
     double frame = seconds * v->clipRate;
+    if (std::isnan(frame)) frame = 0;  // it would pass the clamp and reach the stream's frame numbers
     v->position = std::clamp(frame, 0.0, static_cast<double>(v->frames - 1));
     if (v->stream) {
         const auto at = static_cast<int64_t>(v->position);

@@ -85,7 +85,7 @@ public:
 
     void SetPaused(VoiceHandle voice, bool paused);
     void SetVolume(VoiceHandle voice, float volume);
-    // Clamped to MIN_PITCH..MAX_PITCH.
+    // Clamped to MIN_PITCH..MAX_PITCH; NaN plays at pitch 1 (and a NaN volume is silence).
     void SetPitch(VoiceHandle voice, float pitch);
     // Clearing the flag of a looping voice lets it end after the current pass.
     void SetLoop(VoiceHandle voice, bool loop);

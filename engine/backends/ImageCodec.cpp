@@ -3,22 +3,126 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/backends/SdlConvert.h"
+#include "engine/base/FileContents.h"
+#include "engine/base/Format.h"
 
 namespace engine::backends {
 
-std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, std::string& error) {
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
+namespace {
+
+uint32_t BigEndian(std::span<const uint8_t> bytes, size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) value = (value << 8) | bytes[at + i];
+    return value;
+}
+
+std::optional<ImageHeader> ReadPngHeader(std::span<const uint8_t> bytes, std::string& error) {
+    // Signature, then the first chunk must be IHDR: length, "IHDR", width, height.
+    static constexpr uint8_t IHDR[] = {'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || !std::equal(std::begin(IHDR), std::end(IHDR), bytes.begin() + 12)) {
+        error = "the PNG header is cut short or does not start with IHDR";
+        return std::nullopt;
+    }
+    // Every chunk must fit in the file, up to the end chunk: the decoder's
+    // reader does not stop at the end of the data, so past it the decoder
+    // would checksum a chunk claiming 2 GB, or read stale bytes for ever.
+    bool ended = false;
+    for (size_t at = 8; at + 8 <= bytes.size() && !ended;) {
+        const uint64_t length = BigEndian(bytes, at, 4);
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+            error = Format("a PNG chunk claims {0} bytes but the file holds only {1} after it", length,
+                           bytes.size() - at - 8);
+            return std::nullopt;
+        }
+        ended = std::equal(bytes.begin() + static_cast<ptrdiff_t>(at) + 4,
+                           bytes.begin() + static_cast<ptrdiff_t>(at) + 8, "IEND");
+        at += 12 + length;
+    }
+    if (!ended) {
+        error = "the PNG has no end chunk (IEND): the file is cut short";
+        return std::nullopt;
+    }
+    return ImageHeader{"PNG", BigEndian(bytes, 16, 4), BigEndian(bytes, 20, 4)};
+}
+
+// Walks the JPEG segments to the first start-of-frame, which holds the size.
+std::optional<ImageHeader> ReadJpegHeader(std::span<const uint8_t> bytes, std::string& error) {
+    size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != 0xFF) break;
+        uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
+            at += 2;
+            continue;
+        }
+        size_t length = BigEndian(bytes, at + 2, 2);
+        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (at + 9 > bytes.size() || length < 7) break;
+            return ImageHeader{"JPEG", BigEndian(bytes, at + 7, 2), BigEndian(bytes, at + 5, 2)};
+        }
+        if (marker == 0xD9 || marker == 0xDA || length < 2) break;  // end of image or scan before any frame
+        at += 2 + length;
+    }
+    error = "the JPEG data has no frame header";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::string& error) {
+    static constexpr uint8_t PNG[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= sizeof PNG && std::equal(std::begin(PNG), std::end(PNG), bytes.begin()))
+        return ReadPngHeader(bytes, error);
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return ReadJpegHeader(bytes, error);
+    error = "not a PNG or JPEG image";
+    return std::nullopt;
+}
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
+    auto header = ReadImageHeader(bytes, error);
+    if (!header) return std::nullopt;
+    const auto limit = static_cast<uint32_t>(maxSide);
+    if (header->width == 0 || header->height == 0 || header->width > limit || header->height > limit) {
+        error = Format("the {0} is {1}x{2} pixels; images are 1 to {3} pixels on a side", header->format, header->width,
+                       header->height, maxSide);
+        return std::nullopt;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The decoder of the format the header names, and no other: the library's
+    // detection would hand JPEG-looking data with "<svg" in it to its SVG reader.
+    SDL_Surface* surface = nullptr;
+    if (stream) {
+        surface = std::string_view(header->format) == "PNG" ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+        SDL_RWclose(stream);
+    }
     if (!surface) {
         error = IMG_GetError();
         return std::nullopt;
     }
     DecodedImage image;
-    bool converted = SurfaceToRgba(surface, image.width, image.height, image.rgba);
-    if (!converted) error = SDL_GetError();
+    bool converted =
+        surface->w <= maxSide && surface->h <= maxSide && SurfaceToRgba(surface, image.width, image.height, image.rgba);
+    if (!converted)
+        error = surface->w > maxSide || surface->h > maxSide ? "the decoded image is too large" : SDL_GetError();
     SDL_FreeSurface(surface);
     if (!converted) return std::nullopt;
     return image;
+}
+
+std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error) {
+    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes) return std::nullopt;
+    return DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
 }
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string& error) {

@@ -1,8 +1,14 @@
 #pragma once
 // Image files <-> RGBA8 pixels through SDL2_image. Private to the engine.
+//
+// Only PNG and JPEG are read, and the size in the file's header is checked
+// against a limit before anything is decoded: a file a few bytes long can
+// claim 100000 x 100000 pixels, and the decoder would ask for that memory.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +20,21 @@ struct DecodedImage {
     std::vector<uint8_t> rgba;  // top row first, tightly packed
 };
 
-// Null with `error` set when the file cannot be read or decoded.
-std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, std::string& error);
+struct ImageHeader {
+    const char* format = "";  // "PNG" or "JPEG"
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// An image file larger than this is not read at all.
+constexpr size_t MAX_IMAGE_FILE_BYTES = size_t{64} << 20;
+
+// The format and size a PNG or JPEG file declares; nothing, with `error`
+// set, for anything else or a header cut short.
+std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::string& error);
+// Decodes an image whose sides are at most `maxSide` pixels. Null with `error` set otherwise.
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error);
+std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error);
 bool SavePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string& error);
 
 }  // namespace engine::backends

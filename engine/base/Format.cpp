@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/ControlCharacters.h"
+
 namespace engine {
 
 namespace {
@@ -35,12 +37,15 @@ std::string FloatToString(double value) {
     return std::string(buf, result.ptr);
 }
 
-void FormatArg::AppendTo(std::string& out, std::string_view spec) const {
+void FormatArg::AppendTo(std::string& out, std::string_view spec, bool escapeText) const {
     const bool zeros = !spec.empty() && spec.find_first_not_of('0') == std::string_view::npos;
     const char letter = spec.empty() ? '\0' : spec[0];
     switch (_kind) {
         case Kind::Text:
-            out += _text;
+            if (escapeText)
+                out += EscapeControlCharacters(_text);
+            else
+                out += _text;
             return;
         case Kind::Boolean:
             out += _int ? "True" : "False";
@@ -79,7 +84,7 @@ void FormatArg::AppendTo(std::string& out, std::string_view spec) const {
     }
 }
 
-std::string FormatArgs(std::string_view format, std::span<const FormatArg> args) {
+std::string FormatArgs(std::string_view format, std::span<const FormatArg> args, bool escapeText) {
     std::string out;
     out.reserve(format.size() + 16 * args.size());
     for (size_t i = 0; i < format.size(); ++i) {
@@ -112,7 +117,7 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
             index >= args.size()) {
             out += format.substr(i, close - i + 1);
         } else {
-            args[index].AppendTo(out, spec);
+            args[index].AppendTo(out, spec, escapeText);
         }
         i = close;
     }

@@ -37,7 +37,8 @@ public:
     template <class E>
     requires std::is_enum_v<E> FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
 
-    void AppendTo(std::string& out, std::string_view spec) const;
+    // `escapeText`: text arguments have their control characters escaped (for the log).
+    void AppendTo(std::string& out, std::string_view spec, bool escapeText = false) const;
 
 private:
     Kind _kind;
@@ -47,7 +48,7 @@ private:
     std::string_view _text;
 };
 
-std::string FormatArgs(std::string_view format, std::span<const FormatArg> args);
+std::string FormatArgs(std::string_view format, std::span<const FormatArg> args, bool escapeText = false);
 
 template <class... Args>
 std::string Format(std::string_view format, const Args&... args) {

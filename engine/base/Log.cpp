@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/base/ControlCharacters.h"
 #include "engine/base/ProcessInfo.h"
 
 namespace engine {
@@ -101,25 +102,27 @@ std::vector<std::string> MemoryLogSink::Messages(LogLevel level) const {
     return out;
 }
 
-namespace {
+void Log::Write(LogLevel level, std::string_view message) {
+    Deliver(level, EscapeControlCharacters(message));
+}
 
-void WriteToSinks(LogLevel level, std::string_view message) {
+void Log::WriteFormatted(LogLevel level, std::string_view format, std::initializer_list<FormatArg> args) {
+    Deliver(level, FormatArgs(format, std::span<const FormatArg>(args.begin(), args.size()), /*escapeText=*/true));
+}
+
+void Log::Deliver(LogLevel level, std::string_view message) {
     // Copy the list so a sink may add or remove sinks while writing.
     std::vector<std::shared_ptr<LogSink>> sinks;
     {
         std::lock_guard lock(State().mutex);
         sinks = State().sinks;
     }
-    for (auto& sink : sinks) sink->Write(level, message);
-}
-
-}  // namespace
-
-void Log::Write(LogLevel level, std::string_view message) {
-    if (g_timePrefix.load(std::memory_order_relaxed))
-        WriteToSinks(level, Format("[{0:F1} ms] {1}", ProcessInfo::SecondsSinceStart() * 1000, message));
-    else
-        WriteToSinks(level, message);
+    if (g_timePrefix.load(std::memory_order_relaxed)) {
+        const std::string timed = Format("[{0:F1} ms] {1}", ProcessInfo::SecondsSinceStart() * 1000, message);
+        for (auto& sink : sinks) sink->Write(level, timed);
+    } else {
+        for (auto& sink : sinks) sink->Write(level, message);
+    }
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {

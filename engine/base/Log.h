@@ -3,6 +3,16 @@
 // the default sink; a file sink and an in-memory capture (for tests) can be
 // added. Everything runs on the main thread, but sinks are guarded anyway so
 // a stray background writer cannot corrupt a line.
+//
+// Log lines carry data (file names, keys, titles, links), and data must not
+// forge lines or hide text: a message handed over whole has every control
+// character escaped (see ControlCharacters.h), newlines included. A message
+// written as a format keeps the line breaks of its format, which is the
+// code's own text, and escapes only its arguments:
+//
+//   Log::Info(title)                      one line: a newline in `title` is written as \n
+//   Log::Info("Usage:\n  {0}", command)   two lines; `command` is escaped
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +75,7 @@ private:
 
 class Log {
 public:
+    // Escapes every control character of `message`.
     static void Write(LogLevel level, std::string_view message);
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
@@ -72,15 +83,15 @@ public:
 
     template <class A, class... Args>
     static void Info(std::string_view format, const A& a, const Args&... args) {
-        Write(LogLevel::Info, Format(format, a, args...));
+        WriteFormatted(LogLevel::Info, format, {FormatArg(a), FormatArg(args)...});
     }
     template <class A, class... Args>
     static void Warning(std::string_view format, const A& a, const Args&... args) {
-        Write(LogLevel::Warning, Format(format, a, args...));
+        WriteFormatted(LogLevel::Warning, format, {FormatArg(a), FormatArg(args)...});
     }
     template <class A, class... Args>
     static void Error(std::string_view format, const A& a, const Args&... args) {
-        Write(LogLevel::Error, Format(format, a, args...));
+        WriteFormatted(LogLevel::Error, format, {FormatArg(a), FormatArg(args)...});
     }
 
     static void AddSink(std::shared_ptr<LogSink> sink);
@@ -93,6 +104,10 @@ public:
     // process started, "[12.3 ms] ", for reading a start-up from its log.
     static void SetTimePrefix(bool on);
     static bool TimePrefix();
+
+private:
+    static void WriteFormatted(LogLevel level, std::string_view format, std::initializer_list<FormatArg> args);
+    static void Deliver(LogLevel level, std::string_view line);
 };
 
 // Adds a memory sink for the lifetime of the scope; tests use it to read what

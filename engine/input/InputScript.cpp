@@ -1,8 +1,13 @@
 #include "engine/input/InputScript.h"
 
-#include <fstream>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -23,21 +28,54 @@ std::optional<Key> KeyFromName(std::string_view name) {
 
 struct StepReader {
     const std::string& source;
+    const JsonDocument* document;
     int index;
     bool ok = true;
 
-    void Error(const std::string& field, const std::string& message) {
-        Log::Error("Input script {0}: step {1}, \"{2}\": {3}", source, index, field, message);
+    void Error(const std::string& field, const std::string& message, const json* at) {
+        std::string where = document && at ? document->Where(at) : source;
+        Log::Error("{0}: step {1}, \"{2}\": {3}", where, index, field, message);
         ok = false;
     }
 
     bool ReadPoint(const json& j, const std::string& field, Vector2& out) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
-            Error(field, "expected [x, y], got " + j.dump());
+        auto inRange = [](const json& v) {
+            return v.is_number() && std::fabs(v.get<double>()) <= InputScript::MAX_COORDINATE;
+        };
+        if (!j.is_array() || j.size() != 2 || !inRange(j[0]) || !inRange(j[1])) {
+            Error(field, Format("expected [x, y] within +-{0}, got {1}", InputScript::MAX_COORDINATE, DescribeJson(j)),
+                  &j);
             return false;
         }
         out = {j[0].get<float>(), j[1].get<float>()};
         return true;
+    }
+
+    // A whole number in [lo, hi]; `fallback` when the key is absent.
+    bool ReadWhole(const json& step, const char* key, int64_t lo, int64_t hi, int fallback, int& out) {
+        auto it = step.find(key);
+        if (it == step.end()) {
+            out = fallback;
+            return true;
+        }
+        double value = it->is_number() ? it->get<double>() : -1.0;
+        if (!it->is_number() || std::floor(value) != value || value < static_cast<double>(lo) ||
+            value > static_cast<double>(hi)) {
+            Error(key, Format("expected a whole number from {0} to {1}, got {2}", lo, hi, DescribeJson(*it)), &*it);
+            return false;
+        }
+        out = static_cast<int>(value);
+        return true;
+    }
+
+    std::string ReadName(const json& step, const char* key) {
+        auto it = step.find(key);
+        if (it == step.end()) return "";
+        if (!it->is_string()) {
+            Error(key, "expected a name, got " + DescribeJson(*it), &*it);
+            return "";
+        }
+        return it->get<std::string>();
     }
 
     // "point"/"screen"/"target" (or with a prefix for drags: "from", "fromTarget" ...).
@@ -45,7 +83,7 @@ struct StepReader {
                       const std::string& targetKey) {
         if (auto it = step.find(targetKey); it != step.end()) {
             if (!it->is_string()) {
-                Error(targetKey, "expected an object path, got " + it->dump());
+                Error(targetKey, "expected an object path, got " + DescribeJson(*it), &*it);
                 return false;
             }
             out.kind = ScriptPosition::Kind::Target;
@@ -61,90 +99,109 @@ struct StepReader {
             if (auto c = step.find("canvas"); c != step.end() && c->is_string()) out.path = c->get<std::string>();
             return ReadPoint(*it, pointKey, out.point);
         }
-        Error(pointKey, "missing: give \"" + pointKey + "\", \"" + screenKey + "\" or \"" + targetKey + "\"");
+        Error(pointKey, "missing: give \"" + pointKey + "\", \"" + screenKey + "\" or \"" + targetKey + "\"", &step);
         return false;
     }
 };
 
+std::optional<ScriptStep::Action> ActionFromName(std::string_view name) {
+    static constexpr std::pair<std::string_view, ScriptStep::Action> ACTIONS[] = {
+        {"press", ScriptStep::Action::Press}, {"release", ScriptStep::Action::Release},
+        {"tap", ScriptStep::Action::Tap},     {"move", ScriptStep::Action::Move},
+        {"drag", ScriptStep::Action::Drag},   {"key", ScriptStep::Action::Key}};
+    for (const auto& [text, action] : ACTIONS)
+        if (text == name) return action;
+    return std::nullopt;
+}
+
+std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
+    ScriptStep step;
+    step.line = reader.index;
+    if (!s.is_object()) {
+        reader.Error("", "expected an object, got " + DescribeJson(s), &s);
+        return std::nullopt;
+    }
+    if (s.contains("frame")) {
+        reader.ReadWhole(s, "frame", 0, InputScript::MAX_FRAME, 0, step.frame);
+    } else if (auto t = s.find("time"); t != s.end() && t->is_number() && t->get<double>() >= 0 &&
+                                        t->get<double>() <= InputScript::MAX_SECONDS) {
+        step.time = t->get<double>();
+    } else {
+        reader.Error("frame",
+                     Format("each step needs a \"frame\" (0 to {0}) or a \"time\" (0 to {1} seconds)",
+                            InputScript::MAX_FRAME, InputScript::MAX_SECONDS),
+                     t != s.end() ? &*t : &s);
+    }
+    std::string action = reader.ReadName(s, "action");
+    if (auto parsed = ActionFromName(action))
+        step.action = *parsed;
+    else if (reader.ok)
+        reader.Error("action", "expected press, release, tap, move, drag or key, got \"" + action + "\"",
+                     s.contains("action") ? &s["action"] : &s);
+    reader.ReadWhole(s, "pointer", PlatformEvent::MOUSE_POINTER, InputScript::MAX_POINTER, PlatformEvent::MOUSE_POINTER,
+                     step.pointer);
+    if (!reader.ok) return std::nullopt;
+    switch (step.action) {
+        case ScriptStep::Action::Key: {
+            std::string name = reader.ReadName(s, "key");
+            if (auto key = KeyFromName(name))
+                step.key = *key;
+            else if (reader.ok)
+                reader.Error("key", "unknown key \"" + name + "\"", s.contains("key") ? &s["key"] : &s);
+            break;
+        }
+        case ScriptStep::Action::Drag:
+            reader.ReadPosition(s, step.from, "from", "fromScreen", "fromTarget") &&
+                reader.ReadPosition(s, step.to, "to", "toScreen", "toTarget") &&
+                reader.ReadWhole(s, "frames", 1, InputScript::MAX_DRAG_FRAMES, 10, step.frames);
+            break;
+        default:
+            reader.ReadPosition(s, step.from, "point", "screen", "target");
+            break;
+    }
+    if (!reader.ok) return std::nullopt;
+    return step;
+}
+
 }  // namespace
 
 std::shared_ptr<InputScript> InputScript::Load(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Input script {0}: cannot open the file", path.string());
+    auto document = JsonDocument::LoadOrLog(path);
+    return document ? Read(document->Root(), document->File(), document.get()) : nullptr;
+}
+
+std::shared_ptr<InputScript> InputScript::FromText(std::string_view text, std::string sourceName) {
+    ContentError error;
+    auto document = JsonDocument::Parse(text, std::move(sourceName), error);
+    if (!document) {
+        Log::Error(error.ToString());
         return nullptr;
     }
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("Input script {0}: not valid JSON", path.string());
-        return nullptr;
-    }
-    return FromJson(j, path.string());
+    return Read(document->Root(), document->File(), document.get());
 }
 
 std::shared_ptr<InputScript> InputScript::FromJson(const json& root, std::string sourceName) {
+    return Read(root, std::move(sourceName), nullptr);
+}
+
+std::shared_ptr<InputScript> InputScript::Read(const json& root, std::string sourceName, const JsonDocument* document) {
     const json* steps = root.is_array() ? &root : nullptr;
     if (root.is_object() && root.contains("steps")) steps = &root["steps"];
     if (!steps || !steps->is_array()) {
-        Log::Error("Input script {0}: expected {{\"steps\": [...]}}", sourceName);
+        Log::Error("{0}: expected {{\"steps\": [...]}}", document ? document->Where(&root) : sourceName);
+        return nullptr;
+    }
+    if (steps->size() > MAX_STEPS) {
+        Log::Error("{0}: {1} steps; a script has at most {2}", sourceName, steps->size(), MAX_STEPS);
         return nullptr;
     }
     auto script = std::make_shared<InputScript>();
-    script->_source = sourceName;
+    script->_source = std::move(sourceName);
     for (size_t i = 0; i < steps->size(); ++i) {
-        const json& s = (*steps)[i];
-        StepReader reader{script->_source, static_cast<int>(i)};
-        ScriptStep step;
-        step.line = static_cast<int>(i);
-        if (!s.is_object()) {
-            reader.Error("", "expected an object, got " + s.dump());
-            return nullptr;
-        }
-        if (auto it = s.find("frame"); it != s.end() && it->is_number_integer() && it->get<int>() >= 0)
-            step.frame = it->get<int>();
-        else if (auto t = s.find("time"); t != s.end() && t->is_number() && t->get<double>() >= 0)
-            step.time = t->get<double>();
-        else
-            reader.Error("frame", "each step needs a \"frame\" (integer >= 0) or a \"time\" (seconds >= 0)");
-        std::string action = s.value("action", "");
-        if (action == "press")
-            step.action = ScriptStep::Action::Press;
-        else if (action == "release")
-            step.action = ScriptStep::Action::Release;
-        else if (action == "tap")
-            step.action = ScriptStep::Action::Tap;
-        else if (action == "move")
-            step.action = ScriptStep::Action::Move;
-        else if (action == "drag")
-            step.action = ScriptStep::Action::Drag;
-        else if (action == "key")
-            step.action = ScriptStep::Action::Key;
-        else
-            reader.Error("action", "expected press, release, tap, move, drag or key, got \"" + action + "\"");
-        if (auto p = s.find("pointer"); p != s.end() && p->is_number_integer()) step.pointer = p->get<int>();
-        if (reader.ok) {
-            switch (step.action) {
-                case ScriptStep::Action::Key: {
-                    std::string name = s.value("key", "");
-                    if (auto key = KeyFromName(name))
-                        step.key = *key;
-                    else
-                        reader.Error("key", "unknown key \"" + name + "\"");
-                    break;
-                }
-                case ScriptStep::Action::Drag:
-                    reader.ReadPosition(s, step.from, "from", "fromScreen", "fromTarget") &&
-                        reader.ReadPosition(s, step.to, "to", "toScreen", "toTarget");
-                    step.frames = s.value("frames", 10);
-                    if (step.frames < 1) reader.Error("frames", "a drag needs at least 1 frame");
-                    break;
-                default:
-                    reader.ReadPosition(s, step.from, "point", "screen", "target");
-                    break;
-            }
-        }
-        if (!reader.ok) return nullptr;
-        script->_steps.push_back(step);
+        StepReader reader{script->_source, document, static_cast<int>(i)};
+        std::optional<ScriptStep> step = ReadStep((*steps)[i], reader);
+        if (!step) return nullptr;
+        script->_steps.push_back(*step);
     }
     return script;
 }

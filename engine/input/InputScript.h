@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,10 @@
 #include "engine/math/Vector.h"
 #include "engine/render/PlatformEvents.h"
 #include "engine/runtime/Engine.h"
+
+namespace engine {
+class JsonDocument;
+}
 
 namespace engine::input {
 
@@ -53,14 +58,27 @@ struct ScriptStep {
 
 class InputScript {
 public:
-    // Null, with the file and the bad step logged, when the file cannot be used.
+    // Every number a script gives is checked against these before anything runs.
+    static constexpr int MAX_FRAME = 1'000'000;       // about nine hours at 30 frames a second
+    static constexpr double MAX_SECONDS = 36'000;     // ten hours
+    static constexpr int MAX_DRAG_FRAMES = 600;       // twenty seconds at 30 frames a second
+    static constexpr int MAX_POINTER = 9;             // fingers 0..9, or -1 for the mouse
+    static constexpr float MAX_COORDINATE = 100'000;  // canvas units or pixels, either sign
+    static constexpr size_t MAX_STEPS = 100'000;
+
+    // Null, with the file and the bad step logged (file:line:column: step 2,
+    // "frames": ...), when the file cannot be used.
     static std::shared_ptr<InputScript> Load(const std::filesystem::path& path);
+    static std::shared_ptr<InputScript> FromText(std::string_view text, std::string sourceName);
     static std::shared_ptr<InputScript> FromJson(const nlohmann::json& json, std::string sourceName);
 
     const std::vector<ScriptStep>& Steps() const { return _steps; }
     const std::string& SourceName() const { return _source; }
 
 private:
+    static std::shared_ptr<InputScript> Read(const nlohmann::json& root, std::string sourceName,
+                                             const JsonDocument* document);
+
     std::vector<ScriptStep> _steps;
     std::string _source;
 };

@@ -38,8 +38,9 @@ std::optional<std::filesystem::path> ExternalCommand::FindOnPath(std::string_vie
     while (true) {
         size_t colon = pathList.find(':');
         std::string_view folder = pathList.substr(0, colon);
-        // An empty entry means the current directory: not trusted for a program handed data.
-        if (!folder.empty()) {
+        // Only absolute folders: an empty entry, "." or any relative one names a
+        // folder that depends on the working directory, not trusted for a program handed data.
+        if (!folder.empty() && folder.front() == '/') {
             std::filesystem::path candidate = std::filesystem::path(folder) / command;
             std::error_code ec;
             if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) {

@@ -24,8 +24,9 @@ public:
     };
 
     // The first executable file named `command` in the colon-separated
-    // `pathList`. Empty entries (the current directory) are skipped, and a
-    // command holding a '/' is refused: only a plain name is looked up.
+    // `pathList`. Only absolute entries are searched (an empty entry, "." or
+    // "bin" would depend on the working directory), and a command holding a
+    // '/' is refused: only a plain name is looked up.
     static std::optional<std::filesystem::path> FindOnPath(std::string_view command, std::string_view pathList);
 
     // Starts `program` with `arguments` (argv[0] included) and waits up to

@@ -543,27 +543,37 @@ bool PrefsStore::SetString(std::string_view key, std::string_view value) {
     return Write(key, PrefKind::String, std::string(value));
 }
 
+std::optional<PrefsStore::Value> PrefsStore::DecodeValue(std::string_view kindText, int columnType, int64_t integer,
+                                                         std::string_view text) {
+    const std::optional<PrefKind> kind = ParsePrefKind(kindText);
+    if (kind == PrefKind::Int && columnType == SQLITE_INTEGER && integer >= std::numeric_limits<int32_t>::min() &&
+        integer <= std::numeric_limits<int32_t>::max()) {
+        return Value(static_cast<int32_t>(integer));
+    }
+    if (kind == PrefKind::Float && columnType == SQLITE_INTEGER && integer >= 0 &&
+        integer <= std::numeric_limits<uint32_t>::max()) {
+        return Value(std::bit_cast<float>(static_cast<uint32_t>(integer)));
+    }
+    if (kind == PrefKind::String && columnType == SQLITE_TEXT) return Value(std::string(text));
+    return std::nullopt;
+}
+
 std::optional<PrefsStore::Stored> PrefsStore::ReadRow(sqlite3_stmt* statement, int kindColumn,
                                                       std::string_view key) const {
     const int valueColumn = kindColumn + 1;
     const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(statement, kindColumn));
-    const std::optional<PrefKind> kind = ParsePrefKind(kindText ? kindText : "");
     const int type = sqlite3_column_type(statement, valueColumn);
     const int64_t number = sqlite3_column_int64(statement, valueColumn);
-    // Rows are only ever written by this class; a row that does not decode was
-    // edited by hand and reads as absent rather than as a wrong value.
-    if (kind == PrefKind::Int && type == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
-        number <= std::numeric_limits<int32_t>::max()) {
-        return Stored{*kind, static_cast<int32_t>(number)};
+    std::string_view text;
+    if (type == SQLITE_TEXT) {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, valueColumn));
+        text = std::string_view(chars, static_cast<size_t>(sqlite3_column_bytes(statement, valueColumn)));
     }
-    if (kind == PrefKind::Float && type == SQLITE_INTEGER && number >= 0 &&
-        number <= std::numeric_limits<uint32_t>::max()) {
-        return Stored{*kind, std::bit_cast<float>(static_cast<uint32_t>(number))};
-    }
-    if (kind == PrefKind::String && type == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, valueColumn));
-        return Stored{*kind, std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, valueColumn)))};
-    }
+    // The value holds the kinds in PrefKind order. Rows are only ever written by
+    // this class; a row that does not decode was edited by hand and reads as
+    // absent rather than as a wrong value.
+    if (auto value = DecodeValue(kindText ? kindText : "", type, number, text))
+        return Stored{static_cast<PrefKind>(value->index()), std::move(*value)};
     Log::Warning("Preference store '{0}': key '{1}' holds an undecodable value and reads as absent", Describe(), key);
     return std::nullopt;
 }

@@ -117,6 +117,13 @@ public:
     // Every entry, sorted by key.
     std::vector<Entry> All() const;
 
+    // How a stored row reads back from its kind text, the SQLite type of its
+    // value column and that column read as an integer and as text (floats are
+    // kept as their bit pattern). Nothing for a row this class never writes
+    // (one edited by hand), which then reads as absent.
+    static std::optional<Value> DecodeValue(std::string_view kindText, int columnType, int64_t integer,
+                                            std::string_view text);
+
     PrefsAccess Access() const { return _access; }
     bool IsInMemory() const { return _access == PrefsAccess::Memory; }
     // Writes and deletions that did not land since the store was opened.

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -8,8 +9,8 @@
 #include "engine/scene/Transform.h"
 
 FABULA_COMPONENT(engine::Camera, {
-    field("orthographicSize", &engine::Camera::orthographicSize);
-    field("size", &engine::Camera::orthographicSize);
+    field("orthographicSize", &engine::Camera::orthographicSize).Range(0.001, 100000);
+    field("size", &engine::Camera::orthographicSize).Range(0.001, 100000);
     field("backgroundColor", &engine::Camera::backgroundColor);
 });
 
@@ -23,7 +24,13 @@ std::vector<Camera*>& EnabledCameras() {
     return cameras;
 }
 
-constexpr float MIN_SIZE = 1e-4f;
+// The size content may give (the field table's range); one set in code is held to it too.
+constexpr float MIN_SIZE = 0.001f;
+constexpr float MAX_SIZE = 100000;
+
+float ViewSize(float orthographicSize) {
+    return std::isfinite(orthographicSize) ? std::clamp(orthographicSize, MIN_SIZE, MAX_SIZE) : 5.0f;
+}
 
 }  // namespace
 
@@ -53,7 +60,7 @@ float Camera::Aspect() const {
 }
 
 Vector2 Camera::HalfExtents() const {
-    float half = std::max(orthographicSize, MIN_SIZE);
+    float half = ViewSize(orthographicSize);
     return {half * Aspect(), half};
 }
 
@@ -89,7 +96,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 
 Matrix4x4 Camera::WorldToDrawMatrix(const RenderTarget& target) const {
     Vector3 c = GetTransform()->Position();
-    float pixelsPerUnit = static_cast<float>(target.height) / (2 * std::max(orthographicSize, MIN_SIZE));
+    float pixelsPerUnit = static_cast<float>(target.height) / (2 * ViewSize(orthographicSize));
     // Centre of the target, y flipped (draw lists run top-down), camera at the
     // centre.
     return Matrix4x4::Translate({target.width / 2.f, target.height / 2.f, 0}) *

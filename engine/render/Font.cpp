@@ -104,7 +104,14 @@ std::shared_ptr<Font> Font::Default() {
     return font;
 }
 
+namespace {
+int HeldSize(int pixelSize) {
+    return std::clamp(pixelSize, 1, Font::MAX_PIXEL_SIZE);
+}
+}  // namespace
+
 Vector2 Font::Measure(std::string_view text, int pixelSize) const {
+    pixelSize = HeldSize(pixelSize);
     if (!_fallback) return _face->Measure(text, pixelSize);
     thread_local std::vector<Run> runs;
     SplitRuns(text, runs);
@@ -120,11 +127,11 @@ Vector2 Font::Measure(std::string_view text, int pixelSize) const {
 }
 
 float Font::LineHeight(int pixelSize) const {
-    return _face->LineSkip(pixelSize);
+    return _face->LineSkip(HeldSize(pixelSize));
 }
 
 float Font::Ascent(int pixelSize) const {
-    return _face->Ascent(pixelSize);
+    return _face->Ascent(HeldSize(pixelSize));
 }
 
 void Font::BreakWord(std::string_view word, int pixelSize, float maxWidth, std::vector<std::string>& lines,
@@ -254,6 +261,7 @@ std::optional<backends::DecodedImage> Font::RasterizeRuns(std::string_view text,
 
 std::shared_ptr<Texture> Font::RenderText(std::string_view text, int pixelSize) {
     if (text.empty()) return nullptr;
+    pixelSize = HeldSize(pixelSize);
     auto key = std::make_pair(pixelSize, std::string(text));
     if (auto it = _cache.find(key); it != _cache.end()) return it->second;
 

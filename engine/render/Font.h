@@ -40,6 +40,9 @@ public:
     static constexpr const char* SYMBOL_FONT_FILE = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
     // Cached line textures kept even when nobody holds them.
     static constexpr size_t CACHE_LIMIT = 256;
+    // Pixel sizes are held to 1..MAX_PIXEL_SIZE: a size of 2e9 would ask the
+    // rasteriser for gigabytes, a negative one for nothing sensible.
+    static constexpr int MAX_PIXEL_SIZE = 2048;
 
     struct PrivateTag {};
     Font(PrivateTag, std::unique_ptr<backends::TtfFace> face, std::string name);

@@ -1,10 +1,9 @@
 #include "engine/render/Material.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TypeRegistry.h"
 
@@ -21,19 +20,22 @@ std::shared_ptr<void> LoadMaterialResource(const std::filesystem::path& base, st
         if (resourcePath == "materials/Grayscale") return Material::Grayscale();
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    ContentError error;
+    auto document = JsonDocument::Load(*file, error);
     auto material = std::make_shared<Material>();
     material->name = std::string(resourcePath);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("{0}: a material must be a JSON object", file->string());
+    if (!document || !document->Root().is_object()) {
+        Log::Error(document ? document->Where(&document->Root()) + ": a material must be a JSON object"
+                            : error.ToString());
         return material;
     }
+    const nlohmann::json& j = document->Root();
     if (j.contains("grayscale")) {
         if (j["grayscale"].is_boolean())
             material->grayscale = j["grayscale"].get<bool>();
         else
-            Log::Error("{0}: field 'grayscale' must be true or false, got {1}", file->string(), j["grayscale"].dump());
+            Log::Error("{0}: field 'grayscale' must be true or false, got {1}", document->Where(&j["grayscale"]),
+                       DescribeJson(j["grayscale"]));
     }
     if (j.contains("blend")) {
         const auto& b = j["blend"];
@@ -42,7 +44,8 @@ std::shared_ptr<void> LoadMaterialResource(const std::filesystem::path& base, st
         else if (b == "Additive")
             material->blend = BlendMode::Additive;
         else
-            Log::Error("{0}: field 'blend' must be \"Normal\" or \"Additive\", got {1}", file->string(), b.dump());
+            Log::Error("{0}: field 'blend' must be \"Normal\" or \"Additive\", got {1}", document->Where(&b),
+                       DescribeJson(b));
     }
     return material;
 }

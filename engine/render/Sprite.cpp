@@ -1,23 +1,33 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
 
 namespace {
 
-bool ReadFloats(const nlohmann::json& j, const char* key, size_t count, float* out, const std::string& file) {
-    if (!j.contains(key)) return false;
-    const auto& v = j[key];
-    if (!v.is_array() || v.size() != count ||
-        !std::all_of(v.begin(), v.end(), [](const nlohmann::json& x) { return x.is_number(); })) {
-        Log::Error("{0}: field '{1}' must be an array of {2} numbers, got {3}", file, key, count, v.dump());
+// A sidecar's numbers are pixels or fractions of a picture at most a few thousand pixels wide.
+constexpr float MAX_SIDECAR_VALUE = 100'000;
+
+bool ReadFloats(const JsonDocument& document, const char* key, size_t count, float* out) {
+    const auto& j = document.Root();
+    auto it = j.find(key);
+    if (it == j.end()) return false;
+    const auto& v = *it;
+    auto inRange = [](const nlohmann::json& x) {
+        return x.is_number() && std::fabs(x.get<double>()) <= MAX_SIDECAR_VALUE;
+    };
+    if (!v.is_array() || v.size() != count || !std::all_of(v.begin(), v.end(), inRange)) {
+        Log::Error("{0}: field '{1}' must be an array of {2} numbers within +-{3}, got {4}", document.Where(&v), key,
+                   count, MAX_SIDECAR_VALUE, DescribeJson(v));
         return false;
     }
     for (size_t i = 0; i < count; ++i) out[i] = v[i].get<float>();
@@ -26,34 +36,41 @@ bool ReadFloats(const nlohmann::json& j, const char* key, size_t count, float* o
 
 // Applies images/foo.sprite.json over the whole-texture sprite.
 void ApplySidecar(Sprite& sprite, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    std::string name = file.string();
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("{0}: not a JSON object; the whole image is used", name);
+    ContentError error;
+    auto document = JsonDocument::Load(file, error);
+    if (!document || !document->Root().is_object()) {
+        Log::Error("{0}; the whole image is used",
+                   document ? document->Where(&document->Root()) + ": not a JSON object" : error.ToString());
         return;
     }
+    const auto& j = document->Root();
     float r[4];
-    if (ReadFloats(j, "rect", 4, r, name)) {
+    if (ReadFloats(*document, "rect", 4, r)) {
         float tw = static_cast<float>(sprite.texture->Width()), th = static_cast<float>(sprite.texture->Height());
         if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > tw || r[1] + r[3] > th)
             Log::Error(
                 "{0}: field 'rect' [{1}, {2}, {3}, {4}] is outside the "
                 "{5}x{6} image; the whole image is used",
-                name, r[0], r[1], r[2], r[3], tw, th);
+                document->Where(&j["rect"]), r[0], r[1], r[2], r[3], tw, th);
         else
             sprite.rect = Rect(r[0], r[1], r[2], r[3]);
     }
     float p[2];
-    if (ReadFloats(j, "pivot", 2, p, name)) sprite.pivot = Vector2(p[0], p[1]);
+    if (ReadFloats(*document, "pivot", 2, p)) sprite.pivot = Vector2(p[0], p[1]);
     float b[4];
-    if (ReadFloats(j, "border", 4, b, name)) sprite.border = SpriteBorder{b[0], b[1], b[2], b[3]};
-    if (j.contains("pixelsPerUnit")) {
-        const auto& v = j["pixelsPerUnit"];
-        if (v.is_number() && v.get<float>() > 0)
+    if (ReadFloats(*document, "border", 4, b)) {
+        if (std::any_of(b, b + 4, [](float x) { return x < 0; }))
+            Log::Error("{0}: field 'border' must not be negative", document->Where(&j["border"]));
+        else
+            sprite.border = SpriteBorder{b[0], b[1], b[2], b[3]};
+    }
+    if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
+        const auto& v = *it;
+        if (v.is_number() && v.get<double>() >= 0.001 && v.get<double>() <= MAX_SIDECAR_VALUE)
             sprite.pixelsPerUnit = v.get<float>();
         else
-            Log::Error("{0}: field 'pixelsPerUnit' must be a positive number, got {1}", name, v.dump());
+            Log::Error("{0}: field 'pixelsPerUnit' must be a number from 0.001 to {1}, got {2}", document->Where(&v),
+                       MAX_SIDECAR_VALUE, DescribeJson(v));
     }
 }
 

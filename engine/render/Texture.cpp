@@ -49,7 +49,7 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, uint8_t r, uint8_
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     std::string error;
-    auto image = backends::DecodeImageFile(file, error);
+    auto image = backends::DecodeImageFile(file, MAX_SIDE, error);
     if (!image) {
         Log::Error("Texture: cannot read image '{0}': {1}", file.string(), error);
         return nullptr;

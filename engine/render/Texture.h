@@ -23,6 +23,9 @@ public:
 
 class Texture {
 public:
+    // Image files larger than this on a side are refused before decoding.
+    static constexpr int MAX_SIDE = 8192;
+
     struct PrivateTag {};
     Texture(PrivateTag, int width, int height, std::vector<uint8_t> rgba, std::string name);
     Texture(const Texture&) = delete;
@@ -34,7 +37,7 @@ public:
                                                std::string name = "pixels");
     // A one-colour texture, handy for tests and plain panels.
     static std::shared_ptr<Texture> Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
-    // Decodes a PNG (or any format the image library reads). Null, with the
+    // Decodes a PNG or JPEG of at most MAX_SIDE pixels a side. Null, with the
     // file and the reason logged, when it cannot be read.
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
 

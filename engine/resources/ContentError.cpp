@@ -3,20 +3,29 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace engine {
 
-std::string ContentError::ToString() const {
+std::string ContentError::Place() const {
     std::string out = file;
+    if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
     if (!objectPath.empty()) out += ": " + objectPath;
     if (!field.empty()) out += ": " + field;
-    out += ": " + message;
     return out;
 }
 
+std::string ContentError::ToString() const {
+    return Place() + ": " + message;
+}
+
 std::string DescribeJson(const nlohmann::json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > 40) {
+        size_t cut = 37;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+        text = text.substr(0, cut) + "...";
+    }
     switch (value.type()) {
         case nlohmann::json::value_t::null:
             return "null";
@@ -37,30 +46,27 @@ std::string DescribeJson(const nlohmann::json& value) {
     }
 }
 
-std::pair<size_t, size_t> JsonLineAndColumn(std::string_view text, size_t byte) {
-    size_t offset = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
+namespace {
+std::function<void(const ContentError&)>& Observer() {
+    static std::function<void(const ContentError&)> observer;
+    return observer;
+}
+}  // namespace
+
+void ReadContext::SetObserver(std::function<void(const ContentError&)> observer) {
+    Observer() = std::move(observer);
+}
+
+void ReadContext::Error(std::string message, std::string cause) {
+    ContentError error{_file, objectPath, field, std::move(message)};
+    error.cause = std::move(cause);
+    if (_document && value) {
+        if (auto position = _document->PositionOf(value)) {
+            error.line = position->line;
+            error.column = position->column;
         }
     }
-    return {line, column};
-}
-
-std::string DescribeParseError(std::string_view file, std::string_view text, const nlohmann::json::parse_error& e) {
-    auto [line, column] = JsonLineAndColumn(text, e.byte);
-    std::string what = e.what();
-    // nlohmann prefixes its own position; keep only the explanation.
-    if (auto pos = what.find(": syntax error"); pos != std::string::npos) what = what.substr(pos + 2);
-    return std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + what;
-}
-
-void ReadContext::Error(std::string message) {
-    ContentError error{_file, objectPath, field, std::move(message)};
+    if (Observer()) Observer()(error);
     Log::Error(error.ToString());
     _errors.push_back(std::move(error));
 }

@@ -13,36 +13,54 @@
 namespace engine {
 
 class GameObject;
+class JsonDocument;
 
 struct ContentError {
+    ContentError() = default;
+    ContentError(std::string file, std::string objectPath, std::string field, std::string message)
+        : file(std::move(file)),
+          objectPath(std::move(objectPath)),
+          field(std::move(field)),
+          message(std::move(message)) {}
+
     std::string file;
     std::string objectPath;
     std::string field;  // "Type.field", or empty
     std::string message;
+    size_t line = 0;  // where in the file, when known (from 1)
+    size_t column = 0;
+    // For an unresolved reference: what made the referenced asset unusable
+    // (its own load error, or that it does not exist), so a report can list
+    // one cause with every place that depends on it.
+    std::string cause;
 
+    // "file:line:column: objectPath: field: message", parts left out when empty.
     std::string ToString() const;
+    // "file:line:column: objectPath: field": the place alone.
+    std::string Place() const;
 };
 
 // A short description of a JSON value for error messages: `string "red"`, `number 3`.
 std::string DescribeJson(const nlohmann::json& value);
 
-// Line and column (both from 1) of a parse failure's byte position in `text`.
-std::pair<size_t, size_t> JsonLineAndColumn(std::string_view text, size_t byte);
-
-// Turns a JSON parse failure into "file:line:column: malformed JSON: ...".
-std::string DescribeParseError(std::string_view file, std::string_view text, const nlohmann::json::parse_error& e);
-
 // Carried through the reading of one template or settings asset.
 class ReadContext {
 public:
-    explicit ReadContext(std::string file) : _file(std::move(file)) {}
+    explicit ReadContext(std::string file, std::shared_ptr<const JsonDocument> document = nullptr)
+        : _file(std::move(file)), _document(std::move(document)) {}
 
     const std::string& File() const { return _file; }
+    const std::shared_ptr<const JsonDocument>& Document() const { return _document; }
     std::string objectPath;
     std::string field;  // "Type.field" being read
+    // The value being read, so an error can give its line and column.
+    const nlohmann::json* value = nullptr;
 
     // Logs the error at error level and keeps it.
-    void Error(std::string message);
+    void Error(std::string message, std::string cause = {});
+    // Sees every error any context reports, as it is reported (for tools that
+    // sort errors by cause); empty to stop.
+    static void SetObserver(std::function<void(const ContentError&)> observer);
     const std::vector<ContentError>& Errors() const { return _errors; }
     // Takes over errors already logged by another context (a nested template's).
     void Absorb(const ReadContext& other) { _errors.insert(_errors.end(), other._errors.begin(), other._errors.end()); }
@@ -58,6 +76,7 @@ public:
 
 private:
     std::string _file;
+    std::shared_ptr<const JsonDocument> _document;
     std::vector<ContentError> _errors;
     std::vector<std::function<void()>> _fixups;
 };

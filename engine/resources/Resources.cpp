@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/base/ControlCharacters.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -16,21 +17,13 @@ struct ResourceState {
     std::filesystem::path root = "content";
     std::unordered_map<TypeId, Resources::Loader, TypeIdHash> loaders;
     std::map<std::pair<size_t, std::string>, std::shared_ptr<void>> cache;
+    std::map<std::pair<size_t, std::string>, Resources::LoadFailure> failures;
     std::vector<TypeId> warnedTypes;
 };
 
 ResourceState& State() {
     static ResourceState state;
     return state;
-}
-
-bool IsSafeResourcePath(std::string_view path) {
-    // Resource paths come from content; they must stay inside the content root.
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
-    std::filesystem::path p{std::string(path)};
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
 }
 
 std::shared_ptr<void> LoadText(const std::filesystem::path& base, std::string_view) {
@@ -78,15 +71,54 @@ std::shared_ptr<void> Resources::LoadUntyped(TypeId type, const std::string& typ
         }
         return nullptr;
     }
-    if (!IsSafeResourcePath(path)) {
+    if (!IsContentPath(path)) {
         Log::Warning("Resources: '{0}' is not a resource path inside the content folder", path);
         return nullptr;
     }
     auto key = std::make_pair(type.Hash(), std::string(path));
     if (auto it = state.cache.find(key); it != state.cache.end()) return it->second;
-    auto loaded = loader->second(state.root / std::string(path), path);
-    if (loaded) state.cache[key] = loaded;
+    if (state.failures.count(key)) return nullptr;
+
+    std::shared_ptr<void> loaded;
+    std::vector<std::string> reasons;
+    {
+        ScopedLogCapture capture;
+        try {
+            loaded = loader->second(state.root / std::string(path), path);
+        } catch (const std::exception& e) {
+            loaded = nullptr;
+            Log::Error("{0}: the {1} at this resource path cannot be read: {2}", path, typeName, e.what());
+        }
+        for (auto& line : capture->Messages(LogLevel::Error))
+            if (std::find(reasons.begin(), reasons.end(), line) == reasons.end()) reasons.push_back(std::move(line));
+    }
+    if (loaded)
+        state.cache[key] = loaded;
+    else if (!reasons.empty())
+        state.failures[key] = LoadFailure{typeName, std::string(path), std::move(reasons)};
     return loaded;
+}
+
+bool Resources::IsContentPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    if (FindControlCharacter(path)) return false;
+    std::filesystem::path p{std::string(path)};
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+const Resources::LoadFailure* Resources::FindFailure(TypeId type, std::string_view path) {
+    auto& failures = State().failures;
+    auto it = failures.find(std::make_pair(type.Hash(), std::string(path)));
+    return it == failures.end() ? nullptr : &it->second;
+}
+
+std::string Resources::DescribeFailure(TypeId type, const std::string& typeName, std::string_view path) {
+    if (!IsContentPath(path)) return "'" + std::string(path) + "' is not a resource path inside the content folder";
+    if (!HasLoader(type)) return "no loader is registered for " + typeName;
+    if (const LoadFailure* failure = FindFailure(type, path)) return failure->reasons.front();
+    return std::string(path) + ": no such file in the content folder";
 }
 
 std::optional<std::filesystem::path> Resources::FindFile(const std::filesystem::path& base,
@@ -134,6 +166,7 @@ size_t Resources::UnloadUnused() {
 
 void Resources::ClearCache() {
     State().cache.clear();
+    State().failures.clear();
 }
 
 }  // namespace engine

@@ -4,6 +4,12 @@
 // type's loader. Loaded assets are cached and shared; a missing resource is
 // null, not an error. Asset types register a loader once (templates, text,
 // settings records here; images, clips, fonts and skeletons in their modules).
+//
+// A resource whose file exists but does not load is remembered with the
+// errors its loader logged: later loads return null at once, so a broken
+// image used in twenty places is reported once, and every place that refers
+// to it can name that cause (DescribeFailure). A loader that throws counts as
+// failing; the exception never reaches the caller.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,8 +56,23 @@ public:
     // Every resource path under a folder of the root with one of the extensions, sorted.
     static std::vector<std::string> List(std::string_view folder, std::initializer_list<std::string_view> extensions);
 
+    // Content paths stay inside the content folder: relative, no "..", no
+    // backslash, no control character. Every path read from content obeys it.
+    static bool IsContentPath(std::string_view path);
+
+    struct LoadFailure {
+        std::string typeName;
+        std::string resourcePath;
+        std::vector<std::string> reasons;  // the errors logged while loading it
+    };
+    static const LoadFailure* FindFailure(TypeId type, std::string_view path);
+    // Why Load returned null for a path: the first error of its failed load,
+    // that the path leaves the content folder, or that no file is there.
+    static std::string DescribeFailure(TypeId type, const std::string& typeName, std::string_view path);
+
     // Drops cached assets nobody else holds. Returns how many went.
     static size_t UnloadUnused();
+    // Drops every cached asset and remembered failure.
     static void ClearCache();
 };
 

@@ -1,6 +1,7 @@
 #include "engine/resources/Serializer.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/resources/Resources.h"
 #include "engine/resources/TypeRegistry.h"
@@ -26,9 +27,19 @@ bool ReadValue(const json& j, double& out, ReadContext& ctx) {
     return true;
 }
 
+namespace {
+bool FitsFloat(const json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+}  // namespace
+
 bool ReadValue(const json& j, float& out, ReadContext& ctx) {
     double v = 0;
     if (!ReadValue(j, v, ctx)) return false;
+    if (!FitsFloat(j)) {
+        ctx.Error(DescribeJson(j) + " is beyond the range of a float");
+        return false;
+    }
     out = static_cast<float>(v);
     return true;
 }
@@ -47,6 +58,11 @@ bool ReadInteger(const json& j, int64_t& out, int64_t min, int64_t max, ReadCont
         double d = j.get<double>();
         if (std::floor(d) != d) {
             ctx.Error("expected a whole number, got " + DescribeJson(j));
+            return false;
+        }
+        // 2^63 is the first double past every int64_t.
+        if (d < static_cast<double>(min) || d > static_cast<double>(max) || d >= 9223372036854775808.0) {
+            ctx.Error(DescribeJson(j) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
             return false;
         }
         out = static_cast<int64_t>(d);
@@ -109,8 +125,8 @@ bool ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount, con
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            ctx.Error(std::string("expected ") + what + ", got " + DescribeJson(j));
+        if (!FitsFloat(j[i])) {
+            ctx.Error(std::string("expected ") + what + " (each within the range of a float), got " + DescribeJson(j));
             return false;
         }
         out[i] = j[i].get<float>();
@@ -201,13 +217,10 @@ bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx) {
                 ctx.Error("a curve key needs \"time\" and \"value\", got " + DescribeJson(k));
                 return false;
             }
-            f[0] = k["time"].get<float>();
-            f[1] = k["value"].get<float>();
             bool tangents = k.contains("inTangent") && k.contains("outTangent");
-            if (tangents) {
-                f[2] = k["inTangent"].get<float>();
-                f[3] = k["outTangent"].get<float>();
-            }
+            if (!ReadValue(k["time"], f[0], ctx) || !ReadValue(k["value"], f[1], ctx) ||
+                (tangents && (!ReadValue(k["inTangent"], f[2], ctx) || !ReadValue(k["outTangent"], f[3], ctx))))
+                return false;
             raw.push_back({f[0], f[1], f[2], f[3], tangents});
             continue;
         }
@@ -251,6 +264,10 @@ GameObject* ResolveObjectPath(const json& j, ReadContext& ctx,
 
 std::shared_ptr<void> LoadAssetForField(TypeId type, const std::string& typeName, const std::string& path) {
     return Resources::LoadUntyped(type, typeName, path);
+}
+
+std::string DescribeAssetFailure(TypeId type, const std::string& typeName, const std::string& path) {
+    return Resources::DescribeFailure(type, typeName, path);
 }
 
 }  // namespace engine

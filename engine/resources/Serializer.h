@@ -51,6 +51,8 @@ GameObject* ResolveObjectPath(const json& j, ReadContext& ctx,
                               const std::function<GameObject*(std::string_view)>& resolve, std::string& pathOut);
 // Assets by resource path (templates, settings, images ...).
 std::shared_ptr<void> LoadAssetForField(TypeId type, const std::string& typeName, const std::string& path);
+// Why an asset did not load (see Resources::DescribeFailure).
+std::string DescribeAssetFailure(TypeId type, const std::string& typeName, const std::string& path);
 
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool ReadValue(const json& j, T& out, ReadContext& ctx) {
@@ -99,13 +101,17 @@ bool ReadValue(const json& j, Ref<T>& out, ReadContext& ctx) {
         ctx.Error("expected an object path (string), got " + DescribeJson(j));
         return false;
     }
-    // Resolution waits until every object of the template exists.
+    // Resolution waits until every object of the template exists. `at` only
+    // locates the value for messages; it is never read.
     std::string field = ctx.field, objectPath = ctx.objectPath;
+    const json* at = ctx.value;
     auto resolve = ctx.resolvePath;
-    ctx.Defer([&out, j, &ctx, field, objectPath, resolve] {
+    ctx.Defer([&out, j, &ctx, field, objectPath, at, resolve] {
         std::string savedField = ctx.field, savedPath = ctx.objectPath;
+        const json* savedValue = ctx.value;
         ctx.field = field;
         ctx.objectPath = objectPath;
+        ctx.value = at;
         std::string path;
         GameObject* target = ResolveObjectPath(j, ctx, resolve, path);
         if (target) {
@@ -129,6 +135,7 @@ bool ReadValue(const json& j, Ref<T>& out, ReadContext& ctx) {
         }
         ctx.field = savedField;
         ctx.objectPath = savedPath;
+        ctx.value = savedValue;
     });
     return true;
 }
@@ -147,7 +154,8 @@ bool ReadValue(const json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
     std::string path = j.get<std::string>();
     auto loaded = LoadAssetForField(TypeId::Of<T>(), TypeName<T>(), path);
     if (!loaded) {
-        ctx.Error("unresolved reference: no " + TypeName<T>() + " at resource path '" + path + "'");
+        ctx.Error("unresolved reference: no " + TypeName<T>() + " at resource path '" + path + "'",
+                  DescribeAssetFailure(TypeId::Of<T>(), TypeName<T>(), path));
         return false;
     }
     out = std::static_pointer_cast<T>(loaded);
@@ -175,13 +183,16 @@ bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx) {
     out.clear();
     out.reserve(j.size());
     std::string field = ctx.field;
+    const json* value = ctx.value;
     bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
         ctx.field = field + "[" + std::to_string(i) + "]";
+        ctx.value = &j[i];
         out.emplace_back();
         ok = ReadValue(j[i], out.back(), ctx) && ok;
     }
     ctx.field = field;
+    ctx.value = value;
     return ok;
 }
 

@@ -2,38 +2,30 @@
 //   { "type": "core::AudioSettings", "musicVolume": 0.8, ... }
 // loaded with Resources::Load<core::AudioSettings>("Settings/AudioSettings").
 // The lookup is by exact type: a file of another record type does not load.
-#include <fstream>
-#include <sstream>
-
 #include "engine/base/Log.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TypeRegistry.h"
 
 namespace engine {
 
-std::shared_ptr<void> LoadSettingsAsset(const TypeInfo& info, const std::filesystem::path& base) {
-    auto file = Resources::FindFile(base, {".json"});
-    if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    ReadContext ctx(file->string());
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(DescribeParseError(file->string(), text, e));
-        return nullptr;
-    }
+std::shared_ptr<void> ReadSettingsAsset(const TypeInfo& info, const std::shared_ptr<const JsonDocument>& document) {
+    const nlohmann::json& json = document->Root();
+    ReadContext ctx(document->File(), document);
+    ctx.value = &json;
     if (!json.is_object()) {
         ctx.Error("a settings asset must be a JSON object, got " + DescribeJson(json));
+        return nullptr;
+    }
+    if (!info.createRecord) {
+        ctx.Error(info.name + " is not a record a settings asset can hold");
         return nullptr;
     }
     auto type = json.find("type");
     if (type == json.end() || !type->is_string() ||
         (type->get<std::string>() != info.name && type->get<std::string>() != info.shortName)) {
         ctx.field = "type";
+        if (type != json.end()) ctx.value = &*type;
         ctx.Error("expected a settings asset of type " + info.name + ", found " +
                   (type == json.end() ? std::string("no \"type\"") : DescribeJson(*type)));
         return nullptr;
@@ -42,6 +34,17 @@ std::shared_ptr<void> LoadSettingsAsset(const TypeInfo& info, const std::filesys
     ReadRecordFields(info, record.get(), json, ctx, {"type"});
     return record;
 }
+
+namespace {
+
+std::shared_ptr<void> LoadSettingsAsset(const TypeInfo& info, const std::filesystem::path& base) {
+    auto file = Resources::FindFile(base, {".json"});
+    if (!file) return nullptr;
+    auto document = JsonDocument::LoadOrLog(*file);
+    return document ? ReadSettingsAsset(info, document) : nullptr;
+}
+
+}  // namespace
 
 void RegisterRecordLoader(const TypeInfo& info) {
     const TypeInfo* stored = &info;

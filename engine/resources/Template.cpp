@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-constexpr int MAX_NESTING = 16;
-
 std::shared_ptr<void> LoadTemplate(const std::filesystem::path& base, std::string_view) {
     auto file = Resources::FindFile(base, {".json"});
     if (!file) return nullptr;
@@ -56,26 +54,30 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+std::shared_ptr<Template> Refused(const ContentError& error, std::vector<ContentError>* errors) {
+    Log::Error(error.ToString());
+    if (errors) errors->push_back(error);
+    return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<Template> Template::FromFile(const std::filesystem::path& file, std::vector<ContentError>* errors) {
     (void)g_templateLoaderRegistered;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ContentError e{file.string(), "", "", "cannot open the file"};
-        Log::Error(e.ToString());
-        if (errors) errors->push_back(e);
-        return nullptr;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        return FromJson(nlohmann::json::parse(text), file.string());
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string message = DescribeParseError(file.string(), text, e);
-        Log::Error(message);
-        if (errors) errors->push_back({file.string(), "", "", message});
-        return nullptr;
-    }
+    ContentError error;
+    auto document = JsonDocument::Load(file, error);
+    if (!document) return Refused(error, errors);
+    return FromDocument(std::move(document));
+}
+
+std::shared_ptr<Template> Template::FromText(std::string_view text, std::string sourceName,
+                                             std::vector<ContentError>* errors) {
+    ContentError error;
+    auto document = JsonDocument::Parse(text, std::move(sourceName), error);
+    if (!document) return Refused(error, errors);
+    return FromDocument(std::move(document));
 }
 
 std::shared_ptr<Template> Template::FromJson(nlohmann::json root, std::string sourceName) {
@@ -85,22 +87,38 @@ std::shared_ptr<Template> Template::FromJson(nlohmann::json root, std::string so
     return t;
 }
 
+std::shared_ptr<Template> Template::FromDocument(std::shared_ptr<const JsonDocument> document) {
+    auto t = std::make_shared<Template>();
+    t->_source = document->File();
+    t->_document = std::move(document);
+    return t;
+}
+
 // Builds objects from template nodes. Objects are created dormant (no hooks)
 // and woken together once everything is set.
 class TemplateInstantiator {
 public:
     explicit TemplateInstantiator(ReadContext& ctx) : _ctx(ctx) {}
 
+    // `depth` counts templates included in templates, `level` objects above this one.
     GameObject* Build(const nlohmann::json& node, Transform* parent, const std::shared_ptr<Scope>& scope,
-                      const std::string& path, int depth) {
+                      const std::string& path, int depth, int level) {
+        _ctx.value = &node;
         if (!node.is_object()) {
             _ctx.objectPath = path;
             _ctx.field.clear();
             _ctx.Error("expected an object node, got " + DescribeJson(node));
             return nullptr;
         }
-        if (node.contains("template")) return BuildNested(node, parent, scope, path, depth);
-        return BuildPlain(node, parent, scope, path, depth);
+        if (level >= Template::MAX_HIERARCHY_DEPTH) {
+            _ctx.objectPath = path;
+            _ctx.field = "children";
+            _ctx.Error("objects nest more than " + std::to_string(Template::MAX_HIERARCHY_DEPTH) +
+                       " levels deep; this object and everything below it are left out");
+            return nullptr;
+        }
+        if (node.contains("template")) return BuildNested(node, parent, scope, path, depth, level);
+        return BuildPlain(node, parent, scope, path, depth, level);
     }
 
     void Wake(const std::vector<GameObject*>& roots) {
@@ -122,6 +140,7 @@ private:
         if (!it->is_string()) {
             ctx.objectPath = parentPath;
             ctx.field = "name";
+            ctx.value = &*it;
             ctx.Error("expected a string, got " + DescribeJson(*it));
             return "GameObject";
         }
@@ -134,6 +153,7 @@ private:
             for (auto a : allowed) known = known || it.key() == a;
             if (!known) {
                 _ctx.field.clear();
+                _ctx.value = &it.value();
                 std::string list;
                 for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
                 _ctx.Error("unknown key '" + it.key() + "' (expected " + list + ")");
@@ -172,7 +192,7 @@ private:
     }
 
     GameObject* BuildPlain(const nlohmann::json& node, Transform* parent, const std::shared_ptr<Scope>& scope,
-                           const std::string& parentPath, int depth) {
+                           const std::string& parentPath, int depth, int level) {
         std::string name = NodeName(node, _ctx, parentPath);
         std::string path = JoinPath(parentPath, name);
         _ctx.objectPath = path;
@@ -186,6 +206,7 @@ private:
         void* transformExact = nullptr;
         if (auto it = node.find("transform"); it != node.end()) {
             transformJson = &*it;
+            _ctx.value = transformJson;
             if (auto type = it->find("type"); it->is_object() && type != it->end()) {
                 if (const TypeInfo* info = FindComponentType(*type, true)) transformInfo = info;
             }
@@ -210,17 +231,20 @@ private:
         }
         if (auto it = node.find("active"); it != node.end()) {
             _ctx.field = "active";
+            _ctx.value = &*it;
             bool active = true;
             if (ReadValue(*it, active, _ctx)) object->_activeSelf = active;
         }
         if (auto it = node.find("components"); it != node.end()) AddComponents(object, *it, path);
-        if (auto it = node.find("children"); it != node.end()) BuildChildren(object, *it, scope, path, depth);
+        if (auto it = node.find("children"); it != node.end())
+            BuildChildren(object, *it, scope, path, depth, level + 1);
         return object;
     }
 
     void AddComponents(GameObject* object, const nlohmann::json& list, const std::string& path) {
         _ctx.objectPath = path;
         _ctx.field = "components";
+        _ctx.value = &list;
         if (!list.is_array()) {
             _ctx.Error("expected an array of components, got " + DescribeJson(list));
             return;
@@ -228,6 +252,7 @@ private:
         for (const auto& spec : list) {
             _ctx.objectPath = path;
             _ctx.field = "components";
+            _ctx.value = &spec;
             if (!spec.is_object() || !spec.contains("type")) {
                 _ctx.Error("a component needs a \"type\", got " + DescribeJson(spec));
                 continue;
@@ -239,6 +264,7 @@ private:
             _ctx.field.clear();
             if (auto enabled = spec.find("enabled"); enabled != spec.end()) {
                 _ctx.field = info->name + ".enabled";
+                _ctx.value = &*enabled;
                 bool value = true;
                 if (ReadValue(*enabled, value, _ctx)) added->_enabled = value;
             }
@@ -248,14 +274,15 @@ private:
     }
 
     void BuildChildren(GameObject* object, const nlohmann::json& list, const std::shared_ptr<Scope>& scope,
-                       const std::string& path, int depth) {
+                       const std::string& path, int depth, int level) {
         if (!list.is_array()) {
             _ctx.objectPath = path;
             _ctx.field = "children";
+            _ctx.value = &list;
             _ctx.Error("expected an array of child objects, got " + DescribeJson(list));
             return;
         }
-        for (const auto& child : list) Build(child, object->GetTransform(), scope, path, depth);
+        for (const auto& child : list) Build(child, object->GetTransform(), scope, path, depth, level);
     }
 
     Component* FindComponentByTypeName(GameObject* object, const TypeInfo& info) {
@@ -265,34 +292,37 @@ private:
     }
 
     GameObject* BuildNested(const nlohmann::json& node, Transform* parent, const std::shared_ptr<Scope>& outerScope,
-                            const std::string& parentPath, int depth) {
+                            const std::string& parentPath, int depth, int level) {
         std::string name = NodeName(node, _ctx, parentPath);
         _ctx.objectPath = JoinPath(parentPath, node.contains("name") ? name : std::string("(template)"));
         _ctx.field = "template";
         CheckKeys(node, {"template", "name", "active", "transform", "components", "children", "overrides"});
         const auto& ref = node["template"];
+        _ctx.value = &ref;
         if (!ref.is_string()) {
             _ctx.Error("expected a template resource path, got " + DescribeJson(ref));
             return nullptr;
         }
-        if (depth >= MAX_NESTING) {
-            _ctx.Error("templates nest more than " + std::to_string(MAX_NESTING) +
+        if (depth >= Template::MAX_TEMPLATE_NESTING) {
+            _ctx.Error("templates nest more than " + std::to_string(Template::MAX_TEMPLATE_NESTING) +
                        " deep (does a template include itself?)");
             return nullptr;
         }
-        auto nested = Resources::Load<Template>(ref.get<std::string>());
+        const std::string& resourcePath = ref.get_ref<const std::string&>();
+        auto nested = Resources::Load<Template>(resourcePath);
         if (!nested) {
-            _ctx.Error("unresolved reference: no template at resource path '" + ref.get<std::string>() + "'");
+            _ctx.Error("unresolved reference: no template at resource path '" + resourcePath + "'",
+                       Resources::DescribeFailure(TypeId::Of<Template>(), TypeName<Template>(), resourcePath));
             return nullptr;
         }
 
         // The nested template is read in its own context: its errors name its own file,
         // its paths resolve from its own root.
-        ReadContext inner(nested->SourceName());
+        ReadContext inner(nested->SourceName(), nested->Document());
         auto innerScope = std::make_shared<Scope>();
         inner.resolvePath = [innerScope](std::string_view p) { return innerScope->Resolve(p); };
         TemplateInstantiator builder(inner);
-        GameObject* root = builder.Build(nested->Json(), parent, innerScope, parentPath, depth + 1);
+        GameObject* root = builder.Build(nested->Json(), parent, innerScope, parentPath, depth + 1, level);
         inner.RunFixups();
         _ctx.Absorb(inner);
         _created.insert(_created.end(), builder._created.begin(), builder._created.end());
@@ -309,6 +339,7 @@ private:
         _ctx.objectPath = path;
         if (auto it = node.find("active"); it != node.end()) {
             _ctx.field = "active";
+            _ctx.value = &*it;
             bool active = true;
             if (ReadValue(*it, active, _ctx)) root->_activeSelf = active;
         }
@@ -323,13 +354,15 @@ private:
         }
         if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(*it, *innerScope, path);
         if (auto it = node.find("components"); it != node.end()) AddComponents(root, *it, path);
-        if (auto it = node.find("children"); it != node.end()) BuildChildren(root, *it, outerScope, path, depth);
+        if (auto it = node.find("children"); it != node.end())
+            BuildChildren(root, *it, outerScope, path, depth, level + 1);
         return root;
     }
 
     void ApplyOverrides(const nlohmann::json& list, const Scope& innerScope, const std::string& path) {
         _ctx.objectPath = path;
         _ctx.field = "overrides";
+        _ctx.value = &list;
         if (!list.is_array()) {
             _ctx.Error("expected an array of overrides, got " + DescribeJson(list));
             return;
@@ -337,12 +370,17 @@ private:
         for (const auto& o : list) {
             _ctx.objectPath = path;
             _ctx.field = "overrides";
-            if (!o.is_object() || !o.contains("type") || !o.contains("fields")) {
-                _ctx.Error("an override needs \"type\" and \"fields\" (and \"path\" below the template root), got " +
-                           DescribeJson(o));
+            _ctx.value = &o;
+            auto pathJson = o.is_object() ? o.find("path") : o.end();
+            if (!o.is_object() || !o.contains("type") || !o.contains("fields") ||
+                (pathJson != o.end() && !pathJson->is_string())) {
+                _ctx.Error(
+                    "an override needs \"type\" and \"fields\" (and a \"path\" string below the template root), "
+                    "got " +
+                    DescribeJson(o));
                 continue;
             }
-            std::string targetPath = o.value("path", std::string());
+            std::string targetPath = pathJson == o.end() ? std::string() : pathJson->get<std::string>();
             GameObject* target = innerScope.Resolve(targetPath);
             if (!target) {
                 _ctx.Error("override path '" + targetPath + "' names no object of the template");
@@ -385,25 +423,37 @@ private:
 
 InstantiateResult InstantiateWithReport(const Template& tmpl, Transform* parent, bool worldPositionStays) {
     InstantiateResult result;
-    ReadContext ctx(tmpl.SourceName());
+    ReadContext ctx(tmpl.SourceName(), tmpl.Document());
     auto scope = std::make_shared<Scope>();
     scope->isScene = tmpl.IsScene();
     ctx.resolvePath = [scope](std::string_view p) { return scope->Resolve(p); };
     TemplateInstantiator builder(ctx);
+    // A shape no reader foresaw is an error of this template, never a crash:
+    // what was built before it stays and wakes.
+    auto guarded = [&ctx](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            ctx.Error(std::string("unreadable template data: ") + e.what());
+        }
+    };
 
     if (tmpl.IsScene()) {
         const auto& objects = tmpl.Json()["objects"];
         if (!objects.is_array()) {
+            ctx.value = &objects;
             ctx.Error("\"objects\" must be an array of object nodes, got " + DescribeJson(objects));
         } else {
-            for (const auto& node : objects) builder.Build(node, nullptr, scope, "", 0);
+            guarded([&] {
+                for (const auto& node : objects) builder.Build(node, nullptr, scope, "", 0, 0);
+            });
         }
-        ctx.RunFixups();
+        guarded([&] { ctx.RunFixups(); });
         result.roots = scope->sceneRoots;
     } else {
-        GameObject* root = builder.Build(tmpl.Json(), nullptr, scope, "", 0);
-        ctx.RunFixups();
-        if (root) {
+        guarded([&] { builder.Build(tmpl.Json(), nullptr, scope, "", 0, 0); });
+        guarded([&] { ctx.RunFixups(); });
+        if (GameObject* root = scope->root) {
             if (parent) root->GetTransform()->SetParent(parent, worldPositionStays);
             result.roots.push_back(root);
         }

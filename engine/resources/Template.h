@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace engine {
 
@@ -30,17 +31,32 @@ class Transform;
 
 class Template {
 public:
-    // Parses a template file; null (with the error logged) when the JSON is malformed.
+    // Objects nested deeper than this in one instantiation (nested templates
+    // included) are not built; the engine's walks over the hierarchy stay shallow.
+    static constexpr int MAX_HIERARCHY_DEPTH = 64;
+    // A template including templates more than this deep (most likely itself).
+    static constexpr int MAX_TEMPLATE_NESTING = 16;
+
+    // Parses a template file; null (with the error logged) when the JSON is
+    // malformed or beyond the limits of JsonDocument.
     static std::shared_ptr<Template> FromFile(const std::filesystem::path& file,
                                               std::vector<ContentError>* errors = nullptr);
+    // Parses template text as if read from `sourceName`.
+    static std::shared_ptr<Template> FromText(std::string_view text, std::string sourceName,
+                                              std::vector<ContentError>* errors = nullptr);
+    // A template built in code (no positions for messages).
     static std::shared_ptr<Template> FromJson(nlohmann::json root, std::string sourceName);
+    static std::shared_ptr<Template> FromDocument(std::shared_ptr<const JsonDocument> document);
 
-    const nlohmann::json& Json() const { return _json; }
+    const nlohmann::json& Json() const { return _document ? _document->Root() : _json; }
     const std::string& SourceName() const { return _source; }
-    bool IsScene() const { return _json.is_object() && _json.contains("objects"); }
+    // The parsed file, when the template came from one.
+    const std::shared_ptr<const JsonDocument>& Document() const { return _document; }
+    bool IsScene() const { return Json().is_object() && Json().contains("objects"); }
 
 private:
     nlohmann::json _json;
+    std::shared_ptr<const JsonDocument> _document;
     std::string _source;
 };
 

@@ -1,6 +1,10 @@
 #include "engine/resources/TypeRegistry.h"
 
+#include "engine/base/Format.h"
+
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -85,30 +89,48 @@ std::string TypeRegistry::EnumName(TypeId id) const {
     return it == _enums.end() ? std::string("enum") : it->second.name;
 }
 
+std::string DescribeRange(double min, double max) {
+    auto text = [](double v) {
+        return std::floor(v) == v && std::fabs(v) < 1e15 ? std::to_string(static_cast<long long>(v)) : FloatToString(v);
+    };
+    return "the range " + text(min) + " to " + text(max);
+}
+
 bool ReadRecordFields(const TypeInfo& info, void* object, const nlohmann::json& value, ReadContext& ctx,
                       std::initializer_list<std::string_view> reservedKeys) {
     if (!value.is_object()) {
+        ctx.value = &value;
         ctx.Error("expected an object for " + info.name + ", got " + DescribeJson(value));
         return false;
     }
     bool ok = true;
     std::string outerField = ctx.field;
+    const nlohmann::json* outerValue = ctx.value;
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string& key = it.key();
         if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
         void* owner = object;
         const FieldInfo* field = info.FindField(key, owner);
         ctx.field = outerField.empty() ? info.name + "." + key : outerField + "." + key;
+        ctx.value = &it.value();
         if (!field) {
             ctx.Error("unknown field '" + key + "' on " + info.name);
             ok = false;
             continue;
         }
         size_t errorsBefore = ctx.Errors().size();
-        field->read(owner, it.value(), ctx);
+        try {
+            field->read(owner, it.value(), ctx);
+        } catch (const nlohmann::json::exception& e) {
+            // A reader met a shape it did not check for: the field keeps its value.
+            ctx.field = outerField.empty() ? info.name + "." + key : outerField + "." + key;
+            ctx.value = &it.value();
+            ctx.Error(std::string("unreadable value ") + DescribeJson(it.value()) + ": " + e.what());
+        }
         ok = ok && ctx.Errors().size() == errorsBefore;
     }
     ctx.field = outerField;
+    ctx.value = outerValue;
     return ok;
 }
 

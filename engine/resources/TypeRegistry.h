@@ -22,6 +22,7 @@
 
 #include "engine/base/TypeName.h"
 #include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace engine {
 
@@ -89,16 +90,58 @@ bool ReadRecordFields(const TypeInfo& info, void* object, const nlohmann::json& 
 
 namespace engine {
 
+// The range a number read from content must fall in (every component, for a
+// vector); a value outside it is an error naming the field, and the field
+// keeps the value it had.
+inline bool InRange(double value, double min, double max) {
+    return value >= min && value <= max;
+}
+inline bool InRange(const Vector2& v, double min, double max) {
+    return InRange(v.x, min, max) && InRange(v.y, min, max);
+}
+inline bool InRange(const Vector3& v, double min, double max) {
+    return InRange(v.x, min, max) && InRange(v.y, min, max) && InRange(v.z, min, max);
+}
+std::string DescribeRange(double min, double max);
+
+// What a field table entry may add to a field:
+//   field("fontSize", &engine::ui::Text::fontSize).Range(1, 500);
+template <class T, class M>
+class FieldRule {
+public:
+    FieldRule(TypeInfo& info, size_t index, M T::*member) : _info(info), _index(index), _member(member) {}
+
+    FieldRule& Range(double min, double max) {
+        _info.fields[_index].read = [member = _member, min, max](void* object, const nlohmann::json& value,
+                                                                 ReadContext& ctx) {
+            M read = static_cast<T*>(object)->*member;
+            if (!ReadValue(value, read, ctx)) return;
+            if (!InRange(read, min, max)) {
+                ctx.Error(DescribeJson(value) + " is outside " + DescribeRange(min, max));
+                return;
+            }
+            static_cast<T*>(object)->*member = std::move(read);
+        };
+        return *this;
+    }
+
+private:
+    TypeInfo& _info;
+    size_t _index;
+    M T::*_member;
+};
+
 template <class T>
 class FieldTable {
 public:
     explicit FieldTable(TypeInfo& info) : _info(info) {}
 
     template <class M>
-    void operator()(const char* name, M T::*member) {
+    FieldRule<T, M> operator()(const char* name, M T::*member) {
         _info.fields.push_back({name, [member](void* object, const nlohmann::json& value, ReadContext& ctx) {
                                     ReadValue(value, static_cast<T*>(object)->*member, ctx);
                                 }});
+        return FieldRule<T, M>(_info, _info.fields.size() - 1, member);
     }
 
     // A field read through a setter (for values kept private behind one).
@@ -134,6 +177,9 @@ TypeInfo MakeTypeInfo() {
 }
 
 void RegisterRecordLoader(const TypeInfo& info);
+// Reads a settings asset that must hold a record of exactly `info`'s type;
+// null (logged) when it does not. The loader RegisterRecordLoader installs.
+std::shared_ptr<void> ReadSettingsAsset(const TypeInfo& info, const std::shared_ptr<const JsonDocument>& document);
 
 template <class T>
 struct ComponentRegistrar {

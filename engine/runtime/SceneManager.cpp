@@ -3,11 +3,50 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+std::vector<std::string> SceneManager::ReadBuildList() {
+    std::vector<std::string> scenes;
+    auto asset = Resources::Load<TextAsset>(BUILD_LIST);
+    if (!asset) {
+        Log::Error("{0}: no scene build list (scenes.json) in the content folder", Resources::Root().string());
+        return scenes;
+    }
+    ContentError error;
+    auto document = JsonDocument::Parse(asset->text, asset->file.string(), error);
+    if (!document) {
+        Log::Error("{0}; no scenes", error.ToString());
+        return scenes;
+    }
+    const nlohmann::json& root = document->Root();
+    auto list = root.is_object() ? root.find("scenes") : root.end();
+    if (list == root.end() || !list->is_array() || list->empty()) {
+        Log::Error("{0}: the build list must be {{\"scenes\": [\"scenes/Name\", ...]}} with at least one scene",
+                   document->Where(list == root.end() ? &root : &*list));
+        return scenes;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& entry = (*list)[i];
+        std::string where = document->Where(&entry);
+        if (!entry.is_string() || !Resources::IsContentPath(entry.get_ref<const std::string&>())) {
+            Log::Error("{0}: scenes[{1}]: expected a resource path inside the content folder, got {2}", where, i,
+                       DescribeJson(entry));
+            scenes.emplace_back();
+            continue;
+        }
+        const std::string& path = entry.get_ref<const std::string&>();
+        if (!Resources::FindFile(Resources::Root() / path, {".json"}))
+            Log::Error("{0}: scenes[{1}]: no scene file '{2}.json' in the content folder", where, i, path);
+        scenes.push_back(path);
+    }
+    return scenes;
+}
 
 void SceneManager::LoadScene(int index) {
     if (index < 0 || index >= SceneCount()) {

@@ -17,7 +17,18 @@ class World;
 
 class SceneManager {
 public:
+    // The build list of a content folder: <content>/scenes.json,
+    //   { "scenes": ["scenes/Main", "scenes/Level"] }
+    static constexpr const char* BUILD_LIST = "scenes";
+
     explicit SceneManager(World& world) : _world(world) {}
+
+    // Reads the build list of the content root. A missing file, another
+    // shape, an empty list and an entry that names no scene file are errors
+    // naming the file, the place and the entry; an entry that is not a
+    // resource path inside the content folder keeps its place as an empty
+    // path (nothing loads for it), so the other scenes keep their numbers.
+    static std::vector<std::string> ReadBuildList();
 
     // Resource paths (without extension) of the scenes, in build order.
     void SetBuildList(std::vector<std::string> scenePaths) { _buildList = std::move(scenePaths); }

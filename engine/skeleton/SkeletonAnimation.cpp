@@ -107,7 +107,7 @@ FABULA_COMPONENT(engine::skeleton::SkeletonAnimation, {
     field("initialSkin", &engine::skeleton::SkeletonAnimation::initialSkin);
     field("initialAnimation", &engine::skeleton::SkeletonAnimation::initialAnimation);
     field("loop", &engine::skeleton::SkeletonAnimation::loop);
-    field("timeScale", &engine::skeleton::SkeletonAnimation::timeScale);
-    field("pixelsPerUnit", &engine::skeleton::SkeletonAnimation::pixelsPerUnit);
+    field("timeScale", &engine::skeleton::SkeletonAnimation::timeScale).Range(0, 100);
+    field("pixelsPerUnit", &engine::skeleton::SkeletonAnimation::pixelsPerUnit).Range(0.001, 100000);
     field("sortingOrder", &engine::skeleton::SkeletonAnimation::sortingOrder);
 });

@@ -1,15 +1,18 @@
 #include "engine/skeleton/SkeletonLoader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/ControlCharacters.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 
 namespace engine::skeleton {
@@ -18,18 +21,56 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The content folder holding a skeleton's folder: the one above its
+// "skeletons" folder (content/skeletons/kid -> content); empty when the
+// skeleton is kept elsewhere.
+std::filesystem::path ContentFolderOf(const std::filesystem::path& folder) {
+    for (std::filesystem::path at = folder.lexically_normal(); at.has_relative_path(); at = at.parent_path())
+        if (at.filename() == "skeletons") return at.has_parent_path() ? at.parent_path() : ".";
+    return {};
+}
+
+// Whether `path` lies inside `folder` (both lexically normal, both relative or both absolute).
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const std::filesystem::path rel = path.lexically_relative(folder);
+    return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
 // One pass over the document. Errors are collected with the element they
 // were found in; reading goes on so one load reports as much as it can.
 class Reader {
 public:
-    Reader(std::string file, std::filesystem::path folder) : _file(std::move(file)), _folder(std::move(folder)) {}
+    Reader(std::shared_ptr<const JsonDocument> document, std::filesystem::path folder)
+        : _document(std::move(document)),
+          _file(_document->File()),
+          _folder(std::move(folder)),
+          _contentFolder(ContentFolderOf(_folder)) {}
 
     SkeletonLoadResult Read(const Json& root);
 
 private:
+    // The PNG a region's image path names, folded lexically: beside the
+    // skeleton in its images folder, or climbing out of it to pictures the
+    // content shares ("../../../images/props/ball"), never out of the content
+    // folder (nor, for a skeleton kept outside one, out of its images folder).
+    std::optional<std::filesystem::path> ImageFile(const std::string& path) const {
+        if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos || FindControlCharacter(path))
+            return std::nullopt;
+        const std::filesystem::path images = (_folder / "images").lexically_normal();
+        const std::filesystem::path file = (images / (path + ".png")).lexically_normal();
+        if (!IsInside(file, _contentFolder.empty() ? images : _contentFolder)) return std::nullopt;
+        return file;
+    }
+
     // --- values -----------------------------------------------------------
+    // `_at` is the value being read, for the error's line and column.
     void Error(const std::string& element, const std::string& field, std::string message) {
-        _result.errors.push_back({_file, element, field, std::move(message)});
+        ContentError error(_file, element, field, std::move(message));
+        if (auto position = _at ? _document->PositionOf(_at) : std::nullopt) {
+            error.line = position->line;
+            error.column = position->column;
+        }
+        _result.errors.push_back(std::move(error));
     }
     void Unsupported(const std::string& what) {
         for (auto& [name, count] : _unsupported)
@@ -40,27 +81,41 @@ private:
         _unsupported.emplace_back(what, 1);
     }
 
+    // Every number is a float of the runtime: one beyond float range is an error, not an infinity.
     float Number(const Json& obj, const char* key, float fallback, const std::string& element) {
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) return fallback;
+        _at = &*it;
         if (!it->is_number()) {
             Error(element, key, "expected a number, got " + DescribeJson(*it));
             return fallback;
         }
-        return it->get<float>();
+        double value = it->get<double>();
+        if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+            Error(element, key, DescribeJson(*it) + " is beyond the range of a float");
+            return fallback;
+        }
+        return static_cast<float>(value);
     }
     int Integer(const Json& obj, const char* key, int fallback, const std::string& element) {
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) return fallback;
+        _at = &*it;
         if (!it->is_number()) {
             Error(element, key, "expected a number, got " + DescribeJson(*it));
             return fallback;
         }
-        return static_cast<int>(it->get<double>());
+        double value = it->get<double>();
+        if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) {
+            Error(element, key, DescribeJson(*it) + " is beyond the range of a 32-bit integer");
+            return fallback;
+        }
+        return static_cast<int>(value);
     }
     std::string Text(const Json& obj, const char* key, std::string fallback, const std::string& element) {
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) return fallback;
+        _at = &*it;
         if (!it->is_string()) {
             Error(element, key, "expected a string, got " + DescribeJson(*it));
             return fallback;
@@ -70,6 +125,7 @@ private:
     Color ColorField(const Json& obj, const char* key, Color fallback, const std::string& element) {
         auto it = obj.find(key);
         if (it == obj.end()) return fallback;
+        _at = &*it;
         std::optional<Color> c = it->is_string() ? Color::FromHex(it->get<std::string>()) : std::nullopt;
         if (!c) {
             Error(element, key, "expected a colour \"RRGGBBAA\", got " + DescribeJson(*it));
@@ -78,14 +134,20 @@ private:
         return *c;
     }
     bool ExpectObject(const Json& value, const std::string& element) {
+        _at = &value;
         if (value.is_object()) return true;
         Error(element, "", "expected an object, got " + DescribeJson(value));
         return false;
     }
     bool ExpectArray(const Json& value, const std::string& element) {
+        _at = &value;
         if (value.is_array()) return true;
         Error(element, "", "expected an array, got " + DescribeJson(value));
         return false;
+    }
+    // A bone or slot that failed to read is reported once; what names it later is left out quietly.
+    bool IsBroken(const std::vector<std::string>& names, const std::string& name) const {
+        return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     // --- sections ---------------------------------------------------------
@@ -106,8 +168,13 @@ private:
     bool ReadCurveKeys(CurveTimeline& timeline, const Json& keys, const std::string& element, ReadValues read);
     bool ReadKeyTime(const Json& key, float& previous, float& time, const std::string& element);
 
+    std::shared_ptr<const JsonDocument> _document;
     std::string _file;
     std::filesystem::path _folder;
+    std::filesystem::path _contentFolder;  // empty for a skeleton kept outside a content folder
+    const Json* _at = nullptr;
+    std::vector<std::string> _brokenBones;
+    std::vector<std::string> _brokenSlots;
     SkeletonLoadResult _result;
     std::shared_ptr<SkeletonData> _data = std::make_shared<SkeletonData>();
     std::vector<std::pair<std::string, int>> _unsupported;
@@ -177,7 +244,9 @@ void Reader::ReadBones(const Json& bones) {
         if (!parent.empty()) {
             bone.parent = _data->FindBoneIndex(parent);
             if (bone.parent < 0) {
-                Error(element, "parent", "no bone named '" + parent + "' is defined before it");
+                if (!IsBroken(_brokenBones, parent))
+                    Error(element, "parent", "no bone named '" + parent + "' is defined before it");
+                _brokenBones.push_back(bone.name);
                 continue;
             }
         }
@@ -197,7 +266,8 @@ void Reader::ReadBones(const Json& bones) {
         } else {
             Error(element, inheritKey, "unknown inherit mode '" + inherit + "'");
         }
-        if (b.value("skin", false)) Unsupported("skin-specific bones");
+        if (auto skin = b.find("skin"); skin != b.end() && skin->is_boolean() && skin->get<bool>())
+            Unsupported("skin-specific bones");
         _data->bones.push_back(std::move(bone));
     }
 }
@@ -222,7 +292,9 @@ void Reader::ReadSlots(const Json& slots) {
         std::string bone = Text(s, "bone", "", element);
         slot.bone = _data->FindBoneIndex(bone);
         if (slot.bone < 0) {
-            Error(element, "bone", bone.empty() ? "a slot needs a bone" : "no bone named '" + bone + "'");
+            if (!IsBroken(_brokenBones, bone))
+                Error(element, "bone", bone.empty() ? "a slot needs a bone" : "no bone named '" + bone + "'");
+            _brokenSlots.push_back(slot.name);
             continue;
         }
         slot.color = ColorField(s, "color", Color::White(), element);
@@ -270,7 +342,8 @@ void Reader::ReadSkin(const std::string& name, const Json& skin, const std::stri
         std::string slotElement = element + "/" + slot.key();
         int slotIndex = _data->FindSlotIndex(slot.key());
         if (slotIndex < 0) {
-            Error(slotElement, "", "no slot named '" + slot.key() + "'");
+            _at = &slot.value();
+            if (!IsBroken(_brokenSlots, slot.key())) Error(slotElement, "", "no slot named '" + slot.key() + "'");
             continue;
         }
         if (!ExpectObject(slot.value(), slotElement)) continue;
@@ -292,9 +365,14 @@ void Reader::ReadRegion(Skin& skin, int slotIndex, const std::string& key, const
     region.name = key;
     // The image defaults to the attachment's own name, which defaults to its key.
     region.path = Text(value, "path", Text(value, "name", key, element), element);
-    // Folded lexically: a path that climbs out to another skeleton's pictures names the same file as that
-    // skeleton does (one texture), and needs no images folder of its own to climb through.
-    region.imagePath = (_folder / "images" / (region.path + ".png")).lexically_normal().generic_string();
+    if (auto image = ImageFile(region.path)) {
+        region.imagePath = image->generic_string();
+    } else {
+        Error(element, "path",
+              "image path '" + region.path + "' leaves the " +
+                  (_contentFolder.empty() ? "skeleton's images folder" : "content folder"));
+        return;
+    }
     region.x = Number(value, "x", 0, element);
     region.y = Number(value, "y", 0, element);
     region.rotation = Number(value, "rotation", 0, element);
@@ -350,6 +428,12 @@ void Reader::ReadAnimation(const std::string& name, const Json& value) {
 bool Reader::ReadKeyTime(const Json& key, float& previous, float& time, const std::string& element) {
     if (!ExpectObject(key, element)) return false;
     time = Number(key, "time", 0, element);
+    if (time > SkeletonLoader::MAX_ANIMATION_SECONDS) {
+        Error(
+            element, "time",
+            Format("key at {0} s is past the longest animation ({1} s)", time, SkeletonLoader::MAX_ANIMATION_SECONDS));
+        return false;
+    }
     if (time < previous) {
         Error(element, "time", Format("key at {0} comes before the previous key at {1}", time, previous));
         return false;
@@ -404,7 +488,8 @@ void Reader::ReadBoneTimelines(Animation& animation, const Json& bones, const st
         std::string boneElement = element + "/" + bone.key();
         int boneIndex = _data->FindBoneIndex(bone.key());
         if (boneIndex < 0) {
-            Error(boneElement, "", "no bone named '" + bone.key() + "'");
+            _at = &bone.value();
+            if (!IsBroken(_brokenBones, bone.key())) Error(boneElement, "", "no bone named '" + bone.key() + "'");
             continue;
         }
         if (!ExpectObject(bone.value(), boneElement)) continue;
@@ -441,7 +526,8 @@ void Reader::ReadSlotTimelines(Animation& animation, const Json& slots, const st
         std::string slotElement = element + "/" + slot.key();
         int slotIndex = _data->FindSlotIndex(slot.key());
         if (slotIndex < 0) {
-            Error(slotElement, "", "no slot named '" + slot.key() + "'");
+            _at = &slot.value();
+            if (!IsBroken(_brokenSlots, slot.key())) Error(slotElement, "", "no slot named '" + slot.key() + "'");
             continue;
         }
         if (!ExpectObject(slot.value(), slotElement)) continue;
@@ -511,7 +597,8 @@ void Reader::ReadDrawOrder(Animation& animation, const Json& keys, const std::st
             std::string name = o.is_object() ? Text(o, "slot", "", keyElement) : "";
             int slot = _data->FindSlotIndex(name);
             if (slot < 0) {
-                Error(keyElement, "offsets", "no slot named '" + name + "'");
+                _at = &o;
+                if (!IsBroken(_brokenSlots, name)) Error(keyElement, "offsets", "no slot named '" + name + "'");
                 return;
             }
             if (slot < original) {
@@ -569,40 +656,33 @@ const bool g_resourceLoaderRegistered = (SkeletonLoader::RegisterResourceLoader(
 }  // namespace
 
 SkeletonLoadResult SkeletonLoader::Parse(std::string_view json, const std::filesystem::path& file) {
-    std::string fileName = file.generic_string();
-    Json root;
-    try {
-        root = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        auto [line, column] = JsonLineAndColumn(json, e.byte);
-        std::string what = e.what();
-        // The library's message carries its own position; keep the explanation.
-        if (auto pos = what.find(": syntax error"); pos != std::string::npos) what = what.substr(pos + 2);
+    ContentError error;
+    auto document = JsonDocument::Parse(json, file.generic_string(), error);
+    if (!document) {
         SkeletonLoadResult result;
-        result.errors.push_back(
-            {fileName, "", "", Format("malformed JSON at line {0}, column {1}: {2}", line, column, what)});
+        result.errors.push_back(std::move(error));
         return result;
     }
     try {
-        return Reader(fileName, file.parent_path()).Read(root);
+        return Reader(document, file.parent_path()).Read(document->Root());
     } catch (const Json::exception& e) {
         // A value of a shape no check above foresaw: still an error, never a crash.
         SkeletonLoadResult result;
-        result.errors.push_back({fileName, "", "", std::string("unreadable skeleton data: ") + e.what()});
+        result.errors.push_back({document->File(), "", "", std::string("unreadable skeleton data: ") + e.what()});
         return result;
     }
 }
 
 SkeletonLoadResult SkeletonLoader::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    ContentError error;
+    auto text = JsonDocument::ReadFile(file, JsonDocument::MAX_FILE_BYTES, error);
+    if (!text) {
         SkeletonLoadResult result;
-        result.errors.push_back({file.generic_string(), "", "", "cannot open the file"});
+        error.file = file.generic_string();
+        result.errors.push_back(std::move(error));
         return result;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    SkeletonLoadResult result = Parse(text.str(), file);
+    SkeletonLoadResult result = Parse(*text, file);
     if (result.data) {
         // Several attachments may share an image; report each missing file once.
         std::vector<std::string> missing;

@@ -25,6 +25,9 @@ struct SkeletonLoadResult {
 
 class SkeletonLoader {
 public:
+    // Keys later than this are refused: an animation runs at most an hour.
+    static constexpr float MAX_ANIMATION_SECONDS = 3600;
+
     // Reads the file, logs errors (Log::Error) and warnings (Log::Warning);
     // null on any error.
     static std::shared_ptr<SkeletonData> Load(const std::filesystem::path& file);

@@ -1,9 +1,11 @@
 #include "engine/ui/AnimationClip.h"
 
-#include <fstream>
+#include <algorithm>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Serializer.h"
 
@@ -33,13 +35,9 @@ constexpr std::pair<std::string_view, AnimatedProperty> PROPERTY_NAMES[] = {
 std::shared_ptr<void> LoadClipResource(const std::filesystem::path& base, std::string_view resourcePath) {
     auto file = Resources::FindFile(base, {".json"});
     if (!file) return nullptr;
-    std::ifstream in(*file);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("Animation clip {0}: not valid JSON", file->string());
-        return nullptr;
-    }
-    auto clip = AnimationClip::FromJson(j, file->string());
+    auto document = JsonDocument::LoadOrLog(*file);
+    if (!document) return nullptr;
+    auto clip = AnimationClip::FromJson(document->Root(), document->File(), document);
     if (clip && clip->name.empty()) {
         auto slash = resourcePath.rfind('/');
         clip->name = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
@@ -60,36 +58,63 @@ bool AnimationClip::ParseProperty(std::string_view name, AnimatedProperty& out) 
     return false;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, const std::string& sourceName) {
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, const std::string& sourceName,
+                                                       std::shared_ptr<const JsonDocument> document) {
+    ReadContext ctx(sourceName, std::move(document));
+    ctx.value = &j;
     if (!j.is_object() || !j.contains("curves") || !j["curves"].is_array()) {
-        Log::Error("Animation clip {0}: expected an object with a \"curves\" array", sourceName);
+        ctx.Error("expected an object with a \"curves\" array");
         return nullptr;
     }
     auto clip = std::make_shared<AnimationClip>();
-    clip->name = j.value("name", "");
-    clip->loop = j.value("loop", false);
+    // An optional member, read only when present; false when present and wrong.
+    auto optional = [&ctx](const nlohmann::json& object, const char* key, auto& out) {
+        auto it = object.find(key);
+        if (it == object.end()) return true;
+        ctx.field = key;
+        ctx.value = &*it;
+        return ReadValue(*it, out, ctx);
+    };
+    if (!optional(j, "name", clip->name) || !optional(j, "loop", clip->loop)) return nullptr;
     float lastKey = 0;
     const auto& curves = j["curves"];
     for (size_t i = 0; i < curves.size(); ++i) {
         const auto& c = curves[i];
-        std::string property = c.is_object() ? c.value("property", "") : "";
+        std::string at = "curves[" + std::to_string(i) + "]";
+        ctx.field = at;
+        ctx.value = &c;
+        if (!c.is_object()) {
+            ctx.Error("expected an object, got " + DescribeJson(c));
+            return nullptr;
+        }
+        std::string property;
         CurveBinding binding;
+        if (!optional(c, "property", property) || !optional(c, "path", binding.path)) return nullptr;
         if (!AnimationClip::ParseProperty(property, binding.property)) {
-            Log::Error("Animation clip {0}: curves[{1}]: unknown property \"{2}\"", sourceName, i, property);
+            ctx.field = at + ".property";
+            ctx.Error("unknown property \"" + property + "\"");
             return nullptr;
         }
-        binding.path = c.value("path", "");
         if (!c.contains("keys")) {
-            Log::Error("Animation clip {0}: curves[{1}]: missing \"keys\"", sourceName, i);
+            ctx.field = at;
+            ctx.Error("missing \"keys\"");
             return nullptr;
         }
-        ReadContext ctx(sourceName);
-        ctx.field = "curves[" + std::to_string(i) + "].keys";
+        ctx.field = at + ".keys";
+        ctx.value = &c["keys"];
         if (!ReadValue(c["keys"], binding.curve, ctx)) return nullptr;  // the reader logged why
         lastKey = std::max(lastKey, binding.curve.EndTime());
         clip->curves.push_back(std::move(binding));
     }
-    clip->length = j.contains("length") && j["length"].is_number() ? j["length"].get<float>() : lastKey;
+    clip->length = lastKey;
+    if (!optional(j, "length", clip->length)) return nullptr;
+    if (!(clip->length >= 0 && clip->length <= MAX_SECONDS) || lastKey > MAX_SECONDS) {
+        ctx.field = "length";
+        ctx.value = j.contains("length") ? &j["length"] : &j;
+        ctx.Error(
+            Format("a clip lasts from 0 to {0} seconds, this one {1}", MAX_SECONDS, std::max(clip->length, lastKey)));
+        return nullptr;
+    }
     return clip;
 }
 

@@ -19,6 +19,10 @@
 
 #include "engine/math/AnimationCurve.h"
 
+namespace engine {
+class JsonDocument;
+}
+
 namespace engine::ui {
 
 enum class AnimatedProperty {
@@ -48,13 +52,17 @@ struct CurveBinding {
 
 class AnimationClip {
 public:
+    static constexpr float MAX_SECONDS = 3600;
+
     std::string name;
     float length = 0;
     bool loop = false;
     std::vector<CurveBinding> curves;
 
-    // Null, with the source and the bad entry logged, on bad data.
-    static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& json, const std::string& sourceName);
+    // Null, with the source and the bad entry logged, on bad data; `document`
+    // (the file `json` was read from) gives the errors their line and column.
+    static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& json, const std::string& sourceName,
+                                                   std::shared_ptr<const JsonDocument> document = nullptr);
     static bool ParseProperty(std::string_view name, AnimatedProperty& out);
 };
 

@@ -119,8 +119,8 @@ FABULA_RECORD(engine::ui::ColorBlock, {
     field("highlightedColor", &engine::ui::ColorBlock::highlightedColor);
     field("pressedColor", &engine::ui::ColorBlock::pressedColor);
     field("disabledColor", &engine::ui::ColorBlock::disabledColor);
-    field("colorMultiplier", &engine::ui::ColorBlock::colorMultiplier);
-    field("fadeDuration", &engine::ui::ColorBlock::fadeDuration);
+    field("colorMultiplier", &engine::ui::ColorBlock::colorMultiplier).Range(1, 5);
+    field("fadeDuration", &engine::ui::ColorBlock::fadeDuration).Range(0, 60);
 });
 FABULA_ENUM(engine::ui::ButtonTransition,
             {{"None", engine::ui::ButtonTransition::None}, {"ColorTint", engine::ui::ButtonTransition::ColorTint}});

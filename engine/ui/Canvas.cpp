@@ -265,9 +265,9 @@ FABULA_COMPONENT(engine::ui::Canvas, {
     field("sortingOrder", &engine::ui::Canvas::sortingOrder);
     field("overrideSorting", &engine::ui::Canvas::overrideSorting);
     field("scaleMode", &engine::ui::Canvas::scaleMode);
-    field("referenceResolution", &engine::ui::Canvas::referenceResolution);
-    field("matchWidthOrHeight", &engine::ui::Canvas::matchWidthOrHeight);
-    field("scaleFactor", &engine::ui::Canvas::scaleFactor);
+    field("referenceResolution", &engine::ui::Canvas::referenceResolution).Range(1, 100000);
+    field("matchWidthOrHeight", &engine::ui::Canvas::matchWidthOrHeight).Range(0, 1);
+    field("scaleFactor", &engine::ui::Canvas::scaleFactor).Range(0.001, 1000);
     field("worldCamera", &engine::ui::Canvas::worldCamera);
-    field("planeDistance", &engine::ui::Canvas::planeDistance);
+    field("planeDistance", &engine::ui::Canvas::planeDistance).Range(0.001, 100000);
 });

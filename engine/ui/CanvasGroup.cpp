@@ -46,7 +46,7 @@ bool CanvasGroup::GroupsBlockRaycasts(const GameObject* object) {
 }  // namespace engine::ui
 
 FABULA_COMPONENT(engine::ui::CanvasGroup, {
-    field("alpha", &engine::ui::CanvasGroup::alpha);
+    field("alpha", &engine::ui::CanvasGroup::alpha).Range(0, 1);
     field("interactable", &engine::ui::CanvasGroup::interactable);
     field("blocksRaycasts", &engine::ui::CanvasGroup::blocksRaycasts);
     field("ignoreParentGroups", &engine::ui::CanvasGroup::ignoreParentGroups);

@@ -198,8 +198,8 @@ FABULA_COMPONENT(engine::ui::Image, {
     // "type" names the component in a template, so the image kind is "imageType".
     field("imageType", &engine::ui::Image::type);
     field("fillMethod", &engine::ui::Image::fillMethod);
-    field("fillOrigin", &engine::ui::Image::fillOrigin);
-    field("fillAmount", &engine::ui::Image::fillAmount);
+    field("fillOrigin", &engine::ui::Image::fillOrigin).Range(0, 3);
+    field("fillAmount", &engine::ui::Image::fillAmount).Range(0, 1);
     field("fillClockwise", &engine::ui::Image::fillClockwise);
     field("preserveAspect", &engine::ui::Image::preserveAspect);
     field.Property("grayscale", &engine::ui::Image::SetGrayscale);

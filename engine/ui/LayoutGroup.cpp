@@ -214,10 +214,10 @@ void GridLayoutGroup::SetLayout(int axis) {
 }  // namespace engine::ui
 
 FABULA_RECORD(engine::ui::RectOffset, {
-    field("left", &engine::ui::RectOffset::left);
-    field("right", &engine::ui::RectOffset::right);
-    field("top", &engine::ui::RectOffset::top);
-    field("bottom", &engine::ui::RectOffset::bottom);
+    field("left", &engine::ui::RectOffset::left).Range(-100000, 100000);
+    field("right", &engine::ui::RectOffset::right).Range(-100000, 100000);
+    field("top", &engine::ui::RectOffset::top).Range(-100000, 100000);
+    field("bottom", &engine::ui::RectOffset::bottom).Range(-100000, 100000);
 });
 FABULA_ENUM(engine::ui::GridConstraint, {{"Flexible", engine::ui::GridConstraint::Flexible},
                                          {"FixedColumnCount", engine::ui::GridConstraint::FixedColumnCount},
@@ -230,7 +230,7 @@ FABULA_COMPONENT(engine::ui::LayoutGroup, {
 });
 FABULA_COMPONENT(engine::ui::HorizontalOrVerticalLayoutGroup, {
     field.Base<engine::ui::LayoutGroup>();
-    field("spacing", &engine::ui::HorizontalOrVerticalLayoutGroup::spacing);
+    field("spacing", &engine::ui::HorizontalOrVerticalLayoutGroup::spacing).Range(-100000, 100000);
     field("childControlWidth", &engine::ui::HorizontalOrVerticalLayoutGroup::childControlWidth);
     field("childControlHeight", &engine::ui::HorizontalOrVerticalLayoutGroup::childControlHeight);
     field("childForceExpandWidth", &engine::ui::HorizontalOrVerticalLayoutGroup::childForceExpandWidth);
@@ -240,8 +240,8 @@ FABULA_COMPONENT(engine::ui::HorizontalLayoutGroup, { field.Base<engine::ui::Hor
 FABULA_COMPONENT(engine::ui::VerticalLayoutGroup, { field.Base<engine::ui::HorizontalOrVerticalLayoutGroup>(); });
 FABULA_COMPONENT(engine::ui::GridLayoutGroup, {
     field.Base<engine::ui::LayoutGroup>();
-    field("cellSize", &engine::ui::GridLayoutGroup::cellSize);
-    field("spacing", &engine::ui::GridLayoutGroup::spacing);
+    field("cellSize", &engine::ui::GridLayoutGroup::cellSize).Range(0, 100000);
+    field("spacing", &engine::ui::GridLayoutGroup::spacing).Range(-100000, 100000);
     field("constraint", &engine::ui::GridLayoutGroup::constraint);
-    field("constraintCount", &engine::ui::GridLayoutGroup::constraintCount);
+    field("constraintCount", &engine::ui::GridLayoutGroup::constraintCount).Range(1, 1000);
 });

@@ -249,7 +249,7 @@ FABULA_COMPONENT(engine::ui::ScrollRect, {
     field("horizontal", &engine::ui::ScrollRect::horizontal);
     field("vertical", &engine::ui::ScrollRect::vertical);
     field("movementType", &engine::ui::ScrollRect::movementType);
-    field("elasticity", &engine::ui::ScrollRect::elasticity);
+    field("elasticity", &engine::ui::ScrollRect::elasticity).Range(0, 60);
     field("inertia", &engine::ui::ScrollRect::inertia);
-    field("decelerationRate", &engine::ui::ScrollRect::decelerationRate);
+    field("decelerationRate", &engine::ui::ScrollRect::decelerationRate).Range(0, 1);
 });

@@ -19,7 +19,13 @@ float Text::PixelScale() const {
     if (const float scale = LayoutRebuilder::PassScale(); scale > 0) return scale;
     Canvas* canvas = FindCanvas(GetTransform());
     float scale = canvas ? canvas->RootCanvas()->CurrentScaleFactor() : 1;
-    return scale > 0 ? scale : 1;
+    return scale > 0 && scale <= 100 ? scale : 1;
+}
+
+int Text::PixelSize(int size, float pixelScale) {
+    // A size set in code is held to the same range content may ask for.
+    const double wanted = std::clamp(size, 1, MAX_FONT_SIZE) * static_cast<double>(pixelScale);
+    return static_cast<int>(std::clamp(std::round(wanted), 1.0, static_cast<double>(Font::MAX_PIXEL_SIZE)));
 }
 
 std::string Text::Ellipsize(Font& f, std::string line, int pixelSize, float widthPixels) const {
@@ -67,7 +73,7 @@ void Text::EnsureLayout(float pixelScale) {
         _lineTexts.clear();
         return;
     }
-    if (pixelScale <= 0) pixelScale = 1;
+    if (!(pixelScale > 0 && pixelScale <= 100)) pixelScale = 1;
     const Vector2 box = rect->GetRect().Size();
     // Compared field by field: building a Built to compare would copy the text, an allocation a frame
     // for a text too long for the string's inline buffer.
@@ -79,10 +85,10 @@ void Text::EnsureLayout(float pixelScale) {
     ++_rebuilds;
 
     const float widthPixels = box.x * pixelScale, heightPixels = box.y * pixelScale;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
+    int pixelSize = PixelSize(fontSize, pixelScale);
     if (overflow == TextOverflow::Shrink) {
         // The largest size at which everything fits, by halving the range of sizes.
-        int low = std::max(1, static_cast<int>(std::lround(std::min(minFontSize, fontSize) * pixelScale)));
+        int low = PixelSize(std::min(minFontSize, fontSize), pixelScale);
         int high = pixelSize;
         if (!Fits(*f, LayOut(*f, high, widthPixels, heightPixels, false), high, widthPixels, heightPixels)) {
             while (low < high) {
@@ -142,7 +148,7 @@ void Text::CalculateLayoutInput(int axis) {
         from.lineSpacing == lineSpacing && from.scale == scale)
         return;
     from = Built{_text, f, fontSize, 0, box, wrap, TextOverflow::Overflow, lineSpacing, scale};
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int pixelSize = PixelSize(fontSize, scale);
     if (axis == 0) {
         float widest = 0;
         for (const std::string& line : f->WrapLines(_text, pixelSize, 0))
@@ -200,10 +206,10 @@ FABULA_COMPONENT(engine::ui::Text, {
     field.Base<engine::ui::Graphic>();
     field.Property("text", &engine::ui::Text::SetText);
     field("font", &engine::ui::Text::font);
-    field("fontSize", &engine::ui::Text::fontSize);
+    field("fontSize", &engine::ui::Text::fontSize).Range(1, engine::ui::Text::MAX_FONT_SIZE);
     field("alignment", &engine::ui::Text::alignment);
     field("wrap", &engine::ui::Text::wrap);
-    field("lineSpacing", &engine::ui::Text::lineSpacing);
+    field("lineSpacing", &engine::ui::Text::lineSpacing).Range(0, 10);
     field("overflow", &engine::ui::Text::overflow);
-    field("minFontSize", &engine::ui::Text::minFontSize);
+    field("minFontSize", &engine::ui::Text::minFontSize).Range(1, engine::ui::Text::MAX_FONT_SIZE);
 });

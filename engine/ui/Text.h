@@ -35,6 +35,8 @@ enum class TextOverflow { Overflow, Ellipsis, Shrink };
 class Text : public Graphic, public ILayoutElement {
 public:
     static constexpr const char* ELLIPSIS = "\u2026";
+    // Pixel sizes a text may ask for; one beyond it is refused at load (and clamped in code).
+    static constexpr int MAX_FONT_SIZE = 500;
 
     Text() { raycastTarget = false; }
 
@@ -73,6 +75,8 @@ private:
               float heightPixels) const;
     std::string Ellipsize(Font& f, std::string line, int pixelSize, float widthPixels) const;
     float PixelScale() const;
+    // A size in canvas units at a pixel scale, held to what a font can draw.
+    static int PixelSize(int size, float pixelScale);
     Font* ResolveFont();
 
     std::string _text;

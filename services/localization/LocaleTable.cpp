@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 
 namespace services::localization {
@@ -25,46 +27,65 @@ std::string LocaleTable::ResourcePath(std::string_view code) {
     return path;
 }
 
-std::optional<std::vector<LocaleData>> LocaleTable::Parse(std::string_view json, std::string_view tableName) {
-    nlohmann::json root = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_array()) {
-        engine::Log::Error("Text table {0} is not a JSON array of {{\"id\", \"text\"}} objects; no texts loaded",
-                           tableName);
+std::optional<std::vector<LocaleData>> LocaleTable::Parse(std::string_view json, std::string_view tableName,
+                                                          std::vector<std::string>* notices) {
+    engine::ContentError error;
+    auto document = engine::JsonDocument::Parse(json, std::string(tableName), error);
+    if (!document) {
+        engine::Log::Error("{0}; no texts loaded", error.ToString());
+        return std::nullopt;
+    }
+    const nlohmann::json& root = document->Root();
+    if (!root.is_array()) {
+        engine::Log::Error("{0}: a text table is a JSON array of {{\"id\", \"text\"}} objects; no texts loaded",
+                           document->Where(&root));
         return std::nullopt;
     }
     std::vector<LocaleData> entries;
     entries.reserve(root.size());
+    std::unordered_map<std::string, size_t> firstElement;
     for (size_t i = 0; i < root.size(); ++i) {
         const nlohmann::json& element = root[i];
+        std::string where = document->Where(&element);
         if (!element.is_object()) {
-            engine::Log::Warning("Text table {0}: element {1} is not an object; skipped", tableName, i);
+            engine::Log::Error("{0}: element {1} is not an object; skipped", where, i);
             continue;
         }
         auto id = element.find("id");
         if (id == element.end() || !id->is_string()) {
-            engine::Log::Warning("Text table {0}: element {1} has no string \"id\"; skipped", tableName, i);
+            engine::Log::Error("{0}: element {1} has no string \"id\"; skipped", where, i);
             continue;
         }
+        const std::string& localeId = id->get_ref<const std::string&>();
         auto text = element.find("text");
+        if (text != element.end() && !text->is_string()) {
+            engine::Log::Error("{0}: element {1} (id \"{2}\") has a \"text\" that is not a string; skipped",
+                               document->Where(&*text), i, localeId);
+            continue;
+        }
+        if (auto [first, added] = firstElement.emplace(localeId, i); !added) {
+            engine::Log::Warning("{0}: element {1} repeats the id \"{2}\" of element {3}; the later text is used",
+                                 where, i, localeId, first->second);
+        }
         if (text == element.end()) {
-            entries.push_back({id->get<std::string>(), " "});
-        } else if (!text->is_string()) {
-            engine::Log::Warning(
-                "Text table {0}: element {1} (id \"{2}\") has a \"text\" that is not a string; skipped", tableName, i,
-                id->get_ref<const std::string&>());
+            if (notices)
+                notices->push_back(engine::Format("{0}: element {1} (id \"{2}\") has no \"text\"; it shows a space",
+                                                  where, i, localeId));
+            entries.push_back({localeId, " "});
         } else {
-            entries.push_back({id->get<std::string>(), text->get<std::string>()});
+            entries.push_back({localeId, text->get<std::string>()});
         }
     }
     return entries;
 }
 
-std::optional<std::vector<LocaleData>> LocaleTable::LoadResource(std::string_view code) {
+std::optional<std::vector<LocaleData>> LocaleTable::LoadResource(std::string_view code,
+                                                                 std::vector<std::string>* notices) {
     std::string path = ResourcePath(code);
     auto asset = engine::Resources::Load<engine::TextAsset>(path);
     if (!asset) return std::nullopt;
     std::string name = asset->file.empty() ? path : asset->file.string();
-    return Parse(asset->text, name);
+    return Parse(asset->text, name, notices);
 }
 
 void LocaleTable::Set(LocaleData data) {

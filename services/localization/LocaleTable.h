@@ -3,10 +3,11 @@
 // list both the running game and the tools use.
 //
 // Table format: a JSON array of {"id": "...", "text": "..."} objects applied in
-// order, a later id replacing an earlier text. A missing "text" gives " " (one
-// space) so a localized field shows a blank rather than its id. An element
-// that is not an object, has no string "id", or has a "text" that is not a
-// string is skipped with a warning naming the table and the element's
+// order, a later id replacing an earlier text (with a warning: a repeated id
+// is most likely a mistake). A missing "text" gives " " (one space) so a
+// localized field shows a blank rather than its id. An element that is not an
+// object, has no string "id", or has a "text" that is not a string is skipped
+// with an error naming the table, the line and column, and the element's
 // position; text that is not a JSON array is an error and yields nothing.
 #include <cstddef>
 #include <functional>
@@ -39,10 +40,14 @@ public:
     static std::string ResourcePath(std::string_view code);
     // The entries of a table's text; nothing (with an error logged) when the
     // text is not a JSON array. `tableName` names the table in messages.
-    static std::optional<std::vector<LocaleData>> Parse(std::string_view json, std::string_view tableName);
+    // `notices` receives what is allowed but worth a look (an element without
+    // "text"), for tools; the game does not log it.
+    static std::optional<std::vector<LocaleData>> Parse(std::string_view json, std::string_view tableName,
+                                                        std::vector<std::string>* notices = nullptr);
     // Loads and parses the table resource of a language code: nothing when
     // the resource does not exist (silently) or cannot be parsed (logged).
-    static std::optional<std::vector<LocaleData>> LoadResource(std::string_view code);
+    static std::optional<std::vector<LocaleData>> LoadResource(std::string_view code,
+                                                               std::vector<std::string>* notices = nullptr);
 
     void Set(LocaleData data);
     void Apply(std::vector<LocaleData> entries);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Format.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace services::player {
 
@@ -30,19 +31,24 @@ std::string GameOptions::ToJson() const {
 
 GameOptions::ParseResult GameOptions::FromJson(std::string_view text) {
     ParseResult result;
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object()) {
+    engine::ContentError error;
+    auto document = engine::JsonDocument::Parse(text, "options", error);
+    if (!document || !document->Root().is_object()) {
+        // The stored text is shown, cut short: it is whatever the store held.
+        std::string shown(text.substr(0, 120));
+        if (text.size() > shown.size()) shown += "...";
         result.problems.push_back(
-            engine::Format("the stored options are not a JSON object (\"{0}\"); using the defaults", text));
+            engine::Format("the stored options are not a JSON object (\"{0}\"); using the defaults", shown));
         return result;
     }
+    const nlohmann::json& json = document->Root();
     for (const Member& member : MEMBERS) {
         auto found = json.find(member.name);
         if (found == json.end()) {
             result.problems.push_back(engine::Format("member \"{0}\" is missing; it takes its default", member.name));
         } else if (!found->is_boolean()) {
             result.problems.push_back(engine::Format("member \"{0}\" is {1}, not a boolean; it takes its default",
-                                                     member.name, found->dump()));
+                                                     member.name, engine::DescribeJson(*found)));
         } else {
             result.options.*member.field = found->get<bool>();
         }

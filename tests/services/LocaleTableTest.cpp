@@ -11,26 +11,32 @@ namespace {
 
 TEST(LocaleTable, ParsesElementsInOrderWithASpaceForAMissingText) {
     engine::ScopedLogCapture log;
-    auto entries = LocaleTable::Parse(R"([{"id":"a","text":"one"},{"id":"b"},{"id":"a","text":"two"}])", "t.json");
+    std::vector<std::string> notices;
+    auto entries =
+        LocaleTable::Parse(R"([{"id":"a","text":"one"},{"id":"b"},{"id":"a","text":"two"}])", "t.json", &notices);
     ASSERT_TRUE(entries);
     LocaleTable table;
     table.Apply(*entries);
     EXPECT_EQ(*table.Find("a"), "two");
     EXPECT_EQ(*table.Find("b"), " ");
     EXPECT_EQ(table.Find("c"), nullptr);
-    EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
+    // The repeated id still replaces the earlier text, but says so.
+    EXPECT_EQ(
+        log->Messages(engine::LogLevel::Warning),
+        std::vector<std::string>{"t.json:1:37: element 2 repeats the id \"a\" of element 0; the later text is used"});
+    EXPECT_EQ(notices, std::vector<std::string>{"t.json:1:26: element 1 (id \"b\") has no \"text\"; it shows a space"});
 }
 
-TEST(LocaleTable, SkipsElementsWithoutAnIdWithAWarningNamingTheTable) {
+TEST(LocaleTable, SkipsElementsItCannotUseWithAnErrorNamingTheTableAndPlace) {
     struct Case {
         const char* element;
-        const char* warning;
+        const char* error;
     };
     const Case cases[] = {
-        {R"({"text":"orphan"})", "Text table text_XX.json: element 1 has no string \"id\"; skipped"},
-        {R"({"id":5,"text":"x"})", "Text table text_XX.json: element 1 has no string \"id\"; skipped"},
-        {R"("loose")", "Text table text_XX.json: element 1 is not an object; skipped"},
-        {R"({"id":"n","text":3})", "Text table text_XX.json: element 1 (id \"n\") has a \"text\" that is not a string"},
+        {R"({"text":"orphan"})", "text_XX.json:1:28: element 1 has no string \"id\"; skipped"},
+        {R"({"id":5,"text":"x"})", "text_XX.json:1:28: element 1 has no string \"id\"; skipped"},
+        {R"("loose")", "text_XX.json:1:28: element 1 is not an object; skipped"},
+        {R"({"id":"n","text":3})", "text_XX.json:1:38: element 1 (id \"n\") has a \"text\" that is not a string"},
     };
     for (const Case& c : cases) {
         engine::ScopedLogCapture log;
@@ -39,15 +45,28 @@ TEST(LocaleTable, SkipsElementsWithoutAnIdWithAWarningNamingTheTable) {
         ASSERT_TRUE(entries) << c.element;
         ASSERT_EQ(entries->size(), 1u) << c.element;
         EXPECT_EQ((*entries)[0].LocaleId, "ok");
-        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.warning)) << c.element;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.error)) << c.element << "\n"
+                                                                     << ::testing::PrintToString(log->Messages());
     }
 }
 
 TEST(LocaleTable, TextThatIsNotAnArrayIsAnErrorAndLoadsNothing) {
-    for (const char* json : {"", "{\"id\":\"a\"}", "[{\"id\":", "42"}) {
+    struct Case {
+        std::string json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "broken.json:1:1: malformed JSON"},
+        {"{\"id\":\"a\"}", "broken.json:1:1: a text table is a JSON array"},
+        {"[{\"id\":", "broken.json:1:8: malformed JSON"},
+        {"42", "broken.json:1:1: a text table is a JSON array"},
+        {"[{\"id\": \"a\", \"text\": 1e400}]", "broken.json:1:22: number out of range: 1e400"},
+        {std::string(50000, '['), "broken.json:1:257: nesting deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
         engine::ScopedLogCapture log;
-        EXPECT_FALSE(LocaleTable::Parse(json, "broken.json")) << json;
-        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Text table broken.json is not a JSON array")) << json;
+        EXPECT_FALSE(LocaleTable::Parse(c.json, "broken.json")) << c.error;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.error)) << ::testing::PrintToString(log->Messages());
     }
 }
 

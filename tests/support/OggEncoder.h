@@ -11,8 +11,9 @@
 namespace testsupport {
 
 // Interleaved samples in [-1, 1]; false when the encoder refuses the layout or the file cannot be written.
+// `serial` numbers the logical stream (files of different serials, put end to end, are one chained stream).
 inline bool EncodeOgg(const std::filesystem::path& file, const std::vector<float>& samples, int channels, int rate,
-                      float quality = 0.5f) {
+                      float quality = 0.5f, int serial = 1) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
@@ -26,7 +27,7 @@ inline bool EncodeOgg(const std::filesystem::path& file, const std::vector<float
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
     std::ofstream out(file, std::ios::binary);
     ogg_page page;
     auto writePage = [&] {

@@ -10,36 +10,123 @@ namespace {
 
 const std::filesystem::path DATA = std::filesystem::path(FABULA_SOURCE_DIR) / "tests/tools/data";
 
-bool AnyErrorContains(const tools::ValidationReport& report, const std::string& text) {
+// The problem whose cause holds `text`, or null.
+const tools::ValidationProblem* FindError(const tools::ValidationReport& report, const std::string& text) {
     for (const auto& e : report.errors)
-        if (e.find(text) != std::string::npos) return true;
-    return false;
+        if (e.cause.find(text) != std::string::npos) return &e;
+    return nullptr;
+}
+
+bool AnyErrorContains(const tools::ValidationReport& report, const std::string& text) {
+    return FindError(report, text) != nullptr;
+}
+
+bool AnyWarningContains(const tools::ValidationReport& report, const std::string& text) {
+    return std::any_of(report.warnings.begin(), report.warnings.end(),
+                       [&](const std::string& w) { return w.find(text) != std::string::npos; });
+}
+
+std::string Causes(const tools::ValidationReport& report) {
+    std::string out;
+    for (const auto& e : report.errors) out += e.cause + "\n";
+    return out;
 }
 
 TEST(ValidateTest, GoodContentPasses) {
     auto report = tools::ContentValidator::Validate(DATA / "good");
-    EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors.front());
+    EXPECT_TRUE(report.Ok()) << Causes(report);
+    EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     EXPECT_EQ(report.templates, 2);
     EXPECT_EQ(report.scenes, 1);
+    EXPECT_EQ(report.textTables, 2);
 }
 
 TEST(ValidateTest, BrokenTemplatesGetPreciseMessages) {
     auto report = tools::ContentValidator::Validate(DATA / "broken");
-    const std::string dir = (DATA / "broken").string();
-    struct Case {
-        const char* expected;
-    } cases[] = {
-        {"UnknownComponent.json: Root/Panel: type: unknown component type 'NoSuchComponent'"},
-        {"UnknownField.json: Root: engine::Transform.wobble: unknown field 'wobble' on engine::Transform"},
-        {"WrongType.json: Root: active: expected true or false, got string \"yes\""},
-        {"WrongType.json: Root: engine::Transform.scale: expected an array of 2 or 3 numbers, got string \"big\""},
-        {"Malformed.json:5:5: malformed JSON"},
-        {"MissingNested.json: Root/Ghost: template: unresolved reference: no template at resource path "
-         "'Prefabs/DoesNotExist'"},
-        {"UnknownKey.json: Root: unknown key 'chidlren'"},
+    const char* expected[] = {
+        "UnknownComponent.json:1:68: Root/Panel: type: unknown component type 'NoSuchComponent'",
+        "UnknownField.json:1:57: Root: engine::Transform.wobble: unknown field 'wobble' on engine::Transform",
+        "WrongType.json:1:19: Root: active: expected true or false, got string \"yes\"",
+        "WrongType.json:1:51: Root: engine::Transform.scale: expected an array of 2 or 3 numbers, got string \"big\"",
+        "Malformed.json:5:5: malformed JSON",
+        "UnknownKey.json:1:36: Root: unknown key 'chidlren'",
     };
-    for (const auto& c : cases) EXPECT_TRUE(AnyErrorContains(report, c.expected)) << "missing: " << c.expected;
+    for (const char* text : expected) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
+    // A template that does not exist is the cause, and the reference its place.
+    const auto* missing = FindError(report, "Prefabs/DoesNotExist: no such file in the content folder");
+    ASSERT_NE(missing, nullptr) << Causes(report);
+    EXPECT_EQ(missing->places,
+              std::vector<std::string>{(DATA / "broken/MissingNested.json").string() + ":1:35: Root/Ghost: template"});
     EXPECT_FALSE(report.Ok());
+}
+
+// One broken image, one missing image and one bad slot, each used in several
+// places: three errors, each listing its places once.
+TEST(ValidateTest, EachRootCauseIsReportedOnceWithThePlacesThatUseIt) {
+    auto report = tools::ContentValidator::Validate(DATA / "shared_causes");
+    const std::string dir = (DATA / "shared_causes").string();
+    ASSERT_EQ(report.errors.size(), 3u) << Causes(report);
+
+    const auto* broken = FindError(report, "images/broken.png': not a PNG or JPEG image");
+    ASSERT_NE(broken, nullptr) << Causes(report);
+    // A nested template's place is where it was built: once for both buttons of the scene, once alone.
+    EXPECT_EQ(broken->places,
+              (std::vector<std::string>{dir + "/Main.json:4:126: Canvas/Back: engine::ui::Image.sprite",
+                                        dir + "/Main.json:5:127: Canvas/Front: engine::ui::Image.sprite",
+                                        dir + "/prefabs/Button.json:2:50: Canvas/Button: engine::ui::Image.sprite",
+                                        dir + "/prefabs/Button.json:2:50: Button: engine::ui::Image.sprite"}));
+
+    const auto* gone = FindError(report, "images/gone: no such file in the content folder");
+    ASSERT_NE(gone, nullptr) << Causes(report);
+    EXPECT_EQ(gone->places.size(), 3u) << testing::PrintToString(gone->places);
+
+    const auto* slot = FindError(report, "hero.json:4:31: slots[0] 'hat': bone: no bone named 'neck'");
+    ASSERT_NE(slot, nullptr) << Causes(report);
+    EXPECT_EQ(slot->places,
+              (std::vector<std::string>{dir + "/prefabs/Hero.json:1:84: Hero: engine::skeleton::SkeletonAnimation."
+                                              "skeletonData"}));
+    for (const auto& e : report.errors) EXPECT_EQ(e.cause.find("unresolved reference"), std::string::npos) << e.cause;
+}
+
+TEST(ValidateTest, ThePrintedReportListsEachCauseThenItsPlaces) {
+    std::string dir = (DATA / "shared_causes").string();
+    const char* args[] = {"fabula-validate", dir.c_str()};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tools::RunValidateCommand(2, args), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("3 error(s)"), std::string::npos) << out;
+    EXPECT_NE(out.find("error " + dir +
+                       "/skeletons/hero/hero.json:4:31: slots[0] 'hat': bone: no bone named 'neck'\n"
+                       "      used at 1 place(s):\n"
+                       "        " +
+                       dir +
+                       "/prefabs/Hero.json:1:84: Hero: engine::skeleton::SkeletonAnimation."
+                       "skeletonData\n"),
+              std::string::npos)
+        << out;
+}
+
+// What the game would refuse or log at start, the validator reports too.
+TEST(ValidateTest, ChecksWhatTheGameLoadsFromTheBuildListAndTheTextTables) {
+    auto report = tools::ContentValidator::Validate(DATA / "game_parity");
+    const char* errors[] = {
+        "scenes.json:1:46: scenes[2]: no scene file 'scenes/Gone.json' in the content folder",
+        "scenes/Listed.json:1:1: expected an object node, got array",
+        "text_EN.json:3:3: element 1 has no string \"id\"; skipped",
+        "text_RU.json:1:1: a text table is a JSON array of {\"id\", \"text\"} objects; no texts loaded",
+    };
+    for (const char* text : errors)
+        EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text << "\n" << Causes(report);
+    EXPECT_EQ(report.errors.size(), 4u) << Causes(report);
+    const char* warnings[] = {
+        "text_EN.json:5:3: element 3 repeats the id \"sorry\" of element 0; the later text is used",
+        "text_EN.json:4:3: element 2 (id \"button_ok\") has no \"text\"; it shows a space",
+    };
+    for (const char* text : warnings)
+        EXPECT_TRUE(AnyWarningContains(report, text)) << "missing: " << text << "\n"
+                                                      << testing::PrintToString(report.warnings);
+    EXPECT_EQ(report.scenes, 2);
+    EXPECT_EQ(report.textTables, 2);
 }
 
 TEST(ValidateTest, CommandExitCodes) {
@@ -47,31 +134,35 @@ TEST(ValidateTest, CommandExitCodes) {
     const char* okArgs[] = {"fabula-validate", good.c_str()};
     const char* badArgs[] = {"fabula-validate", broken.c_str()};
     const char* usage[] = {"fabula-validate", "--help"};
+    testing::internal::CaptureStdout();
     EXPECT_EQ(tools::RunValidateCommand(2, okArgs), 0);
     EXPECT_EQ(tools::RunValidateCommand(2, badArgs), 1);
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(tools::RunValidateCommand(2, usage), 2);
 }
 
 TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_skeletons");
-    const char* expected[] = {
-        "MissingBone.json: slots[1] 'hat': bone: no bone named 'neck'",
-        "MissingBone.json: animations/nod/bones/tail: no bone named 'tail'",
-        "MissingImage.json: skins/default/head/face: no image at ",
-        "broken_skeletons/images/head.png",
-    };
-    for (const char* text : expected) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
+    const std::string dir = (DATA / "broken_skeletons").string();
+    EXPECT_TRUE(AnyErrorContains(report, "MissingBone.json:6:22: slots[1] 'hat': bone: no bone named 'neck'"));
+    EXPECT_TRUE(AnyErrorContains(report, "MissingBone.json:10:25: animations/nod/bones/tail: no bone named 'tail'"));
+    const auto* image = FindError(report, dir + "/images/head.png: no such image file");
+    ASSERT_NE(image, nullptr) << Causes(report);
+    EXPECT_EQ(image->places, std::vector<std::string>{dir + "/MissingImage.json: skins/default/head/face"});
     // The image that is there is not reported, and each problem is reported once.
     EXPECT_FALSE(AnyErrorContains(report, "body.png"));
-    EXPECT_EQ(report.errors.size(), 3u);
+    EXPECT_FALSE(AnyWarningContains(report, "head.png")) << "the missing image is an error, not also a warning";
+    EXPECT_EQ(report.errors.size(), 3u) << Causes(report);
     EXPECT_EQ(report.other, 2);
-    EXPECT_TRUE(report.notes.empty()) << report.notes.front();
+    bool skeletonNoted = std::any_of(report.notes.begin(), report.notes.end(),
+                                     [](const std::string& n) { return n.find("skeleton") != std::string::npos; });
+    EXPECT_FALSE(skeletonNoted) << "a skeleton with errors gets no ok line";
 }
 
 TEST(ValidateTest, InputScriptsAreCheckedStepByStep) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_input");
-    EXPECT_TRUE(
-        AnyErrorContains(report, "BadStep.json: step 0, \"action\": expected press, release, tap, move, drag or key"));
+    EXPECT_TRUE(AnyErrorContains(
+        report, "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag or key"));
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
     bool noted = false;
     for (const auto& n : shipped.notes) noted = noted || n == "input/showcase_demo: input script";
@@ -89,35 +180,56 @@ TEST(ValidateTest, SkeletonNotesListAnimationsWithDurationsAndEvents) {
 
 TEST(ValidateTest, ShippedContentIsValid) {
     auto report = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
-    EXPECT_TRUE(report.Ok()) << (report.errors.empty() ? "" : report.errors.front());
+    EXPECT_TRUE(report.Ok()) << Causes(report);
+    EXPECT_TRUE(report.warnings.empty()) << testing::PrintToString(report.warnings);
 }
 
 }  // namespace
 
 TEST(ValidateTest, ViewTemplatesAreCheckedAgainstTheViewsTheCodeShows) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_views");
+    const std::string dir = (DATA / "broken_views").string();
     const char* expected[] = {
-        "Mismatched.json: data.names has 1 entries and data.prefabs 2: they must be the same length",
-        "Mismatched.json: data.prefabs[0] (" FABULA_SOURCE_DIR
-        "/tests/tools/data/broken_views/views/NoController.json): the template of the view WinDialog has no view "
-        "controller (ui::BaseViewController) at its root",
-        "Mismatched.json: data.names: the view Alert is shown by ui::DialogsService but not listed",
-        "Mismatched.json: data.shroudPrefab (" FABULA_SOURCE_DIR
-        "/tests/tools/data/broken_views/views/NoController.json): no ui::Shroud at the template's root",
-        "Mismatched.json: data.uiLockerPrefab: no template",
-        "FlatCurve.json: data.prefabs[0] (" FABULA_SOURCE_DIR
-        "/tests/tools/data/broken_views/views/FlatCurve.json): inCurve never reaches 1, so the view Alert would never "
-        "finish opening",
+        "Mismatched.json:2:51: data.names has 1 entries and data.prefabs 2: they must be the same length",
+        "Mismatched.json:2:51: data.names: the view Alert is shown by ui::DialogsService but not listed",
+        "Mismatched.json:2:3: data.uiLockerPrefab: no template",
+        // The check starts where the game does, at the build list; this folder has none.
+        "broken_views: no scene build list (scenes.json) in the content folder",
     };
     for (const char* text : expected) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
+    // A template that lacks what its use needs is the cause; the fields that use it are its places.
+    const struct {
+        const char* cause;
+        std::string place;
+    } templateCauses[] = {
+        {"views/NoController.json:1:1: no view controller (ui::BaseViewController) at the template's root",
+         dir + "/settings/Mismatched.json:3:25: data.prefabs[0] (the view WinDialog)"},
+        {"views/NoController.json:1:1: no ui::Shroud at the template's root",
+         dir + "/settings/Mismatched.json:2:13: data.shroudPrefab"},
+        {"views/FlatCurve.json:2:77: inCurve never reaches 1, so the view would never finish opening",
+         dir + "/settings/FlatCurve.json:3:25: data.prefabs[0] (the view Alert)"},
+    };
+    for (const auto& c : templateCauses) {
+        const auto* error = FindError(report, c.cause);
+        ASSERT_NE(error, nullptr) << c.cause << "\n" << Causes(report);
+        EXPECT_EQ(error->places, std::vector<std::string>{c.place}) << c.cause;
+    }
     // Neither asset lists the five views the game controller shows (Mismatched lists the win dialog).
     EXPECT_TRUE(AnyErrorContains(
-        report, "Mismatched.json: data.names: the view GameScreen is shown by game::GameController but not listed"));
+        report,
+        "Mismatched.json:2:51: data.names: the view GameScreen is shown by game::GameController but not listed"));
     size_t controllerViews = 0;
     for (const auto& e : report.errors)
-        controllerViews += e.find("is shown by game::GameController but not listed") != std::string::npos;
+        controllerViews += e.cause.find("is shown by game::GameController but not listed") != std::string::npos;
     EXPECT_EQ(controllerViews, 4u + 5u);
-    EXPECT_EQ(report.errors.size(), std::size(expected) + controllerViews);
+    // Nor the level list and the settings, which the game screen and the main menu show.
+    size_t screenViews = 0;
+    for (const auto& e : report.errors)
+        screenViews += e.cause.find("is shown by screens::GameScreen but not listed") != std::string::npos ||
+                       e.cause.find("is shown by screens::GameMainMenuDialog but not listed") != std::string::npos;
+    EXPECT_EQ(screenViews, 2u * 2u * 2u);
+    EXPECT_EQ(report.errors.size(), std::size(expected) + std::size(templateCauses) + controllerViews + screenViews)
+        << Causes(report);
 }
 
 TEST(ValidateTest, GameContentNeedsViewTemplates) {
@@ -125,34 +237,50 @@ TEST(ValidateTest, GameContentNeedsViewTemplates) {
     EXPECT_TRUE(AnyErrorContains(missing, "no settings asset of type core::UiSystemSettingsAsset"));
 
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
-    EXPECT_TRUE(shipped.Ok()) << (shipped.errors.empty() ? "" : shipped.errors.front());
+    EXPECT_TRUE(shipped.Ok()) << Causes(shipped);
     EXPECT_TRUE(std::count(shipped.notes.begin(), shipped.notes.end(),
-                           "settings/UiSystemSettings: view templates, 6 view(s) listed, every shown view among them"));
+                           "settings/UiSystemSettings: view templates, 8 view(s) listed, every shown view among them"));
 }
 
 TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceItsEvents) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_levels");
+    const std::string dir = (DATA / "broken_levels").string();
     const char* errors[] = {
-        "GameSettings.json: loader: no template, so the game stops at \"Failed to find GameLoader\"",
-        "GameSettings.json: speechBubblePrefab: no template",
-        "GameSettings.json: showRateUsAfterLevel is 0; it must be positive",
-        "GameSettings.json: levels[1] = 4: no level template at Levels/Level0004",
-        "Levels/Level0001: stage 0: introAnimation 'leap' is not an animation of the skeleton 'kid.json'",
+        "GameSettings.json:1:1: loader: no template, so the game stops at \"Failed to find GameLoader\"",
+        "GameSettings.json:1:1: speechBubblePrefab: no template",
+        "GameSettings.json:1:54: showRateUsAfterLevel is 0; it must be positive",
+        "Levels/Level0001.json:5:5: stage 0: introAnimation 'leap' is not an animation of the skeleton 'kid.json'",
         // An answer without an animation only warns in the game; shipped content must not have one.
-        "Levels/Level0001: stage 0 answer 0 has no animationName; the answer completes at once",
-        "Levels/Level0001: stage 1: no answer is correct, so the level can never be won",
-        "Levels/Level0001: the event 's_bell' of the animation 'wave' plays the sound 'bell', but the level has no "
-        "soundEvents record named so",
-        "Levels/Level0001: the event 'b_tail_hi' of the animation 'wave' shows a bubble at the bone 'tail', which the "
-        "skeleton 'kid.json' lacks",
-        "Levels/Level0001: the event 'b_head_hi' of the animation 'wave' shows the bubble of bone 'head' and text id "
-        "'hi', but the level has no bubbleEvents record of them",
-        "Levels/Level0001: the sound record 'drum' has no clip",
-        "Levels/Level0002: has no stages",
+        "Levels/Level0001.json:5:5: stage 0 answer 0 has no animationName; the answer completes at once",
+        "Levels/Level0001.json:5:5: stage 1: no answer is correct, so the level can never be won",
+        "Levels/Level0001.json:5:5: the event 's_bell' of the animation 'wave' plays the sound 'bell', but the level "
+        "has no soundEvents record named so",
+        "Levels/Level0001.json:5:5: the event 'b_tail_hi' of the animation 'wave' shows a bubble at the bone 'tail', "
+        "which the skeleton 'kid.json' lacks",
+        "Levels/Level0001.json:5:5: the event 'b_head_hi' of the animation 'wave' shows the bubble of bone 'head' and "
+        "text id 'hi', but the level has no bubbleEvents record of them",
+        "Levels/Level0001.json:5:5: the sound record 'drum' has no clip",
+        "Levels/Level0002.json:5:5: has no stages",
+        // The check starts where the game does, at the build list; this folder has none.
+        "broken_levels: no scene build list (scenes.json) in the content folder",
     };
     for (const char* text : errors) EXPECT_TRUE(AnyErrorContains(report, text)) << "missing: " << text;
+    // A level's problems are causes in its template; the catalogue entry naming it is their place.
+    const auto* noStages = FindError(report, "Levels/Level0002.json:5:5: has no stages");
+    ASSERT_NE(noStages, nullptr);
+    EXPECT_EQ(noStages->places, std::vector<std::string>{dir + "/settings/GameSettings.json:1:50: levels[2] = 2"});
+    const auto* missing = FindError(report, "Levels/Level0004: no such file in the content folder");
+    ASSERT_NE(missing, nullptr) << Causes(report);
+    EXPECT_EQ(missing->places,
+              std::vector<std::string>{dir + "/settings/GameSettings.json:1:47: levels[1] = 4: no level "
+                                             "template at Levels/Level0004 (the game would show "
+                                             "Levels/Level0000 instead)"});
+    // Besides the level's, the folder has no text tables for the languages the game offers.
     EXPECT_EQ(report.warnings,
-              std::vector<std::string>{
-                  "Levels/Level0001: the sound record 'drum' is played by no event of the level's animations"});
-    EXPECT_EQ(report.errors.size(), 14u);
+              (std::vector<std::string>{
+                  "localization/text_EN: no text table for English; its texts would show their ids",
+                  "localization/text_RU: no text table for Russian; its texts would show their ids",
+                  dir + "/Levels/Level0001.json:5:5: the sound record 'drum' is played by no event of the level's "
+                        "animations"}));
+    EXPECT_EQ(report.errors.size(), 15u) << Causes(report);
 }

@@ -1,12 +1,11 @@
 #include "tools/fabula-validate/AssetOutputs.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/ContentError.h"
+#include "engine/resources/JsonDocument.h"
 
 namespace tools {
 
@@ -58,15 +57,14 @@ struct Finder {
 
     // A JSON object read from a source list; null (and a message) when it cannot be read.
     nlohmann::json ReadObject(const fs::path& file) const {
-        std::ifstream in(file, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        try {
-            nlohmann::json json = nlohmann::json::parse(text);
-            if (json.is_object()) return json;
-            missing.push_back(file.generic_string() + ": expected a JSON object");
-        } catch (const nlohmann::json::parse_error& e) {
-            missing.push_back(engine::DescribeParseError(file.generic_string(), text, e));
+        engine::ContentError error;
+        auto document = engine::JsonDocument::Load(file, error);
+        if (!document) {
+            missing.push_back(error.ToString());
+            return nullptr;
         }
+        if (document->Root().is_object()) return document->Root();
+        missing.push_back(document->Where(&document->Root()) + ": expected a JSON object");
         return nullptr;
     }
 

@@ -2,7 +2,9 @@
 // carry a GameLoader with a logo and a views container, the bubble templates a
 // Bubble, showRateUsAfterLevel must be positive, and every level of the
 // catalogue must have a template that can be played (the level checks of
-// game::LevelCheck, with an answer without an animation an error here).
+// game::LevelCheck, with an answer without an animation an error here). A
+// level's problems are causes at its game::Level component, each with the
+// catalogue entries that name the level as its places.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "game/LevelCheck.h"
 #include "game/LoadingLogo.h"
 #include "tools/fabula-validate/ContentValidator.h"
+#include "tools/fabula-validate/SettingsPlaces.h"
 #include "tools/fabula-validate/TemplateChecks.h"
 #include "ui/ViewsContainer.h"
 
@@ -26,78 +29,96 @@ namespace tools {
 
 namespace {
 
-bool IsGameSettings(const nlohmann::json& j) {
+bool IsGameSettings(const std::string&, const nlohmann::json& j) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) return false;
     std::string type = j["type"].get<std::string>();
     return type == engine::TypeName<core::GameSettings>() || type == "GameSettings";
 }
 
-void CheckLoader(const std::string& name, const core::GameSettings& settings) {
+void CheckLoader(ValidationCollector& collector, const SettingsPlaces& places, const core::GameSettings& settings) {
+    const std::string place = places.Place("/loader", "loader");
     if (!settings.loader) {
-        engine::Log::Error("{0}: loader: no template, so the game stops at \"Failed to find GameLoader\"", name);
+        if (!places.Sets("/loader"))
+            engine::Log::Error("{0}: no template, so the game stops at \"Failed to find GameLoader\"", place);
         return;
     }
-    WithInstance(*settings.loader, [&](engine::GameObject& root) {
+    const engine::Template& tmpl = *settings.loader;
+    WithInstance(tmpl, [&](engine::GameObject& root) {
         auto* loader = root.GetComponent<game::GameLoader>();
         if (!loader) {
-            engine::Log::Error("{0}: loader ({1}): no {2} at the template's root", name, settings.loader->SourceName(),
-                               engine::TypeName<game::GameLoader>());
+            collector.ErrorAt(
+                RootPlace(tmpl) + ": no " + engine::TypeName<game::GameLoader>() + " at the template's root", place);
             return;
         }
-        RequireRootComponent<game::LoadingLogo>(name + ": loader: loadingLogoPrefab", loader->loadingLogoPrefab);
-        RequireRootComponent<ui::ViewsContainer>(name + ": loader: viewsContainerPrefab", loader->viewsContainerPrefab);
+        // The loader's own fields are places in the loader's template.
+        const engine::TypeId type = engine::TypeId::Of<game::GameLoader>();
+        const nlohmann::json* component = RootComponentJson(tmpl, type);
+        auto placeOf = [&](const std::string& field) {
+            return ComponentPlace(tmpl, type, field) + ": " + engine::TypeName<game::GameLoader>() + "." + field;
+        };
+        auto sets = [&](const char* field) {
+            return component && component->contains(field) && SetsReference(&(*component)[field]);
+        };
+        RequireRootComponent<game::LoadingLogo>(collector, placeOf("loadingLogoPrefab"), sets("loadingLogoPrefab"),
+                                                loader->loadingLogoPrefab);
+        RequireRootComponent<ui::ViewsContainer>(collector, placeOf("viewsContainerPrefab"),
+                                                 sets("viewsContainerPrefab"), loader->viewsContainerPrefab);
     });
 }
 
-void CheckLevel(const std::string& name, size_t index, int32_t number) {
+// A level that cannot be played is a cause in its template; the catalogue entry is its place.
+void CheckLevel(ValidationCollector& collector, const SettingsPlaces& places, size_t index, int32_t number) {
     const std::string path = core::GameSettings::GetLevelPath(number);
-    const std::string where = engine::Format("{0}: levels[{1}] = {2}", name, index, number);
+    const std::string place =
+        places.Place(engine::Format("/levels/{0}", index), engine::Format("levels[{0}] = {1}", index, number));
     auto tmpl = engine::Resources::Load<engine::Template>(path);
     if (!tmpl) {
-        engine::Log::Error("{0}: no level template at {1} (the game would show {2} instead)", where, path,
-                           core::GameSettings::GetLevelPath(0));
+        collector.ErrorAt(engine::Resources::DescribeFailure(engine::TypeId::Of<engine::Template>(),
+                                                             engine::TypeName<engine::Template>(), path),
+                          engine::Format("{0}: no level template at {1} (the game would show {2} instead)", place, path,
+                                         core::GameSettings::GetLevelPath(0)));
         return;
     }
     WithInstance(*tmpl, [&](engine::GameObject& root) {
         auto* level = root.GetComponent<game::Level>();
         if (!level) {
-            engine::Log::Error("{0} ({1}): no {2} at the template's root", where, tmpl->SourceName(),
-                               engine::TypeName<game::Level>());
+            collector.ErrorAt(RootPlace(*tmpl) + ": no " + engine::TypeName<game::Level>() + " at the template's root",
+                              place);
             return;
         }
-        for (const game::LevelProblem& problem : game::LevelCheck::Inspect(*level, path))
+        const std::string levelPlace = ComponentPlace(*tmpl, engine::TypeId::Of<game::Level>());
+        for (const game::LevelProblem& problem : game::LevelCheck::Inspect(*level, levelPlace))
             if (problem.kind == game::LevelProblem::Kind::Warning)
-                engine::Log::Warning(problem.message);
+                collector.Warning(problem.message);
             else
-                engine::Log::Error(problem.message);
+                collector.ErrorAt(problem.message, place);
     });
 }
 
 void CheckGameSettings(const std::filesystem::path& file, const std::string& resourcePath,
-                       std::vector<std::string>& notes) {
+                       ValidationCollector& collector) {
     auto settings = engine::Resources::Load<core::GameSettings>(resourcePath);
     if (!settings) return;
-    const std::string name = file.generic_string();
-    size_t errors = 0;
-    {
-        engine::ScopedLogCapture capture;
-        CheckLoader(name, *settings);
-        const char* bubbleFields[] = {"speechBubblePrefab", "thoughtsBubblePrefab", "actionBubblePrefab"};
-        const core::BubbleType bubbleTypes[] = {core::BubbleType::Speech, core::BubbleType::Thoughts,
-                                                core::BubbleType::Action};
-        for (size_t i = 0; i < 3; ++i)
-            RequireRootComponent<game::Bubble>(name + ": " + bubbleFields[i],
-                                               settings->GetBubblePrefab(bubbleTypes[i]));
-        if (settings->showRateUsAfterLevel <= 0)
-            engine::Log::Error("{0}: showRateUsAfterLevel is {1}; it must be positive", name,
-                               settings->showRateUsAfterLevel);
-        if (settings->levels.empty()) engine::Log::Error("{0}: levels: the catalogue holds no level", name);
-        for (size_t i = 0; i < settings->levels.size(); ++i) CheckLevel(name, i, settings->levels[i]);
-        errors = capture->Count(engine::LogLevel::Error);
+    const SettingsPlaces places(file);
+    const size_t errorsBefore = collector.ErrorsSeen();
+    CheckLoader(collector, places, *settings);
+    const char* bubbleFields[] = {"speechBubblePrefab", "thoughtsBubblePrefab", "actionBubblePrefab"};
+    const core::BubbleType bubbleTypes[] = {core::BubbleType::Speech, core::BubbleType::Thoughts,
+                                            core::BubbleType::Action};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string pointer = std::string("/") + bubbleFields[i];
+        RequireRootComponent<game::Bubble>(collector, places.Place(pointer, bubbleFields[i]), places.Sets(pointer),
+                                           settings->GetBubblePrefab(bubbleTypes[i]));
     }
-    if (errors == 0)
-        notes.push_back(engine::Format("{0}: game settings, {1} level(s), every one playable", resourcePath,
-                                       settings->levels.size()));
+    if (settings->showRateUsAfterLevel <= 0)
+        engine::Log::Error("{0}: showRateUsAfterLevel is {1}; it must be positive",
+                           places.Where("/showRateUsAfterLevel"), settings->showRateUsAfterLevel);
+    if (settings->levels.empty())
+        engine::Log::Error("{0}: the catalogue holds no level", places.Place("/levels", "levels"));
+    for (size_t i = 0; i < settings->levels.size(); ++i) CheckLevel(collector, places, i, settings->levels[i]);
+    if (collector.ErrorsSeen() == errorsBefore)
+        collector.Note(engine::Format("{0}: game settings, {1} level(s), every one playable", resourcePath,
+                                      settings->levels.size()));
 }
 
 const bool g_registered = (ContentValidator::RegisterCheck({"game settings", IsGameSettings, CheckGameSettings}), true);

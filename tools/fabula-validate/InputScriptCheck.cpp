@@ -1,7 +1,6 @@
 // The validator's check for input scripts ({"steps": [...]}): every step must
 // parse, so an end-to-end run never starts with a script it would reject.
 #include <string>
-#include <vector>
 
 #include "engine/input/InputScript.h"
 #include "tools/fabula-validate/ContentValidator.h"
@@ -10,15 +9,15 @@ namespace tools {
 
 namespace {
 
-bool LooksLikeInputScript(const nlohmann::json& j) {
+bool LooksLikeInputScript(const std::string&, const nlohmann::json& j) {
     return j.is_object() && j.contains("steps") && j.size() == 1;
 }
 
 void CheckInputScript(const std::filesystem::path& file, const std::string& resourcePath,
-                      std::vector<std::string>& notes) {
+                      ValidationCollector& collector) {
     // Load logs each rejected step as an error naming the file, the step and the field.
     auto script = engine::input::InputScript::Load(file);
-    if (script) notes.push_back(resourcePath + ": input script");
+    if (script) collector.Note(resourcePath + ": input script");
 }
 
 const bool g_registered =

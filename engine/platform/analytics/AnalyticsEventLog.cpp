@@ -116,8 +116,11 @@ void AnalyticsEventLog::Rotate() {
 
 std::string AnalyticsEventLog::ToLine(const AnalyticsEvent& event) {
     Json params = Json::object();
-    for (const auto& [key, value] : event.parameters)
-        std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+    // Not a structured binding: a lambda may not capture one before C++20 compilers caught up (clang 16).
+    for (const auto& parameter : event.parameters) {
+        const std::string& key = parameter.first;
+        std::visit([&params, &key](const auto& v) { params[key] = v; }, parameter.second);
+    }
     Json line = Json::object();
     line["time"] = FormatUtc(event.unixMs);
     line["session"] = event.session;

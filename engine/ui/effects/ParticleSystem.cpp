@@ -145,27 +145,27 @@ void ParticleSystem::DrawWorld(DrawList& list, const WorldView& view) {
 }  // namespace engine
 
 FABULA_RECORD(engine::ParticleBurst, {
-    field("time", &engine::ParticleBurst::time);
-    field("count", &engine::ParticleBurst::count);
+    field("time", &engine::ParticleBurst::time).Range(0, 3600);
+    field("count", &engine::ParticleBurst::count).Range(0, engine::ParticleSystem::MAX_PARTICLES);
 });
 
 FABULA_COMPONENT(engine::ParticleSystem, {
-    field("duration", &engine::ParticleSystem::duration);
+    field("duration", &engine::ParticleSystem::duration).Range(0.001, 3600);
     field("looping", &engine::ParticleSystem::looping);
     field("playOnAwake", &engine::ParticleSystem::playOnAwake);
-    field("startLifetime", &engine::ParticleSystem::startLifetime);
-    field("startSpeed", &engine::ParticleSystem::startSpeed);
-    field("startSize", &engine::ParticleSystem::startSize);
+    field("startLifetime", &engine::ParticleSystem::startLifetime).Range(0, 3600);
+    field("startSpeed", &engine::ParticleSystem::startSpeed).Range(-100000, 100000);
+    field("startSize", &engine::ParticleSystem::startSize).Range(0, 100000);
     field("startColor", &engine::ParticleSystem::startColor);
     field("colorOverLifetime", &engine::ParticleSystem::colorOverLifetime);
     field("endColor", &engine::ParticleSystem::endColor);
-    field("endSizeMultiplier", &engine::ParticleSystem::endSizeMultiplier);
-    field("gravity", &engine::ParticleSystem::gravity);
-    field("rateOverTime", &engine::ParticleSystem::rateOverTime);
+    field("endSizeMultiplier", &engine::ParticleSystem::endSizeMultiplier).Range(0, 1000);
+    field("gravity", &engine::ParticleSystem::gravity).Range(-100000, 100000);
+    field("rateOverTime", &engine::ParticleSystem::rateOverTime).Range(0, engine::ParticleSystem::MAX_PARTICLES);
     field("bursts", &engine::ParticleSystem::bursts);
     field("direction", &engine::ParticleSystem::direction);
-    field("spread", &engine::ParticleSystem::spread);
-    field("maxParticles", &engine::ParticleSystem::maxParticles);
+    field("spread", &engine::ParticleSystem::spread).Range(0, 360);
+    field("maxParticles", &engine::ParticleSystem::maxParticles).Range(0, engine::ParticleSystem::MAX_PARTICLES);
     field("sprite", &engine::ParticleSystem::sprite);
     field("additive", &engine::ParticleSystem::additive);
     field("sortingOrder", &engine::ParticleSystem::sortingOrder);

@@ -36,6 +36,9 @@ struct Particle {
 
 class ParticleSystem : public Component, public ui::ICanvasElement, public IWorldDrawable {
 public:
+    // Live particles at most, and emitted at most per second or burst: content asking for more is refused.
+    static constexpr int MAX_PARTICLES = 10000;
+
     float duration = 1;
     bool looping = false;
     bool playOnAwake = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -107,6 +109,48 @@ TEST_F(AudioClipTest, ABrokenFileIsNullWithAnErrorNamingIt) {
     ScopedLogCapture log;
     EXPECT_EQ(Resources::Load<AudioClip>("noise"), nullptr);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "noise.wav"));
+}
+
+// A PCM WAV with a hand-made header: what it claims need not be what it holds.
+std::string Wav(uint32_t channels, uint32_t rate, uint32_t blockAlign, uint32_t claimedData, size_t actualData) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string fmt = le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * blockAlign, 4) + le(blockAlign, 2) +
+                      le(blockAlign * 8 / std::max<uint32_t>(channels, 1), 2);
+    std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(claimedData, 4) + std::string(actualData, '\0');
+    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+TEST_F(AudioClipTest, AWavHeaderThatClaimsTooMuchIsRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sound", Wav(1, 48000, 2, 200, 200), nullptr},
+        {"truncated data", Wav(1, 48000, 2, 1'000'000, 100),
+         "the data chunk claims 1000000 bytes but the file holds only 100 after it"},
+        {"an hour at one byte a second", Wav(1, 1, 1, 4000, 4000), "the data lasts 4000 s; clips last at most 600 s"},
+        {"no channels", Wav(0, 48000, 2, 10, 10), "declares 0 channel(s)"},
+        {"absurd rate", Wav(1, 2'000'000'000, 2, 10, 10), "declares 1 channel(s) at 2000000000 Hz"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("claim.wav", c.bytes);
+        ScopedLogCapture log;
+        auto clip = AudioClip::LoadFile(dir.Path() / "claim.wav");
+        if (!c.error) {
+            ASSERT_NE(clip, nullptr) << c.name;
+            EXPECT_EQ(clip->Frames(), 100) << c.name;
+            continue;
+        }
+        EXPECT_EQ(clip, nullptr) << c.name;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.error))
+            << c.name << ": " << ::testing::PrintToString(log->Messages());
+    }
 }
 
 TEST_F(AudioClipTest, TheShippedClickLoads) {

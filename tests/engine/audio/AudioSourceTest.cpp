@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -147,6 +148,46 @@ TEST_F(AudioSourceTest, VolumeAndMuteReachThePlayingVoice) {
         EXPECT_TRUE(set->IsPlaying()) << "a muted source keeps playing";
         set->Stop();
     }
+}
+
+// A NaN volume would turn every mixed sample into NaN; a pitch of -1e30 or NaN
+// would make the voice's step undefined. Neither reaches the mixer.
+TEST_F(AudioSourceTest, VolumesAndPitchesThatCannotPlayAreRefused) {
+    struct Case {
+        const char* field;
+        float value;
+    };
+    for (const Case& c : {Case{"volume", NAN}, Case{"volume", -0.5f}, Case{"volume", 2}, Case{"pitch", NAN},
+                          Case{"pitch", -1e30f}, Case{"pitch", INFINITY}}) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.value);
+        AudioSource* source = MakeSource(halfSecond);
+        source->Play();
+        engine::ScopedLogCapture log;
+        std::string(c.field) == "volume" ? source->SetVolume(c.value) : source->SetPitch(c.value);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, std::string(c.field) + " ")) << "named in a warning";
+        EXPECT_FLOAT_EQ(source->volume, 1);
+        EXPECT_FLOAT_EQ(source->pitch, 1);
+        EXPECT_FLOAT_EQ(Output(), 0.5f) << "the voice plays on as before";
+        // Set directly, the field still reaches the mixer as something it can play.
+        (std::string(c.field) == "volume" ? source->volume : source->pitch) = c.value;
+        engine.StepFrames(1, FRAME);
+        EXPECT_TRUE(std::isfinite(Output()));
+        source->Stop();
+    }
+    engine::ScopedLogCapture log;
+    auto tmpl = engine::Template::FromJson(
+        nlohmann::json::parse(R"({"name": "Speaker", "components": [{"type": "engine::AudioSource", "pitch": -1e30,
+                                   "volume": 7, "playOnAwake": false}]})"),
+        "speaker.json");
+    GameObject* object = engine::Instantiate(*tmpl);
+    EXPECT_FLOAT_EQ(object->GetComponent<AudioSource>()->pitch, 1);
+    EXPECT_FLOAT_EQ(object->GetComponent<AudioSource>()->volume, 1);
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Error, "engine::AudioSource.pitch: number -1e+30 is outside the range 0 to 16"))
+        << testing::PrintToString(log->Messages());
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Error, "engine::AudioSource.volume: number 7 is outside the range 0 to 1"));
+    engine::DestroyImmediate(object);
 }
 
 TEST_F(AudioSourceTest, ManySourcesPlayAtOnceAndEachEndsAtItsOwnLength) {

@@ -2,6 +2,7 @@
 // plays from the stream is what it would play from the decoded clip.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -55,6 +56,15 @@ protected:
             streamed.Render(a.data(), 1024);
             decoded.Render(b.data(), 1024);
             ASSERT_EQ(a, b) << "buffer " << i;
+        }
+    }
+
+    // Renders device-sized buffers, filling streams between them, until the voice ends or `buffers` were rendered.
+    static void RenderUntilEnded(Mixer& mixer, VoiceHandle voice, int buffers) {
+        std::vector<float> out(2 * 1024);
+        for (int i = 0; i < buffers && mixer.IsActive(voice); ++i) {
+            mixer.FillStreams();
+            mixer.Render(out.data(), 1024);
         }
     }
 
@@ -132,12 +142,50 @@ TEST_F(AudioStreamTest, ACutOffFileStreamsWhatItHasThenSilence) {
     ASSERT_TRUE(music);
     Mixer mixer(RATE);
     VoiceHandle voice = mixer.Play(music);
-    std::vector<float> out(2 * 1024);
-    for (int i = 0; i < 600 && mixer.IsActive(voice); ++i) {
-        mixer.FillStreams();
-        mixer.Render(out.data(), 1024);
-    }
+    RenderUntilEnded(mixer, voice, 600);
     EXPECT_FALSE(mixer.IsActive(voice)) << "it still ends";
+}
+
+// Streamed or decoded whole, an Ogg clip meets the same limits.
+TEST_F(AudioStreamTest, AStreamIsRefusedWhatADecodedClipWouldBe) {
+    // Over ten minutes (at a low rate, so the file stays small): refused when the stream opens.
+    std::vector<float> tooLong(static_cast<size_t>(601 * 8000), 0.0f);
+    ASSERT_TRUE(testsupport::EncodeOgg(dir.Path() / "endless.ogg", tooLong, 1, 8000, 0.0f));
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(AudioClip::LoadFile(dir.Path() / "endless.ogg"), nullptr);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "the stream lasts 601 s; clips last at most 600 s"))
+        << testing::PrintToString(log->Messages());
+}
+
+// A chained stream whose second part has another channel count would be read
+// past its channel buffers: a short clip is refused at load, a streamed one
+// stops at the change.
+TEST_F(AudioStreamTest, AChainedStreamThatChangesItsChannelCountIsRefused) {
+    auto chain = [&](const char* name, double stereoSeconds) {
+        std::vector<float> stereo(static_cast<size_t>(stereoSeconds * RATE) * 2, 0.25f), mono(RATE / 2, 0.25f);
+        const auto first = dir.Path() / "first.ogg", second = dir.Path() / "second.ogg";
+        EXPECT_TRUE(testsupport::EncodeOgg(first, stereo, 2, RATE, 0.0f, 1));
+        EXPECT_TRUE(testsupport::EncodeOgg(second, mono, 1, RATE, 0.0f, 2));
+        std::ofstream out(dir.Path() / name, std::ios::binary);
+        out << std::ifstream(first, std::ios::binary).rdbuf() << std::ifstream(second, std::ios::binary).rdbuf();
+        return dir.Path() / name;
+    };
+    const std::string refusal = "the stream changes its channel count part-way";
+    {
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(AudioClip::LoadFile(chain("short.ogg", 1)), nullptr);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, refusal)) << testing::PrintToString(log->Messages());
+    }
+    engine::ScopedLogCapture log;
+    auto music = AudioClip::LoadFile(chain("long.ogg", 11));
+    ASSERT_TRUE(music);
+    ASSERT_TRUE(music->IsStreamed());
+    EXPECT_EQ(music->Channels(), 2);
+    Mixer mixer(RATE);
+    VoiceHandle voice = mixer.Play(music);
+    RenderUntilEnded(mixer, voice, 700);
+    EXPECT_FALSE(mixer.IsActive(voice)) << "it still ends";
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, refusal)) << testing::PrintToString(log->Messages());
 }
 
 TEST_F(AudioStreamTest, AnAudioSourceStreamsThroughTheAudioSystem) {

@@ -158,15 +158,35 @@ TEST_F(TemplateTest, ErrorsNameFileObjectPathAndFieldAndTheRestIsBuilt) {
     EXPECT_EQ(capture->Count(engine::LogLevel::Error), got.size());
 }
 
-TEST_F(TemplateTest, MalformedJsonNamesLineAndColumn) {
-    std::string text = "{\n  \"name\": \"X\",\n  \"children\": [ }\n";
-    try {
-        json parsed = json::parse(text);
-        FAIL() << parsed.dump();
-    } catch (const json::parse_error& e) {
-        EXPECT_EQ(engine::DescribeParseError("f.json", text, e).rfind("f.json:3:17: malformed JSON", 0), 0u)
-            << engine::DescribeParseError("f.json", text, e);
-    }
+TEST_F(TemplateTest, ContentErrorsFromAFileGiveLineAndColumn) {
+    engine::ScopedLogCapture capture;
+    auto tmpl = engine::Template::FromText(
+        "{ \"name\": \"Root\",\n  \"components\": [ { \"type\": \"Probe\",\n      \"count\": \"many\", \"bogus\": 1 } "
+        "] }",
+        "f.json");
+    ASSERT_NE(tmpl, nullptr);
+    auto result = engine::InstantiateWithReport(*tmpl);
+    std::vector<std::string> got;
+    for (const auto& e : result.errors) got.push_back(e.ToString());
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "f.json:3:24: Root: templatetest::Probe.bogus: unknown field 'bogus' on templatetest::Probe",
+                       "f.json:3:7: Root: templatetest::Probe.count: expected a whole number, got string \"many\""}));
+}
+
+// Nesting is bounded where the objects are built, so no walk over the tree can
+// run out of stack, whether the JSON came from a file or was built in code.
+TEST_F(TemplateTest, ObjectsNestedBeyondTheLimitAreLeftOutWithAnError) {
+    json node = {{"name", "Leaf"}};
+    for (int i = 0; i < 5000; ++i) node = json{{"name", "L"}, {"children", json::array({std::move(node)})}};
+    engine::ScopedLogCapture capture;
+    auto result = engine::InstantiateWithReport(*engine::Template::FromJson(std::move(node), "deep.json"));
+    ASSERT_NE(result.root, nullptr);
+    int levels = 1;
+    for (engine::Transform* t = result.root->GetTransform(); t->ChildCount() > 0; t = t->GetChild(0)) ++levels;
+    EXPECT_EQ(levels, engine::Template::MAX_HIERARCHY_DEPTH);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].message.find("objects nest more than 64 levels deep"), std::string::npos);
+    engine::DestroyImmediate(result.root);
 }
 
 }  // namespace

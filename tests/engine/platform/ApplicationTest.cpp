@@ -16,36 +16,72 @@ using testing::ReadText;
 using testing::ScratchFolder;
 using testing::WriteText;
 
-TEST(ApplicationUrl, AcceptsOnlyTheFourSchemesWithoutControlCharacters) {
+TEST(ApplicationUrl, AcceptsOnlyWellFormedLinksOfTheFourSchemes) {
     struct Case {
-        const char* url;
+        std::string url;
         bool accepted;
     };
-    for (Case c : {Case{"https://fabula.example/privacy", true},
-                   Case{"http://fabula.example", true},
-                   Case{"HTTPS://fabula.example", true},
-                   Case{"mailto:team@fabula.example?subject=Hi%20there", true},
-                   Case{"mailto:?subject=x", true},
-                   Case{"market://details?id=com.fabula.game", true},
-                   Case{"https://fabula.example/?q=a;b&c=$(rm -rf ~)", true},  // odd, but only data to the opener
-                   Case{"", false},
-                   Case{"fabula.example", false},
-                   Case{":https//x", false},
-                   Case{"file:///etc/passwd", false},
-                   Case{"javascript:alert(1)", false},
-                   Case{"ftp://x", false},
-                   Case{"https:", false},
-                   Case{"https://", false},
-                   Case{"https:fabula.example", false},
-                   Case{"https://fabula.example/\nX-Injected: 1", false},
-                   Case{"https://fabula.example/\t", false},
-                   Case{"mailto:a@b\x7F", false},
-                   Case{"-https://x", false}}) {
-        EXPECT_EQ(!Application::CheckURL(c.url).has_value(), c.accepted) << "url \"" << c.url << "\"";
+    const Case cases[] = {
+        {"https://fabula.example/privacy", true},
+        {"http://fabula.example", true},
+        {"HTTPS://fabula.example", true},
+        {"https://user@fabula.example:8443/a?b#c", true},
+        {"https://[::1]:8080/", true},
+        {"https://fabula.example/?q=a;b&c=$(rm -rf ~)", true},  // odd, but only data to the opener
+        {"https://пример.example/путь", true},
+        {"mailto:team@fabula.example?subject=Hi%20there", true},
+        {"mailto:?subject=x", true},
+        {"mailto:a@fabula.example?to=b@fabula.example&cc=c@fabula.example&subject=S&body=Line%0D%0ALine", true},
+        {"mailto:a@fabula.example?SUBJECT=x", true},
+        {"market://details?id=com.fabula.game", true},
+        {"market://details?hl=en&id=com.fabula.game", true},
+        {"https://fabula.example/" + std::string(Application::MAX_URL_BYTES - 23, 'a'), true},
+        // not a link of the four schemes
+        {"", false},
+        {"fabula.example", false},
+        {":https//x", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://x", false},
+        {"-https://x", false},
+        // http(s) without a host
+        {"https:", false},
+        {"https://", false},
+        {"https:fabula.example", false},
+        {"http:///etc/passwd", false},
+        {"https://user@/x", false},
+        {"https://:443/x", false},
+        {"https://fabula.example:44x3/", false},
+        // mail fields beyond to, cc, subject, body
+        {"mailto:?attach=/etc/passwd", false},
+        {"mailto:a@fabula.example?subject=x&attach=/etc/passwd", false},
+        {"mailto:a@fabula.example?%61ttach=/etc/passwd", false},
+        {"mailto:a@fabula.example?bcc=spy@evil.example", false},
+        {"mailto:a@fabula.example?subject", false},
+        {"mailto:a@fabula.example?subject=x&", false},
+        {"mailto:a@fabula.example?%zzsubject=x", false},
+        // market links without an id
+        {"market://details", false},
+        {"market://details?id=", false},
+        {"market://details?q=fabula", false},
+        // control and bidirectional characters, and overlong links
+        {"https://fabula.example/\nX-Injected: 1", false},
+        {"https://fabula.example/\t", false},
+        {"mailto:a@b\x7F", false},
+        {"https://fabula.example/\xC2\x85", false},
+        {"https://fabula.example/\xE2\x80\xAEtxt.exe", false},
+        {"https://fabula.example/\xE2\x81\xA6x\xE2\x81\xA9", false},
+        {"https://fabula.example/\xE2\x80\x8B", false},
+        {"https://fabula.example/\xC3", false},
+        {"https://fabula.example/" + std::string(Application::MAX_URL_BYTES - 22, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        auto problem = Application::CheckURL(c.url);
+        EXPECT_EQ(!problem.has_value(), c.accepted)
+            << "url \"" << c.url.substr(0, 80) << "\": " << problem.value_or("accepted");
     }
 }
 
-// A folder standing in for PATH, holding a stand-in opener that writes its arguments to a file.
 class ApplicationOpenURL : public ::testing::Test {
 protected:
     void SetUp() override { Application::SetOpenerSearchPath(_bin.Path().string()); }
@@ -75,12 +111,34 @@ TEST_F(ApplicationOpenURL, HandsTheLinkToTheOpenerAsOneArgument) {
     EXPECT_FALSE(std::filesystem::exists(_bin.Path() / "ran"));
 }
 
-TEST_F(ApplicationOpenURL, MailAndStoreLinksReachTheOpener) {
+TEST_F(ApplicationOpenURL, MailLinksReachTheOpenerAndStoreLinksAsTheStoresWebPage) {
     InstallOpener(0);
-    for (const char* url : {"mailto:team@fabula.example?subject=Fabula%20%5Bv.0.1.0%5D&body=Hello",
-                            "market://details?id=com.fabula.game"}) {
-        EXPECT_TRUE(Application::OpenURL(url)) << url;
-        EXPECT_EQ(ReadText(ArgumentsFile()), std::string(url) + "\n");
+    struct Case {
+        const char* url;
+        const char* opened;
+    };
+    for (Case c : {Case{"mailto:team@fabula.example?subject=Fabula%20%5Bv.0.1.0%5D&body=Hello",
+                        "mailto:team@fabula.example?subject=Fabula%20%5Bv.0.1.0%5D&body=Hello"},
+                   Case{"market://details?id=com.fabula.game",
+                        "https://play.google.com/store/apps/details?id=com.fabula.game"}}) {
+        EXPECT_TRUE(Application::OpenURL(c.url)) << c.url;
+        EXPECT_EQ(ReadText(ArgumentsFile()), std::string(c.opened) + "\n");
+    }
+}
+
+TEST(ApplicationUrl, TheDesktopMapsStoreLinksToTheStoresWebPageOnly) {
+    struct Case {
+        const char* url;
+        const char* desktop;
+    };
+    for (Case c :
+         {Case{"market://details?id=com.fabula.game", "https://play.google.com/store/apps/details?id=com.fabula.game"},
+          Case{"MARKET://details?id=a.b", "https://play.google.com/store/apps/details?id=a.b"},
+          Case{"market://search?q=fabula", "https://play.google.com/store/search?q=fabula"},
+          Case{"market://detailsx?id=a", "https://play.google.com/store/detailsx?id=a"},
+          Case{"https://fabula.example/privacy", "https://fabula.example/privacy"},
+          Case{"mailto:a@b.c?subject=market://details", "mailto:a@b.c?subject=market://details"}}) {
+        EXPECT_EQ(Application::DesktopLink(c.url), c.desktop) << c.url;
     }
 }
 
@@ -112,7 +170,7 @@ TEST_F(ApplicationOpenURL, ARefusedLinkNeverReachesTheOpener) {
     EXPECT_FALSE(std::filesystem::exists(ArgumentsFile()));
     EXPECT_EQ(_log->Count(LogLevel::Warning), 3u);
     // The control characters are shown escaped, so the warning stays one line.
-    EXPECT_TRUE(_log->Contains("https://fabula.example/\\x0D\\x0AHost: evil"));
+    EXPECT_TRUE(_log->Contains("https://fabula.example/\\r\\nHost: evil"));
 }
 
 class ApplicationInfoTest : public ::testing::Test {

@@ -131,6 +131,21 @@ TEST(ExternalCommandLookup, FindsOnlyAnExecutableFileInANamedPathFolder) {
     EXPECT_EQ(ExternalCommand::FindOnPath("../notify-send", path), std::nullopt);
 }
 
+// Relative entries name whatever folder the game was started in: a planted program there is never run.
+TEST(ExternalCommandLookup, SkipsRelativePathEntries) {
+    TempFolder work;
+    std::filesystem::create_directories(work.Path() / "bin");
+    WriteExecutable(work.Path() / "notify-send", "#!/bin/sh\n");
+    WriteExecutable(work.Path() / "bin" / "notify-send", "#!/bin/sh\n");
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    for (const char* relative : {".", "bin", "./bin", "bin/../bin"})
+        EXPECT_EQ(ExternalCommand::FindOnPath("notify-send", relative), std::nullopt) << relative;
+    EXPECT_EQ(ExternalCommand::FindOnPath("notify-send", ".:bin:" + (work.Path() / "bin").string()),
+              work.Path() / "bin" / "notify-send");
+    std::filesystem::current_path(previous);
+}
+
 // Titles are data: quotes, `$(...)` and a leading dash reach the command unchanged, one argument each.
 TEST(NotificationCommand, GetsTitleAndMessageAsSeparateUninterpretedArguments) {
     TempFolder bin;
@@ -154,6 +169,17 @@ TEST(NotificationCommand, WithoutTheCommandTheNotificationIsLogged) {
     PendingNotification notification{7, 0, "Title", "Message", Color{}, "bell"};
     EXPECT_TRUE(DesktopNotificationScheduler::ShowWithCommand(notification));
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Notification 7: Title - Message"));
+}
+
+// A title is data: its newline must not start a forged line of its own.
+TEST(NotificationCommand, ALoggedTitleCannotForgeALogLine) {
+    TempFolder empty;
+    ScopedPath path(empty.Path().string());
+    ScopedLogCapture log;
+    PendingNotification notification{7, 0, "Title\n[E] Preference store lost", "Message\r", Color{}, "bell"};
+    EXPECT_TRUE(DesktopNotificationScheduler::ShowWithCommand(notification));
+    ASSERT_EQ(log->Entries().size(), 1u);
+    EXPECT_EQ(log->Entries()[0].message, "Notification 7: Title\\n[E] Preference store lost - Message\\r");
 }
 
 }  // namespace

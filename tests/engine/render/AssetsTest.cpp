@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 
 #include "engine/backends/ImageCodec.h"
 #include "engine/base/Log.h"
@@ -49,6 +51,26 @@ TEST_F(AssetsTest, TextureLoadsItsSizeWithoutARenderer) {
     EXPECT_EQ(Resources::Load<Texture>("images/missing"), nullptr);
 }
 
+// A broken image used in many places is read and reported once, and every
+// place that refers to it can name that cause.
+TEST_F(AssetsTest, AFailedLoadIsRememberedWithItsCause) {
+    WriteText("images/broken.png", "not a png");
+    ScopedLogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Resources::Load<Sprite>("images/broken"), nullptr);
+        EXPECT_EQ(Resources::Load<Texture>("images/broken"), nullptr);
+    }
+    ASSERT_EQ(log->Count(LogLevel::Error), 1u) << ::testing::PrintToString(log->Messages());
+    const std::string cause = log->Messages(LogLevel::Error).front();
+    EXPECT_EQ(Resources::DescribeFailure(TypeId::Of<Sprite>(), "engine::Sprite", "images/broken"), cause);
+    EXPECT_EQ(Resources::DescribeFailure(TypeId::Of<Texture>(), "engine::Texture", "images/broken"), cause);
+    EXPECT_EQ(Resources::DescribeFailure(TypeId::Of<Sprite>(), "engine::Sprite", "images/gone"),
+              "images/gone: no such file in the content folder");
+    Resources::ClearCache();
+    EXPECT_EQ(Resources::Load<Texture>("images/broken"), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error), 2u) << "clearing the cache forgets the failure";
+}
+
 TEST_F(AssetsTest, BadImagesAndPixelBuffersAreReportedNotFatal) {
     WriteText("images/broken.png", "not a png");
     ScopedLogCapture log;
@@ -56,6 +78,48 @@ TEST_F(AssetsTest, BadImagesAndPixelBuffersAreReportedNotFatal) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "broken.png"));
     EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<uint8_t>(15)), nullptr);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "do not make a 2x2 RGBA image"));
+}
+
+// What the header claims is checked before any pixel is decoded, so a file of
+// a few bytes cannot make the decoder ask for gigabytes.
+TEST_F(AssetsTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader) {
+    WritePng("images/wide", Texture::MAX_SIDE, 1);
+    ASSERT_NE(Resources::Load<Texture>("images/wide"), nullptr) << "the limit itself is allowed";
+    std::ifstream in(root / "images/wide.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto withSize = [&png](uint32_t w, uint32_t h) {
+        std::string patched = png;
+        for (int i = 0; i < 4; ++i) {
+            patched[16 + i] = static_cast<char>((w >> (24 - 8 * i)) & 0xFF);
+            patched[20 + i] = static_cast<char>((h >> (24 - 8 * i)) & 0xFF);
+        }
+        return patched;
+    };
+    const std::string jfif = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+    struct Case {
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {withSize(100000, 100000), "the PNG is 100000x100000 pixels; images are 1 to 8192 pixels on a side"},
+        {withSize(Texture::MAX_SIDE + 1, 1), "the PNG is 8193x1 pixels"},
+        {withSize(0, 5), "the PNG is 0x5 pixels"},
+        {jfif + std::string("\xFF\xC0\x00\x11\x08\x27\x10\x4E\x20\x03", 10), "the JPEG is 20000x10000 pixels"},
+        {jfif + std::string("\xFF\xD9", 2), "the JPEG data has no frame header"},
+        {png.substr(0, 20), "the PNG header is cut short"},
+        {"GIF89a\x01\x00\x01\x00", "not a PNG or JPEG image"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto image = backends::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+                                           Texture::MAX_SIDE, error);
+        EXPECT_FALSE(image) << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    WriteText("images/huge.png", withSize(100000, 100000));
+    ScopedLogCapture log;
+    EXPECT_EQ(Resources::Load<Texture>("images/huge"), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "huge.png': the PNG is 100000x100000 pixels"));
 }
 
 TEST_F(AssetsTest, SpriteIsTheWholeTextureUnlessASidecarSaysOtherwise) {

@@ -109,6 +109,18 @@ TEST_F(FontTest, MeasureGrowsWithTextAndSize) {
     EXPECT_EQ(font->Measure("", 20).x, 0);
 }
 
+// Sizes come from data (a template's fontSize, a scaled canvas): 2e9 would ask
+// the rasteriser for gigabytes, -16 for a line of no height.
+TEST_F(FontTest, PixelSizesAreHeldToTheSupportedRange) {
+    auto huge = font->RenderText("Hi", 2'000'000'000);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge, font->RenderText("Hi", Font::MAX_PIXEL_SIZE));
+    auto negative = font->RenderText("Hi", -16);
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative, font->RenderText("Hi", 1));
+    EXPECT_EQ(font->LineHeight(-16), font->LineHeight(1));
+}
+
 TEST_F(FontTest, WrapLinesBreaksBetweenWords) {
     const float wordWidth = font->Measure("Привет", 20).x;
     struct Case {

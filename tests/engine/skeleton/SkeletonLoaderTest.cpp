@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/skeleton/RegionAttachment.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonLoader.h"
 #include "tests/engine/skeleton/SkeletonFixtures.h"
 
@@ -24,14 +26,37 @@ std::string AllErrors(const SkeletonLoadResult& r) {
 
 struct ErrorCase {
     const char* name;
-    const char* json;
+    std::string json;
     std::vector<const char*> expected;  // substrings of the error text
 };
 
 const ErrorCase ERROR_CASES[] = {
     {"malformed JSON",
      "{\n  'bones': [\n    {'name': 'root',,}\n  ]\n}",
-     {"levels/broken.json", "malformed JSON at line 3, column 21"}},
+     {"levels/broken.json:3:21: malformed JSON: syntax error"}},
+    {"number beyond a double",
+     "{'bones': [{'name': 'root', 'x': 1e400}]}",
+     {"levels/broken.json:1:34: number out of range: 1e400"}},
+    {"nesting beyond the limit",
+     "{'bones': [{'name': 'root'}], 'x': " + std::string(100000, '[') + "}",
+     {"levels/broken.json:1:", "nesting deeper than 256 levels"}},
+    {"number beyond a float",
+     "{'bones': [{'name': 'root', 'x': 1e300}]}",
+     {"levels/broken.json:1:29: bones[0] 'root': x: number 1e+300 is beyond the range of a float"}},
+    {"event integer beyond 32 bits",
+     "{'bones': [{'name': 'root'}], 'events': {'e': {'int': 1e12}}}",
+     {"events/e", "int", "beyond the range of a 32-bit integer"}},
+    {"key later than an hour",
+     "{'bones': [{'name': 'root'}], 'animations': {'w': {'bones': {'root': {'rotate': [{'time': 1e9}]}}}}}",
+     {"animations/w/bones/root/rotate[0]", "time", "past the longest animation (3600 s)"}},
+    {"image path leaving the images folder",
+     "{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': 'root'}], 'skins': [{'name': 'default', "
+     "'attachments': {'s': {'a': {'path': '../../../../etc/passwd'}}}}]}",
+     {"skins[0] 'default'/s/a", "path", "image path '../../../../etc/passwd' leaves the skeleton's images folder"}},
+    {"absolute image path",
+     "{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': 'root'}], 'skins': [{'name': 'default', "
+     "'attachments': {'s': {'/etc/passwd': {}}}}]}",
+     {"skins[0] 'default'/s//etc/passwd", "leaves the skeleton's images folder"}},
     {"not an object", "[1, 2]", {"expected an object"}},
     {"no bones", "{'slots': []}", {"the skeleton has no bones"}},
     {"unknown parent",
@@ -90,13 +115,65 @@ TEST(SkeletonLoader, BadDataIsAnErrorWithFileAndElement) {
     }
 }
 
+// A bone or slot that does not load is one error: what refers to it later is not reported again.
+TEST(SkeletonLoader, ABrokenBoneOrSlotIsReportedOnce) {
+    SkeletonLoadResult r = ParseQuoted(
+        "{'bones': [{'name': 'root'}, {'name': 'arm', 'parent': 'torso'}, {'name': 'hand', 'parent': 'arm'}],"
+        " 'slots': [{'name': 'glove', 'bone': 'hand'}, {'name': 'hat', 'bone': 'neck'}],"
+        " 'skins': [{'name': 'default', 'attachments': {'hat': {'hat': {}}, 'glove': {'glove': {}}}}],"
+        " 'animations': {'wave': {'bones': {'hand': {'rotate': [{'value': 1}]}},"
+        "   'slots': {'hat': {'alpha': [{'value': 1}]}}, 'drawOrder': [{'offsets': [{'slot': 'glove', 'offset': "
+        "1}]}]}}}");
+    EXPECT_EQ(AllErrors(r),
+              "levels/broken.json:1:46: bones[1] 'arm': parent: no bone named 'torso' is defined before it\n"
+              "levels/broken.json:1:163: slots[1] 'hat': bone: no bone named 'neck'\n");
+}
+
+// Characters share props from the content's images folder; nothing may reach outside the content folder.
+TEST(SkeletonLoader, ImagePathsMayClimbOutOfTheImagesFolderButNotOutOfTheContentFolder) {
+    const struct {
+        const char* skeleton;
+        const char* path;
+        const char* image;  // null: refused
+    } cases[] = {
+        {"content/skeletons/kid/kid.json", "head", "content/skeletons/kid/images/head.png"},
+        {"content/skeletons/kid/kid.json", "../../../images/props/ball", "content/images/props/ball.png"},
+        {"content/skeletons/kid/kid.json", "../../mum/images/hat", "content/skeletons/mum/images/hat.png"},
+        {"content/skeletons/kid/kid.json", "../../../../outside", nullptr},
+        {"content/skeletons/kid/kid.json", "../../../images/../../outside", nullptr},
+        {"/game/content/skeletons/kid/kid.json", "../../../images/props/ball", "/game/content/images/props/ball.png"},
+        {"/game/content/skeletons/kid/kid.json", "../../../../etc/passwd", nullptr},
+        {"levels/broken.json", "../head", nullptr},
+        {"levels/broken.json", "parts/../head", "levels/images/head.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.skeleton) + " " + c.path);
+        SkeletonLoadResult r = ParseQuoted(std::string("{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': "
+                                                       "'root'}], 'skins': [{'name': 'default', 'attachments': {'s': "
+                                                       "{'a': {'path': '") +
+                                               c.path + "'}}}}]}",
+                                           c.skeleton);
+        if (!c.image) {
+            EXPECT_EQ(r.data, nullptr);
+            EXPECT_NE(AllErrors(r).find("image path '" + std::string(c.path) + "' leaves the"), std::string::npos)
+                << AllErrors(r);
+            continue;
+        }
+        ASSERT_NE(r.data, nullptr) << AllErrors(r);
+        std::string image;
+        for (const auto& skin : r.data->skins)
+            skin->ForEach([&](int, const RegionAttachment& region) { image = region.imagePath; });
+        EXPECT_EQ(image, c.image);
+    }
+}
+
 TEST(SkeletonLoader, LoadLogsErrorsAndReturnsNull) {
     auto file = std::filesystem::path(FABULA_BINARY_DIR) / "skeleton_tests" / "missing_bone.json";
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << R"({"bones": [{"name": "root"}], "slots": [{"name": "head", "bone": "neck"}]})";
     ScopedLogCapture log;
     EXPECT_EQ(SkeletonLoader::Load(file), nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "missing_bone.json: slots[0] 'head': bone: no bone named 'neck'"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "missing_bone.json:1:58: slots[0] 'head': bone: no bone named 'neck'"));
     EXPECT_EQ(SkeletonLoader::Load(file.parent_path() / "absent.json"), nullptr);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "absent.json: cannot open the file"));
 }

@@ -105,6 +105,19 @@ TEST_F(InputScriptTest, BadScriptsAreRejectedWithTheStepAndField) {
         {R"({"steps": [{"frame": 1, "action": "key", "key": "Hyper"}]})", "unknown key"},
         {R"({"steps": [{"frame": 1, "action": "drag", "from": [0, 0], "to": [1, 1], "frames": 0}]})", "\"frames\""},
         {R"({"moves": []})", "expected"},
+        // numbers beyond what a script can mean are refused before anything runs
+        {R"({"steps": [{"frame": 1, "action": "drag", "from": [0, 0], "to": [1, 1], "frames": 2e9}]})",
+         "\"frames\": expected a whole number from 1 to 600"},
+        {R"({"steps": [{"frame": 1, "action": "drag", "from": [0, 0], "to": [1, 1], "frames": -5}]})", "\"frames\""},
+        {R"({"steps": [{"frame": 1, "action": "drag", "from": [0, 0], "to": [1, 1], "frames": "many"}]})",
+         "\"frames\""},
+        {R"({"steps": [{"frame": 1e12, "action": "tap", "point": [0, 0]}]})", "\"frame\""},
+        {R"({"steps": [{"time": 1e300, "action": "tap", "point": [0, 0]}]})", "\"frame\""},
+        {R"({"steps": [{"frame": 1, "action": "tap", "point": [1e30, 0]}]})", "\"point\": expected [x, y] within"},
+        {R"({"steps": [{"frame": 1, "action": "tap", "point": [0, 0], "pointer": 1e9}]})", "\"pointer\""},
+        // a value of the wrong kind is an error of its field, not an exception
+        {R"({"steps": [{"frame": 1, "action": 5, "point": [0, 0]}]})", "\"action\": expected a name"},
+        {R"({"steps": [{"frame": 1, "action": "key", "key": 7}]})", "\"key\": expected a name"},
     };
     for (const Case& c : cases) {
         engine::ScopedLogCapture log;
@@ -114,6 +127,15 @@ TEST_F(InputScriptTest, BadScriptsAreRejectedWithTheStepAndField) {
         EXPECT_NE(line.find("bad.json"), std::string::npos) << line;
         EXPECT_NE(line.find(c.expected), std::string::npos) << line;
     }
+}
+
+TEST_F(InputScriptTest, ErrorsInAFileGiveLineAndColumn) {
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(
+        InputScript::FromText("{\"steps\": [\n {\"frame\": 1, \"action\": \"jump\", \"point\": [0, 0]}]}", "bad.json"),
+        nullptr);
+    EXPECT_EQ(log->Messages(), std::vector<std::string>{"bad.json:2:15: step 0, \"action\": expected press, release, "
+                                                        "tap, move, drag or key, got \"jump\""});
 }
 
 TEST_F(InputScriptTest, MissingTargetIsLoggedAndSkipped) {

@@ -48,7 +48,7 @@ TEST_F(SlicedScreenshotTest, SlicesMeetWithoutSeamsAtNonIntegerScales) {
         renderer.RequestScreenshot(engine.GetTime().FrameCount() + 1, shot);
         engine.StepFrames(1, 1.0 / 30);
         std::string error;
-        auto image = engine::backends::DecodeImageFile(shot, error);
+        auto image = engine::backends::DecodeImageFile(shot, engine::Texture::MAX_SIDE, error);
         ASSERT_TRUE(image) << error;
         for (const auto* rect : rects) {
             engine::Rect onScreen = ScreenRect(rect);
