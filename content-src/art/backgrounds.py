@@ -84,8 +84,9 @@ def kitchen():
     b = rect(0, TOP, W, FLOOR - TOP, 0, fill="url(#wall)")
     # ceiling cornice and a lamp over the window: only narrower screens see this high
     b += rect(0, TOP, W, 28, 0, fill="#F5D9A8") + rect(0, TOP + 28, W, 8, 0, fill="#E8C48E")
-    b += rect(637, TOP + 36, 6, 118, 3, fill=INK) + path("M596,-30 C596,-60 684,-60 684,-30 Z", fill=base("sun"))
-    b += ellipse(640, -30, 44, 8, fill=shade("sun")) + ellipse(640, -22, 16, 9, fill=tint("sun"))
+    # (high enough that 16:9, which sees 72 units of this band, shows only wall)
+    b += rect(637, TOP + 36, 6, 40, 3, fill=INK) + path("M596,-106 C596,-136 684,-136 684,-106 Z", fill=base("sun"))
+    b += ellipse(640, -106, 44, 8, fill=shade("sun")) + ellipse(640, -98, 16, 9, fill=tint("sun"))
     # tiles band behind the counter
     for i in range(0, W, 48):
         b += rect(i + 2, 262, 44, 44, 6, fill=tint("sky"), fill_opacity=0.55)
