@@ -9,8 +9,9 @@ namespace engine::backends {
 namespace {
 
 constexpr int MAX_CORNERS = 8;  // a quad cut by the four edges of the target
-// Halvings of one triangle: with clipping, 15 bring the largest target's
-// triangle under the limit whatever its texture; beyond that it is left out.
+// Halvings of one triangle: once clipped, 15 bring any triangle of a target
+// and a texture of up to 16384 pixels a side under the limit; a triangle
+// still too large after this many is left out rather than overflow.
 constexpr int MAX_HALVINGS = 24;
 
 struct Polygon {
