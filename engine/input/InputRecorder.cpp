@@ -79,6 +79,8 @@ std::string InputRecorder::ToJson() const {
     Json recording;
     recording["program"] = _header.program;
     recording["options"] = _header.options;
+    if (_header.fixedDt > 0) recording["fixedDt"] = _header.fixedDt;
+    if (_frame >= 0) recording["frames"] = _frame + 1;
     Json seeds = Json::object();
     for (const auto& [name, seed] : RunSeeds::Used()) seeds[name] = seed;
     recording["seeds"] = seeds;

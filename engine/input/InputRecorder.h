@@ -9,8 +9,9 @@
 // how a script counts its frames from the first frame after Play. A mouse
 // hovering with no button down keeps only its last move of each frame, which
 // is all the event system reads. The "recording" block says how the run was
-// made: the program, its options, its seeds (RunSeeds, as used by the end of
-// the run) and when its own wall clock started.
+// made: the program, its options, its time step, how many frames it ran, its
+// seeds (RunSeeds, as used by the end of the run) and when its own wall clock
+// started.
 #include <string>
 #include <vector>
 

@@ -136,6 +136,16 @@ std::optional<ScriptRecording> ReadRecording(const json& r, const std::string& s
             recording.options.push_back(option.get<std::string>());
         }
     }
+    if (auto it = r.find("fixedDt"); it != r.end()) {
+        if (!it->is_number() || it->get<double>() <= 0 || it->get<double>() > 1)
+            return fail(*it, "fixedDt", "seconds per frame (0 < S <= 1)");
+        recording.fixedDt = it->get<double>();
+    }
+    if (auto it = r.find("frames"); it != r.end()) {
+        if (!it->is_number_unsigned() || it->get<uint64_t>() < 1 || it->get<uint64_t>() > InputScript::MAX_FRAME)
+            return fail(*it, "frames", Format("a whole number from 1 to {0}", InputScript::MAX_FRAME));
+        recording.frames = static_cast<int>(it->get<uint64_t>());
+    }
     if (auto it = r.find("seeds"); it != r.end()) {
         if (!it->is_object()) return fail(*it, "seeds", "an object of seeds by name");
         for (const auto& [name, seed] : it->items()) {

@@ -24,8 +24,9 @@
 // A script written by InputRecorder (--record) also carries how the run was
 // made, which a replay uses again:
 //
-//   "recording": { "program": "fabula", "options": ["--headless", "--fixed-dt", "0.0333"],
-//                  "seeds": {"adNetwork": 3141592653}, "wallClock": "2025-03-01T09:30:12.345Z" }
+//   "recording": { "program": "fabula", "options": ["--headless", "--autoplay", "right"],
+//                  "fixedDt": 0.0333, "frames": 5621, "seeds": {"adNetwork": 3141592653},
+//                  "wallClock": "2025-03-01T09:30:12.345Z" }
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -71,6 +72,8 @@ struct ScriptStep {
 struct ScriptRecording {
     std::string program;
     std::vector<std::string> options;        // the command line after the program's name
+    double fixedDt = 0;                      // the run's step (0: real time)
+    int frames = 0;                          // how many frames the run had (0: not said)
     std::map<std::string, uint32_t> seeds;   // RunSeeds by name
     std::optional<int64_t> wallClockUnixMs;  // when the run's own wall clock started (a fixed-step run)
 };

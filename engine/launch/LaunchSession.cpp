@@ -35,25 +35,26 @@ public:
     ~WallClockFollower() override { WallClock::UseSystem(); }
 };
 
-// What places a recorded run's taps: a replay that differs in one of these may miss.
+// What places a recorded run's taps and times them: a replay that differs in one of these may miss.
 void WarnAboutDifferences(const input::InputScript& script, const LaunchOptions& now) {
+    const input::ScriptRecording& recording = *script.Recording();
+    const std::string& name = script.SourceName();
+    if (recording.fixedDt != now.fixedDt)
+        Log::Warning(
+            "The input script '{0}' was recorded at --fixed-dt {1}; this run's step is {2}: a replay is "
+            "exact only at the recorded step",
+            name, recording.fixedDt > 0 ? Format("{0}", recording.fixedDt) : std::string("none"),
+            now.fixedDt > 0 ? Format("{0}", now.fixedDt) : std::string("none"));
     std::vector<const char*> argv{"recorded"};
-    for (const std::string& option : script.Recording()->options) argv.push_back(option.c_str());
+    for (const std::string& option : recording.options) argv.push_back(option.c_str());
     std::string error;
     auto recorded = LaunchOptions::Parse(static_cast<int>(argv.size()), argv.data(), error);
     if (!recorded) return;  // options of a program or driver not linked here
-    const std::string& name = script.SourceName();
     if (recorded->width != now.width || recorded->height != now.height)
         Log::Warning(
             "The input script '{0}' was recorded at --size {1}x{2}; this run is {3}x{4}, so its taps land "
             "elsewhere",
             name, recorded->width, recorded->height, now.width, now.height);
-    if (recorded->fixedDt != now.fixedDt)
-        Log::Warning(
-            "The input script '{0}' was recorded at --fixed-dt {1}; this run's step is {2}: a replay is "
-            "exact only at the recorded step",
-            name, recorded->fixedDt > 0 ? Format("{0}", recorded->fixedDt) : std::string("none"),
-            now.fixedDt > 0 ? Format("{0}", now.fixedDt) : std::string("none"));
     const auto& a = recorded->safeArea;
     const auto& b = now.safeArea;
     if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom)
@@ -192,6 +193,11 @@ bool LaunchSession::LoadInputScript() {
     }
     if (const auto& recording = _inputScript->Recording()) {
         for (const auto& [name, seed] : recording->seeds) RunSeeds::Preset(name, seed);
+        // Unless told otherwise, a replay steps as its recording did and ends where it ended.
+        if (_options.fixedDt <= 0 && recording->fixedDt > 0) _options.fixedDt = recording->fixedDt;
+        if (_options.frames == 0 && recording->frames > 0) _options.frames = recording->frames;
+        Log::Info("Replaying '{0}' at {1} s a frame for {2} frames", _options.inputScript, _options.fixedDt,
+                  _options.frames);
         WarnAboutDifferences(*_inputScript, _options);
     }
     return true;
@@ -241,7 +247,7 @@ bool LaunchSession::Start(Engine& engine) {
     }
     StartWallClock(engine);
     if (_recordFile) {
-        input::ScriptRecording header{_program, {}, {}, std::nullopt};
+        input::ScriptRecording header{_program, {}, _options.fixedDt, 0, {}, std::nullopt};
         // The recording's own file is no option of its replay.
         for (size_t i = 0; i < _options.arguments.size(); ++i) {
             if (_options.arguments[i] == "--record") {

@@ -13,8 +13,11 @@
 //
 // A run at a fixed step keeps its own wall clock (engine::WallClock), from
 // the moment it started or, replaying a recorded script, from the moment the
-// recording started; a replay also takes the recorded seeds (RunSeeds) and
-// warns when the options that place its taps differ from the recorded ones.
+// recording started; a replay also takes the recorded seeds (RunSeeds), the
+// recorded step and length unless --fixed-dt and --frames say otherwise, and
+// warns when the options that place or time its taps differ from the
+// recorded ones. The frame loop runs with Options() as they are after
+// OpenFolders.
 //
 // A step that cannot be done logs why (naming the folder, file or option)
 // and returns false; ExitCode() is then what the program returns: 1 when

@@ -63,6 +63,9 @@ public:
 
     // What a player sees.
     bool IsShowingAd() const { return _showing.has_value(); }
+    // The whole seconds the card's countdown shows: until the interstitial's
+    // close button, until the rewarded video's reward; 0 once it is over.
+    int CountdownSeconds() const { return _showing && _captionSeconds > 0 ? _captionSeconds : 0; }
     const BuiltInAdViews& Views() const { return _views; }
     // Closes the ad on screen as its close button would (nothing when the button is not shown).
     void Close();

@@ -103,7 +103,7 @@ protected:
         engine.Scenes().SetBuildList(SceneManager::ReadBuildList());
         if (!session.OpenBackends(engine, "test") || !session.Start(engine)) return session.ExitCode();
         wallClockFollowed = WallClock::Following();
-        engine.Run(options->frames, options->fixedDt);
+        engine.Run(session.Options().frames, session.Options().fixedDt);
         return session.Finish(engine) ? 0 : session.ExitCode();
     }
 
@@ -123,18 +123,24 @@ TEST_F(SessionTest, TheDriverRunsFromTheFirstFrameAndItsExitCodeEndsTheRun) {
     EXPECT_EQ(CountingDriver::finishedAfter, 5);
 }
 
-TEST_F(SessionTest, AReplayTakesTheRecordedSeedsAndWallClockAndSaysWhatDiffers) {
+TEST_F(SessionTest, AReplayTakesTheRecordedStepLengthSeedsAndWallClockAndSaysWhatDiffers) {
     const auto script = _data.Path() / "recorded.json";
-    std::ofstream(script)
-        << R"({"recording": {"program": "program", "options": ["--size", "640x288", "--fixed-dt", "0.05"],
-                                               "seeds": {"adNetwork": 31337}, "wallClock": "2025-03-01T09:30:12.345Z"},
-                                 "steps": []})";
+    std::ofstream(script) << R"({"recording": {"program": "program", "options": ["--size", "640x288"],
+        "fixedDt": 0.05, "frames": 7, "seeds": {"adNetwork": 31337}, "wallClock": "2025-03-01T09:30:12.345Z"},
+        "steps": []})";
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(Run({"--input-script", script.string()}), 0);
+        EXPECT_EQ(RunSeeds::Take("adNetwork"), 31337u);
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "at 0.05 s a frame for 7 frames"));
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "starts at 2025-03-01T09:30:12.345Z (as recorded)"));
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, "recorded at --size 640x288; this run is 1280x576"));
+        EXPECT_FALSE(log->Contains(LogLevel::Warning, "--fixed-dt"));
+    }
     ScopedLogCapture log;
-    EXPECT_EQ(Run({"--input-script", script.string(), "--fixed-dt", "0.05", "--frames", "2"}), 0);
-    EXPECT_EQ(RunSeeds::Take("adNetwork"), 31337u);
-    EXPECT_TRUE(log->Contains(LogLevel::Info, "starts at 2025-03-01T09:30:12.345Z (as recorded)"));
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "recorded at --size 640x288; this run is 1280x576"));
-    EXPECT_FALSE(log->Contains(LogLevel::Warning, "--fixed-dt"));
+    EXPECT_EQ(Run({"--input-script", script.string(), "--fixed-dt", "0.1", "--size", "640x288"}), 0);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "recorded at --fixed-dt 0.05; this run's step is 0.1"));
+    EXPECT_FALSE(log->Contains(LogLevel::Warning, "--size"));
 }
 
 TEST_F(SessionTest, ARecordingFileThatCannotBeWrittenIsRefusedBeforeTheRun) {

@@ -97,7 +97,8 @@ TEST_F(InputRecorderTest, ItsScriptReplaysTheSameEventsAtTheSameFrames) {
 
 TEST_F(InputRecorderTest, TheRecordingCarriesTheOptionsTheSeedsAndTheWallClock) {
     auto& recorder = engine.Extension<InputRecorder>();
-    recorder.Begin({"fabula", {"--headless", "--fixed-dt", "0.0333"}, {}, 1740821412345});
+    recorder.Begin({"fabula", {"--headless", "--autoplay", "right"}, 0.0333, 0, {}, 1740821412345});
+    engine.StepFrames(3, DT);
     engine::RunSeeds::Preset("adNetwork", 12345);
     EXPECT_EQ(engine::RunSeeds::Take("adNetwork"), 12345u);
     engine::RunSeeds::Remember("confetti", 11);
@@ -106,7 +107,9 @@ TEST_F(InputRecorderTest, TheRecordingCarriesTheOptionsTheSeedsAndTheWallClock) 
     ASSERT_NE(script, nullptr);
     ASSERT_TRUE(script->Recording());
     EXPECT_EQ(script->Recording()->program, "fabula");
-    EXPECT_EQ(script->Recording()->options, (std::vector<std::string>{"--headless", "--fixed-dt", "0.0333"}));
+    EXPECT_EQ(script->Recording()->options, (std::vector<std::string>{"--headless", "--autoplay", "right"}));
+    EXPECT_DOUBLE_EQ(script->Recording()->fixedDt, 0.0333);
+    EXPECT_EQ(script->Recording()->frames, 3);
     EXPECT_EQ(script->Recording()->seeds, (std::map<std::string, uint32_t>{{"adNetwork", 12345u}, {"confetti", 11u}}));
     EXPECT_EQ(script->Recording()->wallClockUnixMs, 1740821412345);
 }

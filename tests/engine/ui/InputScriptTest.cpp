@@ -108,7 +108,8 @@ TEST_F(InputScriptTest, AKeyCanBeHeldForFrames) {
 
 TEST_F(InputScriptTest, ARecordedScriptSaysHowItsRunWasMade) {
     auto script = InputScript::FromJson(json::parse(R"({
-        "recording": {"program": "fabula", "options": ["--headless", "--fixed-dt", "0.0333"],
+        "recording": {"program": "fabula", "options": ["--headless", "--fixed-dt", "0.0333"], "fixedDt": 0.0333,
+                      "frames": 90,
                       "seeds": {"adNetwork": 4294967295, "autoplay": 7}, "wallClock": "2025-03-01T09:30:12.345Z"},
         "steps": []})"),
                                         "recorded.json");
@@ -119,6 +120,8 @@ TEST_F(InputScriptTest, ARecordedScriptSaysHowItsRunWasMade) {
     EXPECT_EQ(recording.options, (std::vector<std::string>{"--headless", "--fixed-dt", "0.0333"}));
     EXPECT_EQ(recording.seeds, (std::map<std::string, uint32_t>{{"adNetwork", 4294967295u}, {"autoplay", 7u}}));
     EXPECT_EQ(recording.wallClockUnixMs, 1740821412345);
+    EXPECT_DOUBLE_EQ(recording.fixedDt, 0.0333);
+    EXPECT_EQ(recording.frames, 90);
     EXPECT_FALSE(InputScript::FromJson(json::parse(R"({"steps": []})"), "plain.json")->Recording());
 }
 
@@ -130,6 +133,8 @@ TEST_F(InputScriptTest, AMalformedRecordingIsRefusedNamingItsField) {
         {R"({"recording": {"seeds": {"adNetwork": -1}}, "steps": []})", "recording.seeds.adNetwork: expected a whole"},
         {R"({"recording": {"seeds": {"adNetwork": 4294967296}}, "steps": []})", "recording.seeds.adNetwork"},
         {R"({"recording": {"wallClock": "yesterday"}, "steps": []})", "recording.wallClock: expected a UTC time"},
+        {R"({"recording": {"fixedDt": 0}, "steps": []})", "recording.fixedDt: expected seconds per frame"},
+        {R"({"recording": {"frames": 2.5}, "steps": []})", "recording.frames: expected a whole number"},
     };
     for (const auto& [text, expected] : cases) {
         engine::ScopedLogCapture log;
