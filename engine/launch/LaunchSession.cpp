@@ -20,6 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/WallClock.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -228,6 +229,10 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     Device::SetSafeArea({inset.left, inset.top, inset.right, inset.bottom});
     // Closing the window arrives as a platform event; without this extension nobody reads it.
     engine.Extension<PlatformEvents>();
+    // Pointers are delivered right after the platform's events, before any extension made later (an ad SDK
+    // raising its events): a fixed order of the frame's work, whoever first asks for the event system, is what
+    // lets a recorded run replay to the same frame.
+    engine.Extension<ui::EventSystem>();
     bool withSound = Mode() == RenderMode::Window;
     engine.Extension<AudioSystem>().Open(withSound ? AudioMode::Device : AudioMode::Null);
     if (_statsFile) engine.AddExtension(std::make_unique<RunStatistics>(_program, ModeName()));
