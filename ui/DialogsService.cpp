@@ -334,9 +334,9 @@ void DialogsService::BackKeyPressed() {
 void DialogsService::AdNotReadyHandler() {
     auto alert = std::make_shared<core::ShowAlertNotificationParams>();
     if (_localeService) {
-        alert->Title = _localeService->GetString("sorry");
-        alert->Body = _localeService->GetString("ad_not_ready");
-        alert->PositiveButtonText = _localeService->GetString("button_ok");
+        alert->Title = _localeService->GetString(AD_NOT_READY_TITLE_ID);
+        alert->Body = _localeService->GetString(AD_NOT_READY_BODY_ID);
+        alert->PositiveButtonText = _localeService->GetString(AD_NOT_READY_BUTTON_ID);
     }
     alert->AlertType = core::AlertDialogType::Ok;
     alert->TitleAlignment = engine::ui::TextAnchor::MiddleCenter;
