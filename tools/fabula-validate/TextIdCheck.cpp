@@ -3,12 +3,10 @@
 // text in the table of every language the game offers, or the player would
 // read the id itself. A missing text is a cause in the table's file, with the
 // places that ask for it. A language without a table was reported already.
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/base/Format.h"
@@ -92,14 +90,8 @@ private:
 };
 
 std::vector<TextUse> ContentUses(const std::filesystem::path& contentDir) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(contentDir, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (!ec && it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
     std::vector<TextUse> uses;
-    for (const auto& file : files) {
+    for (const auto& file : JsonFilesUnder(contentDir)) {
         // Unreadable files were reported when every file was checked.
         engine::ContentError error;
         auto document = engine::JsonDocument::Load(file, error);
