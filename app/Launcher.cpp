@@ -27,9 +27,11 @@ int RunGame(int argc, const char* const* argv) {
         return 1;
     }
     if (!session.OpenFolders()) return session.ExitCode();
+    // A replay may have taken its recording's step and length.
+    const engine::LaunchOptions& run = session.Options();
 
     std::unique_ptr<engine::Clock> clock;
-    if (options->fixedDt > 0)
+    if (run.fixedDt > 0)
         clock = std::make_unique<engine::ManualClock>();
     else
         clock = std::make_unique<engine::SteadyClock>();
@@ -40,7 +42,7 @@ int RunGame(int argc, const char* const* argv) {
     core::App::RegisterStartupHook();
     engine::Log::Info("Fabula starting ({0})", session.ModeName());
     if (!session.Start(engine)) return session.ExitCode();
-    engine.Run(options->frames, options->fixedDt);
+    engine.Run(run.frames, run.fixedDt);
     engine::Log::Info("Fabula stopped after {0} frames", engine.GetTime().FrameCount());
     if (!session.Finish(engine)) return session.ExitCode();
     return 0;

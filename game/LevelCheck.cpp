@@ -7,6 +7,7 @@
 #include "engine/base/Format.h"
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "game/GameController.h"
 #include "game/Level.h"
 
 namespace game {
@@ -29,6 +30,7 @@ public:
         _data = animation->skeletonData.get();
         if (_level.stages.empty()) Add(Kind::Broken, "has no stages");
         for (size_t i = 0; i < _level.stages.size(); ++i) CheckStage(i, _level.stages[i]);
+        for (size_t i = 1; i < _level.stages.size(); ++i) CheckAnswersComeAfterTheLastHide(i);
         for (const engine::skeleton::Animation* used : _used) CheckEvents(*used);
         CheckRecords();
         return std::move(_problems);
@@ -71,6 +73,33 @@ private:
                 Use(answer.animationName, answerWhere + ": animationName");
         }
         if (!anyCorrect) Add(Kind::Broken, "{0}: no answer is correct, so the level can never be won", where);
+    }
+
+    // The controller hides the answers a fixed time after each answer, whatever
+    // stage is on by then: answers of the next stage shown earlier would vanish
+    // with them, and that stage could never be answered.
+    void CheckAnswersComeAfterTheLastHide(size_t index) {
+        constexpr float HIDDEN_AFTER = GameController::SHOW_SELECTED_ANSWER_DELAY + GameController::HIDE_ANSWERS_DELAY;
+        constexpr float MARGIN = 0.1f;  // a few frames
+        const core::StageData& stage = _level.stages[index];
+        const engine::skeleton::Animation* intro =
+            stage.introAnimation.empty() ? nullptr : _data->FindAnimation(stage.introAnimation);
+        if (!stage.introAnimation.empty() && !intro) return;  // reported with the stage
+        const float afterAnswer = (_level.isNeedDelay ? GameController::NEED_DELAY : 0) +
+                                  (intro ? intro->Duration() : Level::NO_INTRO_DELAY) + Level::SHOW_ANSWERS_DELAY;
+        const auto& previous = _level.stages[index - 1].answers;
+        for (size_t j = 0; j < previous.size(); ++j) {
+            const engine::skeleton::Animation* answer =
+                previous[j].isCorrect ? _data->FindAnimation(previous[j].animationName) : nullptr;
+            if (!answer) continue;
+            const float shownAt = answer->Duration() + afterAnswer;
+            if (shownAt < HIDDEN_AFTER + MARGIN)
+                Add(Kind::AnswersHiddenEarly,
+                    "stage {0}'s answers show {1:F1} s after answer {2} of stage {3}, before the answers are hidden "
+                    "{4:F1} s after it; they would vanish and the stage could not be answered (make the answer or "
+                    "the intro {5:F1} s longer)",
+                    index, shownAt, j, index - 1, HIDDEN_AFTER, HIDDEN_AFTER + MARGIN - shownAt);
+        }
     }
 
     void CheckEvents(const engine::skeleton::Animation& animation) {

@@ -2,7 +2,8 @@
 // What can be wrong with a level instance, found before it is played (by the
 // game controller) and in shipped content (by fabula-validate): no skeleton,
 // no stages, a stage naming an animation the skeleton lacks, a stage whose
-// answers hold no correct one, an answer without an animation, an event in
+// answers hold no correct one, an answer without an animation, a stage whose
+// answers would show before the previous answer's are hidden, an event in
 // the level's animations without the record it names, a record no event
 // uses. Every problem names the level.
 #include <string>
@@ -23,6 +24,11 @@ struct LevelProblem {
         // An answer without an animation: it completes at once when played
         // (a warning then); shipped content must not have one.
         AnswerWithoutAnimation,
+        // A stage's answers come before the game hides the answers of the
+        // previous stage's right answer, and vanish with them: a quick player
+        // still answers them, a slower one finds the stage stuck (a warning
+        // in the game); shipped content must not have one.
+        AnswersHiddenEarly,
     };
 
     Kind kind;

@@ -26,7 +26,6 @@
 namespace screens {
 
 namespace {
-constexpr const char* LANGUAGE_TEXT_ID = "set_language";
 constexpr const char* FIRST_LANGUAGE = "English";
 }  // namespace
 

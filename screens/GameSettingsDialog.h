@@ -40,6 +40,9 @@ namespace screens {
 
 class GameSettingsDialog : public ui::BaseViewController {
 public:
+    // The language button's text: the current language's own name.
+    static constexpr const char* LANGUAGE_TEXT_ID = "set_language";
+
     // Set by the template.
     engine::Ref<ui::Switcher> musicSwitcher;
     engine::Ref<ui::Switcher> soundSwitcher;

@@ -24,7 +24,7 @@ std::shared_ptr<core::ShowAlertNotificationParams> AlertView::Message(
     if (localeService) {
         alert->Title = localeService->GetString(titleId);
         alert->Body = localeService->GetString(bodyId);
-        alert->PositiveButtonText = localeService->GetString("button_ok");
+        alert->PositiveButtonText = localeService->GetString(OK_BUTTON_ID);
     }
     alert->AlertType = core::AlertDialogType::Ok;
     alert->TitleAlignment = engine::ui::TextAnchor::MiddleCenter;

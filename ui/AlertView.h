@@ -32,6 +32,8 @@ public:
     // locale service).
     static std::shared_ptr<core::ShowAlertNotificationParams> Message(
         const services::localization::ILocaleService* localeService, std::string_view titleId, std::string_view bodyId);
+    // The text id of that OK button.
+    static constexpr const char* OK_BUTTON_ID = "button_ok";
 
     // Set by the template; any of them may be absent.
     engine::Ref<engine::ui::Text> titleTextField;

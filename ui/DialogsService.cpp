@@ -331,7 +331,8 @@ void DialogsService::BackKeyPressed() {
 }
 
 void DialogsService::AdNotReadyHandler() {
-    Dispatch(core::NotificationType::ShowAlert, AlertView::Message(_localeService.Get(), "sorry", "ad_not_ready"));
+    Dispatch(core::NotificationType::ShowAlert,
+             AlertView::Message(_localeService.Get(), AD_NOT_READY_TITLE_ID, AD_NOT_READY_BODY_ID));
 }
 
 }  // namespace ui

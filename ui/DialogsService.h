@@ -46,6 +46,9 @@ class DialogsService : public core::Service, public IDialogsService {
 public:
     static constexpr const char* UNKNOWN_OPERATION = "UNKNOWN";
     static constexpr const char* DEFAULT_LOCKER_ROOT = "Default Locker Root";
+    // The texts of the alert shown when a rewarded video is not ready.
+    static constexpr const char* AD_NOT_READY_TITLE_ID = "sorry";
+    static constexpr const char* AD_NOT_READY_BODY_ID = "ad_not_ready";
 
     engine::Vector2 DialogsRootSize() const override { return _dialogsRootSize; }
     void SetDialogsRootSize(engine::Vector2 size) override { _dialogsRootSize = size; }

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/base/Format.h"
+#include "engine/runtime/WallClock.h"
 
 namespace utils {
 
@@ -71,7 +72,7 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
 
 DateTime DateTime::UtcNow() {
     using namespace std::chrono;
-    auto sinceEpoch = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    auto sinceEpoch = duration_cast<nanoseconds>(engine::WallClock::Now().time_since_epoch()).count();
     return DateTime(UNIX_EPOCH_TICKS + sinceEpoch / 100, DateTimeKind::Utc);
 }
 

@@ -52,7 +52,7 @@ public:
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
              DateTimeKind kind = DateTimeKind::Unspecified);
 
-    // The system clock now, in UTC and in the device's time zone.
+    // The wall clock (engine::WallClock: the system's, or the run's own) now, in UTC and in the device's time zone.
     static DateTime UtcNow();
     static DateTime Now();
 

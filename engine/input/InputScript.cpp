@@ -9,6 +9,7 @@
 #include "engine/resources/ContentError.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/WallClock.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -106,12 +107,59 @@ struct StepReader {
 
 std::optional<ScriptStep::Action> ActionFromName(std::string_view name) {
     static constexpr std::pair<std::string_view, ScriptStep::Action> ACTIONS[] = {
-        {"press", ScriptStep::Action::Press}, {"release", ScriptStep::Action::Release},
-        {"tap", ScriptStep::Action::Tap},     {"move", ScriptStep::Action::Move},
-        {"drag", ScriptStep::Action::Drag},   {"key", ScriptStep::Action::Key}};
+        {"press", ScriptStep::Action::Press},     {"release", ScriptStep::Action::Release},
+        {"tap", ScriptStep::Action::Tap},         {"move", ScriptStep::Action::Move},
+        {"drag", ScriptStep::Action::Drag},       {"key", ScriptStep::Action::Key},
+        {"keyDown", ScriptStep::Action::KeyDown}, {"keyUp", ScriptStep::Action::KeyUp}};
     for (const auto& [text, action] : ACTIONS)
         if (text == name) return action;
     return std::nullopt;
+}
+
+// The "recording" block of a recorded script; nothing (logged) when it is malformed.
+std::optional<ScriptRecording> ReadRecording(const json& r, const std::string& source, const JsonDocument* document) {
+    auto fail = [&](const json& at, const std::string& field, const std::string& expected) {
+        Log::Error("{0}: recording.{1}: expected {2}, got {3}", document ? document->Where(&at) : source, field,
+                   expected, DescribeJson(at));
+        return std::nullopt;
+    };
+    if (!r.is_object()) return fail(r, "", "an object");
+    ScriptRecording recording;
+    if (auto it = r.find("program"); it != r.end()) {
+        if (!it->is_string()) return fail(*it, "program", "a name");
+        recording.program = it->get<std::string>();
+    }
+    if (auto it = r.find("options"); it != r.end()) {
+        if (!it->is_array()) return fail(*it, "options", "a list of texts");
+        for (const json& option : *it) {
+            if (!option.is_string()) return fail(option, "options", "a text");
+            recording.options.push_back(option.get<std::string>());
+        }
+    }
+    if (auto it = r.find("fixedDt"); it != r.end()) {
+        if (!it->is_number() || it->get<double>() <= 0 || it->get<double>() > 1)
+            return fail(*it, "fixedDt", "seconds per frame (0 < S <= 1)");
+        recording.fixedDt = it->get<double>();
+    }
+    if (auto it = r.find("frames"); it != r.end()) {
+        if (!it->is_number_unsigned() || it->get<uint64_t>() < 1 || it->get<uint64_t>() > InputScript::MAX_FRAME)
+            return fail(*it, "frames", Format("a whole number from 1 to {0}", InputScript::MAX_FRAME));
+        recording.frames = static_cast<int>(it->get<uint64_t>());
+    }
+    if (auto it = r.find("seeds"); it != r.end()) {
+        if (!it->is_object()) return fail(*it, "seeds", "an object of seeds by name");
+        for (const auto& [name, seed] : it->items()) {
+            if (!seed.is_number_unsigned() || seed.get<uint64_t>() > UINT32_MAX)
+                return fail(seed, "seeds." + name, "a whole number from 0 to 4294967295");
+            recording.seeds[name] = static_cast<uint32_t>(seed.get<uint64_t>());
+        }
+    }
+    if (auto it = r.find("wallClock"); it != r.end()) {
+        std::optional<int64_t> start = it->is_string() ? WallClock::ParseUtc(it->get<std::string>()) : std::nullopt;
+        if (!start) return fail(*it, "wallClock", "a UTC time such as \"2025-03-01T09:30:12.345Z\"");
+        recording.wallClockUnixMs = start;
+    }
+    return recording;
 }
 
 std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
@@ -136,13 +184,16 @@ std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
     if (auto parsed = ActionFromName(action))
         step.action = *parsed;
     else if (reader.ok)
-        reader.Error("action", "expected press, release, tap, move, drag or key, got \"" + action + "\"",
+        reader.Error("action",
+                     "expected press, release, tap, move, drag, key, keyDown or keyUp, got \"" + action + "\"",
                      s.contains("action") ? &s["action"] : &s);
     reader.ReadWhole(s, "pointer", PlatformEvent::MOUSE_POINTER, InputScript::MAX_POINTER, PlatformEvent::MOUSE_POINTER,
                      step.pointer);
     if (!reader.ok) return std::nullopt;
     switch (step.action) {
-        case ScriptStep::Action::Key: {
+        case ScriptStep::Action::Key:
+        case ScriptStep::Action::KeyDown:
+        case ScriptStep::Action::KeyUp: {
             std::string name = reader.ReadName(s, "key");
             if (auto key = KeyFromName(name))
                 step.key = *key;
@@ -197,6 +248,10 @@ std::shared_ptr<InputScript> InputScript::Read(const json& root, std::string sou
     }
     auto script = std::make_shared<InputScript>();
     script->_source = std::move(sourceName);
+    if (root.is_object() && root.contains("recording")) {
+        script->_recording = ReadRecording(root["recording"], script->_source, document);
+        if (!script->_recording) return nullptr;
+    }
     for (size_t i = 0; i < steps->size(); ++i) {
         StepReader reader{script->_source, document, static_cast<int>(i)};
         std::optional<ScriptStep> step = ReadStep((*steps)[i], reader);
@@ -261,6 +316,12 @@ void InputScriptPlayer::Trigger(const ScriptStep& step, int index) {
         case ScriptStep::Action::Key:
             add(0, PlatformEventType::KeyDown);
             add(1, PlatformEventType::KeyUp);
+            break;
+        case ScriptStep::Action::KeyDown:
+            add(0, PlatformEventType::KeyDown);
+            break;
+        case ScriptStep::Action::KeyUp:
+            add(0, PlatformEventType::KeyUp);
             break;
     }
 }

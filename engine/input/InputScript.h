@@ -9,15 +9,27 @@
 //       { "time": 2.5, "action": "press", "point": [640, 288] },
 //       { "frame": 40, "action": "release", "point": [640, 288] },
 //       { "frame": 60, "action": "drag", "from": [900, 300], "to": [300, 300], "frames": 12 },
-//       { "frame": 80, "action": "key", "key": "Back" } ] }
+//       { "frame": 80, "action": "key", "key": "Back" },
+//       { "frame": 90, "action": "keyDown", "key": "Space" },
+//       { "frame": 99, "action": "keyUp", "key": "Space" } ] }
 //
 // A position is "point" (canvas units from the bottom-left of the top-most
 // canvas, or of the canvas object named by "canvas"), "screen" (pixels,
 // origin bottom-left) or "target" (the centre of the object at that path,
 // looked up when the step runs). Drags take "from"/"to" (or "fromTarget"/
 // "toTarget"). "pointer" picks a finger (default: the mouse). A tap presses
-// on its frame and releases on the next; a key goes down and up likewise.
+// on its frame and releases on the next; a key goes down and up likewise
+// (keyDown and keyUp do one each).
+//
+// A script written by InputRecorder (--record) also carries how the run was
+// made, which a replay uses again:
+//
+//   "recording": { "program": "fabula", "options": ["--headless", "--autoplay", "right"],
+//                  "fixedDt": 0.0333, "frames": 5621, "seeds": {"adNetwork": 3141592653},
+//                  "wallClock": "2025-03-01T09:30:12.345Z" }
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +56,7 @@ struct ScriptPosition {
 };
 
 struct ScriptStep {
-    enum class Action { Press, Release, Tap, Move, Drag, Key };
+    enum class Action { Press, Release, Tap, Move, Drag, Key, KeyDown, KeyUp };
     Action action = Action::Tap;
     int frame = -1;  // one of frame / time is set
     double time = -1;
@@ -54,6 +66,16 @@ struct ScriptStep {
     int pointer = PlatformEvent::MOUSE_POINTER;
     Key key = Key::Unknown;
     int line = 0;  // index in the file, for messages
+};
+
+// How a recorded run was made (see InputRecorder).
+struct ScriptRecording {
+    std::string program;
+    std::vector<std::string> options;        // the command line after the program's name
+    double fixedDt = 0;                      // the run's step (0: real time)
+    int frames = 0;                          // how many frames the run had (0: not said)
+    std::map<std::string, uint32_t> seeds;   // RunSeeds by name
+    std::optional<int64_t> wallClockUnixMs;  // when the run's own wall clock started (a fixed-step run)
 };
 
 class InputScript {
@@ -74,6 +96,8 @@ public:
 
     const std::vector<ScriptStep>& Steps() const { return _steps; }
     const std::string& SourceName() const { return _source; }
+    // Set when the script was recorded.
+    const std::optional<ScriptRecording>& Recording() const { return _recording; }
 
 private:
     static std::shared_ptr<InputScript> Read(const nlohmann::json& root, std::string sourceName,
@@ -81,6 +105,7 @@ private:
 
     std::vector<ScriptStep> _steps;
     std::string _source;
+    std::optional<ScriptRecording> _recording;
 };
 
 // Plays a script into the platform events, one frame ahead: the events of

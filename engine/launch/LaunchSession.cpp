@@ -5,7 +5,10 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/DataDirectory.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/RunSeeds.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/launch/RunStatistics.h"
 #include "engine/platform/Device.h"
@@ -16,6 +19,8 @@
 #include "engine/render/PlatformEvents.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/WallClock.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -23,19 +28,67 @@ namespace {
 constexpr int BAD_CONTENT = 1;
 constexpr int REFUSED_OPTION = 2;
 constexpr int WRITE_FAILED = 1;
+
+// The wall clock of a fixed-step run follows the engine's clock while the engine lives.
+class WallClockFollower final : public EngineExtension {
+public:
+    WallClockFollower(Clock& clock, WallClock::TimePoint start) { WallClock::Follow(clock, start); }
+    ~WallClockFollower() override { WallClock::UseSystem(); }
+};
+
+// What places a recorded run's taps and times them: a replay that differs in one of these may miss.
+void WarnAboutDifferences(const input::InputScript& script, const LaunchOptions& now) {
+    const input::ScriptRecording& recording = *script.Recording();
+    const std::string& name = script.SourceName();
+    if (recording.fixedDt != now.fixedDt)
+        Log::Warning(
+            "The input script '{0}' was recorded at --fixed-dt {1}; this run's step is {2}: a replay is "
+            "exact only at the recorded step",
+            name, recording.fixedDt > 0 ? Format("{0}", recording.fixedDt) : std::string("none"),
+            now.fixedDt > 0 ? Format("{0}", now.fixedDt) : std::string("none"));
+    std::vector<const char*> argv{"recorded"};
+    for (const std::string& option : recording.options) argv.push_back(option.c_str());
+    std::string error;
+    auto recorded = LaunchOptions::Parse(static_cast<int>(argv.size()), argv.data(), error);
+    if (!recorded) return;  // options of a program or driver not linked here
+    if (recorded->width != now.width || recorded->height != now.height)
+        Log::Warning(
+            "The input script '{0}' was recorded at --size {1}x{2}; this run is {3}x{4}, so its taps land "
+            "elsewhere",
+            name, recorded->width, recorded->height, now.width, now.height);
+    const auto& a = recorded->safeArea;
+    const auto& b = now.safeArea;
+    if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom)
+        Log::Warning(
+            "The input script '{0}' was recorded with --safe-area {1},{2},{3},{4}; this run's differs, so "
+            "its taps may land elsewhere",
+            name, a.left, a.top, a.right, a.bottom);
+}
+
 }  // namespace
+
+std::string LaunchSession::Usage() {
+    std::string usage = LaunchOptions::Usage();
+    std::string drivers = LaunchDrivers::Usage();
+    if (!drivers.empty()) usage += "\n" + drivers.substr(0, drivers.size() - 1);
+    return usage;
+}
 
 std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& program, int argc,
                                                              const char* const* argv, int& exitCode) {
     std::string error;
     auto options = LaunchOptions::Parse(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "%s: %s\n%s\n", program.c_str(), error.c_str(), LaunchOptions::Usage());
+    if (options && options->drivers.size() > 1) error = "the options of two launch drivers exclude each other";
+    if (options && error.empty())
+        for (const auto& [name, arguments] : options->drivers)
+            error = LaunchDrivers::Find(name)->prepare(arguments, *options);
+    if (!options || !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n%s\n", program.c_str(), error.c_str(), Usage().c_str());
         exitCode = REFUSED_OPTION;
         return std::nullopt;
     }
     if (options->help) {
-        std::printf("usage: %s [options]\n%s\n", program.c_str(), LaunchOptions::Usage());
+        std::printf("usage: %s [options]\n%s\n", program.c_str(), Usage().c_str());
         exitCode = 0;
         return std::nullopt;
     }
@@ -45,10 +98,15 @@ std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& 
 LaunchSession::LaunchSession(std::string program, LaunchOptions options)
     : _program(std::move(program)), _options(std::move(options)) {
     if (_options.logTime) Log::SetTimePrefix(true);
+    // Made first, so a driver can watch the log from its first line.
+    for (const auto& [name, arguments] : _options.drivers)
+        if (const LaunchDriverDeclaration* driver = LaunchDrivers::Find(name))
+            _driver = driver->create(arguments, _options);
 }
 
 LaunchSession::~LaunchSession() {
     if (_statsFile && _statsFile != stdout) std::fclose(_statsFile);
+    if (_recordFile && _recordFile != stdout) std::fclose(_recordFile);
     if (_options.logTime) Log::SetTimePrefix(false);
     if (_storesOpen) {
         PlayerPrefs::Save();
@@ -89,7 +147,10 @@ bool LaunchSession::OpenFolders() {
         _logFile = sink;
         Log::AddSink(sink);
     }
-    if (!OpenStatsFile()) return Fail(REFUSED_OPTION);
+    if (!_options.statsFile.empty() && !OpenOutputFile(_options.statsFile, "stats", _statsFile))
+        return Fail(REFUSED_OPTION);
+    if (!_options.recordFile.empty() && !OpenOutputFile(_options.recordFile, "recording", _recordFile))
+        return Fail(REFUSED_OPTION);
     if (!std::filesystem::is_directory(_options.contentDir)) {
         Log::Error("The content folder '{0}' does not exist", _options.contentDir);
         return Fail(BAD_CONTENT);
@@ -112,17 +173,46 @@ bool LaunchSession::OpenFolders() {
     Device::SetDataDirectory(dataDir);
     AnalyticsSdks::Open(dataDir);
     _storesOpen = true;
-    return true;
+    return LoadInputScript();
 }
 
-bool LaunchSession::OpenStatsFile() {
-    if (_options.statsFile.empty()) return true;
-    _statsFile = _options.statsFile == "-" ? stdout : std::fopen(_options.statsFile.c_str(), "w");
-    if (!_statsFile) {
-        std::fprintf(stderr, "%s: cannot write the stats file %s\n", _program.c_str(), _options.statsFile.c_str());
+bool LaunchSession::OpenOutputFile(const std::string& path, const char* what, std::FILE*& file) {
+    file = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot write the %s file %s\n", _program.c_str(), what, path.c_str());
         return false;
     }
     return true;
+}
+
+bool LaunchSession::LoadInputScript() {
+    if (_options.inputScript.empty()) return true;
+    _inputScript = input::InputScript::Load(_options.inputScript);
+    if (!_inputScript) {
+        Log::Error("The input script '{0}' could not be played", _options.inputScript);
+        return Fail(BAD_CONTENT);
+    }
+    if (const auto& recording = _inputScript->Recording()) {
+        for (const auto& [name, seed] : recording->seeds) RunSeeds::Preset(name, seed);
+        // Unless told otherwise, a replay steps as its recording did and ends where it ended.
+        if (_options.fixedDt <= 0 && recording->fixedDt > 0) _options.fixedDt = recording->fixedDt;
+        if (_options.frames == 0 && recording->frames > 0) _options.frames = recording->frames;
+        Log::Info("Replaying '{0}' at {1} s a frame for {2} frames", _options.inputScript, _options.fixedDt,
+                  _options.frames);
+        WarnAboutDifferences(*_inputScript, _options);
+    }
+    return true;
+}
+
+void LaunchSession::StartWallClock(Engine& engine) {
+    const auto& recording = _inputScript ? _inputScript->Recording() : std::nullopt;
+    const bool replay = recording && recording->wallClockUnixMs;
+    _wallClockStartUnixMs = replay ? *recording->wallClockUnixMs : WallClock::NowUnixMs();
+    if (_options.fixedDt <= 0) return;
+    const WallClock::TimePoint start{std::chrono::milliseconds(_wallClockStartUnixMs)};
+    engine.AddExtension(std::make_unique<WallClockFollower>(engine.GetClock(), start));
+    Log::Info("Wall clock of this fixed-step run starts at {0}{1}", WallClock::FormatUtc(_wallClockStartUnixMs),
+              replay ? " (as recorded)" : "");
 }
 
 bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
@@ -139,6 +229,10 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     Device::SetSafeArea({inset.left, inset.top, inset.right, inset.bottom});
     // Closing the window arrives as a platform event; without this extension nobody reads it.
     engine.Extension<PlatformEvents>();
+    // Pointers are delivered right after the platform's events, before any extension made later (an ad SDK
+    // raising its events): a fixed order of the frame's work, whoever first asks for the event system, is what
+    // lets a recorded run replay to the same frame.
+    engine.Extension<ui::EventSystem>();
     bool withSound = Mode() == RenderMode::Window;
     engine.Extension<AudioSystem>().Open(withSound ? AudioMode::Device : AudioMode::Null);
     if (_statsFile) engine.AddExtension(std::make_unique<RunStatistics>(_program, ModeName()));
@@ -156,28 +250,58 @@ bool LaunchSession::Start(Engine& engine) {
                    _options.startScene, scenes - 1);
         return Fail(REFUSED_OPTION);
     }
+    StartWallClock(engine);
+    if (_recordFile) {
+        input::ScriptRecording header{_program, {}, _options.fixedDt, 0, {}, std::nullopt};
+        // The recording's own file is no option of its replay.
+        for (size_t i = 0; i < _options.arguments.size(); ++i) {
+            if (_options.arguments[i] == "--record") {
+                ++i;
+                continue;
+            }
+            header.options.push_back(_options.arguments[i]);
+        }
+        if (_options.fixedDt > 0) header.wallClockUnixMs = _wallClockStartUnixMs;
+        engine.Extension<input::InputRecorder>().Begin(std::move(header));
+    }
     engine.Boot(_options.startScene);
     if (engine.Scenes().LastLoadFailed()) return Fail(BAD_CONTENT);  // the scene manager said which and why
     // Scripted input starts with the first frame, after the start scene exists.
-    if (!_options.inputScript.empty() && !input::InputScriptPlayer::Current().PlayFile(_options.inputScript)) {
-        Log::Error("The input script '{0}' could not be played", _options.inputScript);
-        return Fail(BAD_CONTENT);
-    }
+    if (_inputScript) input::InputScriptPlayer::Current().Play(_inputScript);
+    if (_driver) _runningDriver = &engine.AddExtension<LaunchDriver>(std::move(_driver));
     return true;
 }
 
 bool LaunchSession::Finish(Engine& engine) {
-    if (!_statsFile) return true;
-    auto* statistics = engine.FindExtension<RunStatistics>();
-    std::string summary = statistics ? statistics->ToJson() : std::string("{}");
-    summary += '\n';
-    bool written =
-        std::fwrite(summary.data(), 1, summary.size(), _statsFile) == summary.size() && std::fflush(_statsFile) == 0;
-    if (!written) {
-        Log::Error("{0}: cannot write the stats file {1}", _program, _options.statsFile);
-        return Fail(WRITE_FAILED);
+    if (_statsFile) {
+        auto* statistics = engine.FindExtension<RunStatistics>();
+        std::string summary = statistics ? statistics->ToJson() : std::string("{}");
+        summary += '\n';
+        bool written = std::fwrite(summary.data(), 1, summary.size(), _statsFile) == summary.size() &&
+                       std::fflush(_statsFile) == 0;
+        if (!written) {
+            Log::Error("{0}: cannot write the stats file {1}", _program, _options.statsFile);
+            return Fail(WRITE_FAILED);
+        }
+        if (_statsFile != stdout) Log::Info("Run figures written to {0}", _options.statsFile);
     }
-    if (_statsFile != stdout) Log::Info("Run figures written to {0}", _options.statsFile);
+    if (_recordFile && !WriteRecording(engine)) return Fail(WRITE_FAILED);
+    if (_runningDriver)
+        if (int code = _runningDriver->Finish(); code != 0) return Fail(code);
+    return true;
+}
+
+bool LaunchSession::WriteRecording(Engine& engine) {
+    auto* recorder = engine.FindExtension<input::InputRecorder>();
+    const std::string script = recorder ? recorder->ToJson() : std::string();
+    bool written =
+        std::fwrite(script.data(), 1, script.size(), _recordFile) == script.size() && std::fflush(_recordFile) == 0;
+    if (!written) {
+        Log::Error("{0}: cannot write the recording {1}", _program, _options.recordFile);
+        return false;
+    }
+    if (_recordFile != stdout)
+        Log::Info("Input recorded to {0} ({1} steps)", _options.recordFile, recorder ? recorder->StepCount() : 0);
     return true;
 }
 

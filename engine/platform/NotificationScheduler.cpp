@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/DesktopNotificationScheduler.h"
+#include "engine/runtime/WallClock.h"
 
 namespace engine {
 
@@ -57,8 +58,7 @@ void NotificationScheduler::Open(const std::filesystem::path& directory) {
 }
 
 int64_t NotificationScheduler::NowUnixMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return WallClock::NowUnixMs();
 }
 
 }  // namespace engine

@@ -57,6 +57,13 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     return FromPixels(image->width, image->height, std::move(image->rgba), file.stem().string());
 }
 
+bool Texture::SaveFile(const std::filesystem::path& file) const {
+    std::string error;
+    if (backends::SavePng(file, _width, _height, _pixels.data(), error)) return true;
+    Log::Error("Texture '{0}': cannot write '{1}': {2}", _name, file.string(), error);
+    return false;
+}
+
 bool Texture::Opaque() const {
     if (_opaque < 0) {
         bool opaque = !_pixels.empty();

@@ -40,6 +40,8 @@ public:
     // Decodes a PNG or JPEG of at most MAX_SIDE pixels a side. Null, with the
     // file and the reason logged, when it cannot be read.
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+    // Writes the pixels as a PNG; false, with the file and the reason logged, when it cannot.
+    bool SaveFile(const std::filesystem::path& file) const;
 
     int Width() const { return _width; }
     int Height() const { return _height; }

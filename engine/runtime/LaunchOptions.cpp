@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/runtime/LaunchDriver.h"
+
 namespace engine {
 
 namespace {
@@ -30,12 +32,13 @@ bool ParseDouble(const std::string& text, double& out) {
 
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
-           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --stats FILE|- --uncapped "
-           "--log-time --offline --safe-area L,T,R,B";
+           "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --record FILE --size WxH --stats FILE|- "
+           "--uncapped --log-time --offline --safe-area L,T,R,B";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
     LaunchOptions options;
+    for (int i = 1; i < argc; ++i) options.arguments.emplace_back(argv[i]);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -73,6 +76,15 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             if (!value(options.logFile)) return std::nullopt;
         } else if (arg == "--input-script") {
             if (!value(options.inputScript)) return std::nullopt;
+        } else if (arg == "--record") {
+            if (!value(options.recordFile)) return std::nullopt;
+            if (options.recordFile.empty()) {
+                error = "--record needs a file to write";
+                return std::nullopt;
+            }
+        } else if (const LaunchDriverDeclaration* driver = LaunchDrivers::Owning(arg)) {
+            if (!value(v)) return std::nullopt;
+            options.drivers[driver->name].emplace_back(arg, v);
         } else if (arg == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, options.frames) || options.frames < 1) {

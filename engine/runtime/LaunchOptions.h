@@ -11,6 +11,7 @@
 //   --screenshot-at F:P  save frame F as PNG P (repeatable, offscreen or window);
 //                        frames count from 1 and F may not lie beyond --frames
 //   --input-script FILE  drive input from a script
+//   --record FILE        write what the player did as an input script that replays the run
 //   --size WxH           window or offscreen size in pixels (default 1280x576)
 //   --stats FILE         write a JSON summary of the run's figures at exit ("-": standard output)
 //   --uncapped           no frame pacing and no vsync (for measuring, never for play)
@@ -18,6 +19,8 @@
 //   --offline            no web request leaves this machine (see WebRequest)
 //   --safe-area L,T,R,B  screen edges a phone's notch or bars would cover, in
 //                        pixels (default 0,0,0,0: a desktop window has none)
+// and the options of the launch drivers the program links (LaunchDriver.h).
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +29,9 @@
 namespace engine {
 
 struct LaunchOptions {
+    // A driver's options with their values, in command-line order.
+    using DriverArguments = std::vector<std::pair<std::string, std::string>>;
+
     std::string contentDir = "content";
     std::string dataDir;  // empty: the default data directory
     bool headless = false;
@@ -36,7 +42,8 @@ struct LaunchOptions {
     int startScene = 0;
     std::vector<std::pair<int, std::string>> screenshots;
     std::string inputScript;
-    int width = 1280;  // the game's 20:9 landscape reference
+    std::string recordFile;  // empty: nothing recorded
+    int width = 1280;        // the game's 20:9 landscape reference
     int height = 576;
     std::string statsFile;  // empty: no summary; "-": standard output
     bool uncapped = false;
@@ -47,6 +54,10 @@ struct LaunchOptions {
         int left = 0, top = 0, right = 0, bottom = 0;
     } safeArea;
     bool help = false;  // --help / -h: print the usage and stop
+    // The options of each launch driver given, by the driver's name.
+    std::map<std::string, DriverArguments> drivers;
+    // The command line after the program's name, as given.
+    std::vector<std::string> arguments;
 
     // Parses argv; on a malformed or unknown option returns nothing and sets `error`.
     static std::optional<LaunchOptions> Parse(int argc, const char* const* argv, std::string& error);

@@ -69,10 +69,14 @@ engine::Routine MusicService::PlayRoutine(std::shared_ptr<engine::AudioClip> cli
     co_await StopRoutine(isMain);
     engine::AudioSource* source = Channel(isMain);
     if (!source) co_return;
+    const std::string name = clip ? clip->Name() : std::string();
     source->SetClip(std::move(clip));
     source->SetLoop(loop);
     source->SetVolume(0);
     source->Play();
+    // A launch can be timed to its music from this line.
+    Log("{0} {1} on the {2} channel", name, source->IsPlaying() ? "playing" : "not playing",
+        isMain ? "main" : "second");
     const float target = _gameAudioSettings ? _gameAudioSettings->musicVolume : DEFAULT_MUSIC_VOLUME;
     if (!_isEnabled) source->Pause();
     for (float volume = 0; volume <= target; volume += FADE_STEP) {

@@ -30,12 +30,14 @@ struct Sample {
 TEST_F(GameLoaderTest, TheBarFillsToHalfThenToFullAndOnlyThenTheGameControllerWakes) {
     Launch({});
     std::vector<Sample> samples;
+    float speed = 0;
     ASSERT_TRUE(StepUntil([&] {
         engine::GameObject* logo = engine::GameObject::Find("LoadingLogo");
         engine::GameObject* game = engine::GameObject::Find("Game", true);
         if (!logo || !game) return false;
         const LoadingLogo* loading = logo->GetComponent<LoadingLogo>();
         const std::string& text = loading->loadingPercentage->GetText();
+        speed = loading->loadingProgressBarSpeed;
         samples.push_back({std::stoi(text.substr(0, text.size() - 1)), loading->LoadingProgress(), game->ActiveSelf()});
         return game->ActiveSelf();
     }));
@@ -49,8 +51,9 @@ TEST_F(GameLoaderTest, TheBarFillsToHalfThenToFullAndOnlyThenTheGameControllerWa
         EXPECT_GE(s.percent, samples[i - 1].percent) << "frame " << i;
         EXPECT_TRUE(!s.controllerActive || samples[i - 1].percent == 100) << "frame " << i;
     }
-    // The shipped logo fills at 80 % a second: 1.25 s from 0 % to 100 %.
-    EXPECT_NEAR(frames0To100 * FRAME, 1.25, 2 * FRAME);
+    // The shipped logo fills at its speed in percent a second: 100 / speed seconds from 0 % to 100 %.
+    ASSERT_GT(speed, 0);
+    EXPECT_NEAR(frames0To100 * FRAME, 100 / speed, 2 * FRAME);
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.percent == 50; }));
 }
 

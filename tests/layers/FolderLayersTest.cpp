@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bottom to top.
-const std::vector<std::string> LAYERS = {"engine", "samples", "core",    "utils", "services", "ui",
-                                         "game",   "screens", "testing", "tools", "app"};
+const std::vector<std::string> LAYERS = {"engine", "samples", "core",     "utils",   "services", "ui",
+                                         "game",   "screens", "autoplay", "testing", "tools",    "app"};
 // Folders at the top of the tree that hold no game sources of their own.
 const std::set<std::string> NOT_LAYERS = {"bench", "build", "cmake", "content", "docs", "scripts", "tests"};
 

@@ -1,8 +1,12 @@
 // Every screen of the game drawn offscreen at 20:9 and 16:9 and compared with
 // the references under tests/screens/screenshots (half the pixels of a
-// 1280-wide screen, so they stay small). After an intended change of a
-// screen's look: FABULA_UPDATE_SCREENSHOTS=1 ./scripts/test -R ScreensScreenshot,
-// then look at the new pictures before committing them.
+// 1280-wide screen, so they stay small): the loading logo, the game screen,
+// the shipped first level's first stage and a speech bubble of it, the menu,
+// the level list, settings in English and in Russian, the win and lose
+// dialogs, rate-us, the ad-not-ready alert and the built-in network's
+// interstitial and rewarded video. After an intended change of a screen's
+// look: FABULA_UPDATE_SCREENSHOTS=1 ./scripts/test -R ScreensScreenshot, then
+// look at the new pictures before committing them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +15,9 @@
 #include "core/NotificationParams.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/LoadingLogo.h"
 #include "testing/ScreenshotCompare.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "tests/support/FaultyVfs.h"
@@ -28,15 +35,42 @@ struct Size {
 
 class ScreensScreenshotTest : public testing::ScreensTest, public ::testing::WithParamInterface<Size> {
 protected:
+    game::testing::Boot Sized(game::testing::Boot boot, const std::string& language = "English") {
+        boot.width = GetParam().width;
+        boot.height = GetParam().height;
+        boot.language = language;
+        return boot;
+    }
+
     void Boot(int lastLevel, const std::string& language = "English", float adFillRate = 1,
               std::function<void(const std::filesystem::path&)> reopenStore = {}) {
         game::testing::Boot boot = testing::ScreensBoot();
         boot.adNetwork.fillRate = adFillRate;
-        boot.width = GetParam().width;
-        boot.height = GetParam().height;
-        boot.language = language;
         boot.reopenStore = std::move(reopenStore);
-        StartAt(lastLevel, std::move(boot));
+        StartAt(lastLevel, Sized(std::move(boot), language));
+    }
+
+    // A new player in the shipped catalogue's first level.
+    void BootShippedLevels() {
+        game::testing::Boot boot = testing::ScreensBoot();
+        for (auto& [name, target] : *boot.content) {
+            if (name == "Levels") target = game::testing::SHIPPED / "Levels";
+            if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
+        }
+        StartAt(0, Sized(std::move(boot)));
+    }
+
+    // The built-in network's card over the first answers, half a second in.
+    void ShowAd(bool rewarded) {
+        Boot(0);
+        ToFirstAnswers();
+        ASSERT_TRUE(StepUntilAdsLoaded());
+        Settings().firstInterstitialDelay = 0;
+        ASSERT_TRUE(rewarded ? Ads().ShowVideo(
+                                   true, "add_coins_after_level", [] {}, false)
+                             : Ads().ShowVideo(false, "after_level", {}, true));
+        ASSERT_TRUE(StepUntil([this] { return AdNetwork().IsShowingAd(); }));
+        Wait(0.5);
     }
 
     void Compare(const std::string& screen) {
@@ -61,10 +95,33 @@ protected:
     }
 };
 
+TEST_P(ScreensScreenshotTest, LoadingLogo) {
+    Launch(Sized(testing::ScreensBoot()));
+    ASSERT_TRUE(StepUntil([] {
+        engine::GameObject* logo = engine::GameObject::Find("LoadingLogo");
+        return logo && logo->GetComponent<game::LoadingLogo>()->loadingPercentage->GetText() == "50%";
+    }));
+    Compare("loading");
+}
+
 TEST_P(ScreensScreenshotTest, GameScreen) {
     Boot(0);
     ToFirstAnswers();
     Compare("game");
+}
+
+TEST_P(ScreensScreenshotTest, TheShippedFirstLevelsFirstStage) {
+    BootShippedLevels();
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    Wait(0.7);
+    Compare("level1");
+}
+
+TEST_P(ScreensScreenshotTest, ASpeechBubble) {
+    BootShippedLevels();
+    ASSERT_TRUE(StepUntilLogged("Show Speech bubble"));
+    Wait(0.5);  // grown in
+    Compare("bubble");
 }
 
 TEST_P(ScreensScreenshotTest, MainMenu) {
@@ -84,6 +141,12 @@ TEST_P(ScreensScreenshotTest, SettingsDialog) {
     Boot(1, "Russian");
     OpenFromMenu("SafeArea/Settings", ViewName::SettingsDialog);
     Compare("settings");
+}
+
+TEST_P(ScreensScreenshotTest, SettingsDialogInEnglish) {
+    Boot(1);
+    OpenFromMenu("SafeArea/Settings", ViewName::SettingsDialog);
+    Compare("settings-english");
 }
 
 TEST_P(ScreensScreenshotTest, WinDialog) {
@@ -144,6 +207,16 @@ TEST_P(ScreensScreenshotTest, SaveProblemAlert) {
     ASSERT_NE(StepUntilOpen(ViewName::Alert), nullptr);
     Compare("save-problem");
     Stop();  // before the file system the store used goes
+}
+
+TEST_P(ScreensScreenshotTest, AnInterstitialOfTheBuiltInNetwork) {
+    ShowAd(false);
+    Compare("interstitial");
+}
+
+TEST_P(ScreensScreenshotTest, ARewardedVideoOfTheBuiltInNetwork) {
+    ShowAd(true);
+    Compare("rewarded");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreensScreenshotTest,

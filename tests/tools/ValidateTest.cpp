@@ -162,7 +162,8 @@ TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
 TEST(ValidateTest, InputScriptsAreCheckedStepByStep) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_input");
     EXPECT_TRUE(AnyErrorContains(
-        report, "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag or key"));
+        report,
+        "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag, key, keyDown or keyUp"));
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
     bool noted = false;
     for (const auto& n : shipped.notes) noted = noted || n == "input/showcase_demo: input script";
@@ -283,4 +284,32 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
                   dir + "/Levels/Level0001.json:5:5: the sound record 'drum' is played by no event of the level's "
                         "animations"}));
     EXPECT_EQ(report.errors.size(), 15u) << Causes(report);
+}
+
+// Every text id that templates, level bubble records or the code show must be
+// in the table of every offered language; a missing one is a cause in the
+// table, with the element that asks for it as its place.
+TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
+    auto report = tools::ContentValidator::Validate(DATA / "missing_texts");
+    const std::string dir = (DATA / "missing_texts").string();
+    const struct {
+        std::string cause;
+        std::string place;
+    } rows[] = {
+        {dir + "/localization/text_EN.json: no text with the id \"titel\" (English)",
+         dir + "/ui/Title.json:6:74: Title/Label: services::localization::LocalizedItem.StringId"},
+        {dir + "/localization/text_RU.json: no text with the id \"titel\" (Russian)",
+         dir + "/ui/Title.json:6:74: Title/Label: services::localization::LocalizedItem.StringId"},
+        {dir + "/localization/text_RU.json: no text with the id \"Level0001_hi\" (Russian)",
+         dir + "/Levels/Level0001.json:5:47: Level0001: game::Level.bubbleEvents[0].textId"},
+        {dir + "/localization/text_RU.json: no text with the id \"button_ok\" (Russian)",
+         "ui::AlertView: OK_BUTTON_ID"},
+    };
+    for (const auto& row : rows) {
+        const auto* error = FindError(report, row.cause);
+        ASSERT_NE(error, nullptr) << row.cause << "\n" << Causes(report);
+        EXPECT_EQ(error->places, std::vector<std::string>{row.place}) << row.cause;
+    }
+    // Besides them, only the missing build list.
+    EXPECT_EQ(report.errors.size(), std::size(rows) + 1) << Causes(report);
 }

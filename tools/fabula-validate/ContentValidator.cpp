@@ -113,13 +113,7 @@ private:
     }
 
     void CheckEveryFile() {
-        std::vector<std::filesystem::path> files;
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(_root, ec);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (!ec && it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files) {
+        for (const auto& file : JsonFilesUnder(_root)) {
             std::string resourcePath = ResourcePathOf(_root, file);
             if (_done.count(resourcePath)) continue;
             CheckFile(file, resourcePath);
@@ -226,6 +220,16 @@ ValidationReport ValidationCollector::Finish(ValidationReport counts) {
 
 void ContentValidator::RegisterCheck(Check check) {
     Checks().push_back(std::move(check));
+}
+
+std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (!ec && it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 ValidationReport ContentValidator::Validate(const std::filesystem::path& contentDir) {

@@ -93,6 +93,9 @@ public:
     static ValidationReport Validate(const std::filesystem::path& contentDir);
 };
 
+// Every JSON file below `root`, sorted by path.
+std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& root);
+
 // The command line: `fabula-validate [DIR]`; prints the report, returns the exit code.
 int RunValidateCommand(int argc, const char* const* argv);
 

@@ -4,6 +4,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/RunSeeds.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TypeRegistry.h"
 
@@ -43,7 +44,12 @@ void BuiltInAdNetwork::Configure(const BuiltInAdNetworkSettings& settings, const
     _settings.rewardedDuration =
         Checked(settings.rewardedDuration, 0, unbounded, defaults.rewardedDuration, source, "rewardedDuration");
     _settings.seed = settings.seed;
-    _seed = settings.seed != 0 ? static_cast<unsigned>(settings.seed) : std::random_device{}();
+    if (settings.seed != 0) {
+        _seed = static_cast<unsigned>(settings.seed);
+        RunSeeds::Remember(SEED_NAME, _seed);
+    } else {
+        _seed = RunSeeds::Take(SEED_NAME);
+    }
     _random.seed(_seed);
 }
 

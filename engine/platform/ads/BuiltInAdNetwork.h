@@ -16,8 +16,9 @@
 //   Closing reports "hidden"; tapping the card (or the banner) reports "clicked".
 // - The banner shows once it is both loaded and shown, at the bottom centre.
 //
-// Every random draw comes from one generator seeded by the settings, in the
-// order of the calls, so a seed and the same calls give the same events. Time
+// Every random draw comes from one generator seeded by the settings (or, when
+// they say 0, by the run's seed "adNetwork", see RunSeeds), in the order of
+// the calls, so a seed and the same calls give the same events. Time
 // is the engine's unscaled time, so pausing the game does not stop an ad.
 // The ids of placements are never written to the log.
 #include <map>
@@ -34,6 +35,7 @@ namespace engine {
 class BuiltInAdNetwork final : public AdMediation {
 public:
     static constexpr const char* SETTINGS_PATH = "settings/AdNetwork";
+    static constexpr const char* SEED_NAME = "adNetwork";
 
     // Reads SETTINGS_PATH when the content has it, else uses the defaults.
     BuiltInAdNetwork();
@@ -61,6 +63,9 @@ public:
 
     // What a player sees.
     bool IsShowingAd() const { return _showing.has_value(); }
+    // The whole seconds the card's countdown shows: until the interstitial's
+    // close button, until the rewarded video's reward; 0 once it is over.
+    int CountdownSeconds() const { return _showing && _captionSeconds > 0 ? _captionSeconds : 0; }
     const BuiltInAdViews& Views() const { return _views; }
     // Closes the ad on screen as its close button would (nothing when the button is not shown).
     void Close();

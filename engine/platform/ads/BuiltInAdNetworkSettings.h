@@ -12,7 +12,7 @@ struct BuiltInAdNetworkSettings {
     float displayFailureRate = 0;      // share of shows that fail to display
     float interstitialCloseDelay = 3;  // until the interstitial's close button appears
     float rewardedDuration = 5;        // the rewarded video's countdown
-    int seed = 0;                      // 0: a new seed every run
+    int seed = 0;                      // 0: the run's seed (new every run, the recorded one in a replay)
 };
 
 }  // namespace engine

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/runtime/WallClock.h"
 
 namespace engine {
 
@@ -224,30 +224,11 @@ std::vector<AnalyticsEvent> AnalyticsEventLog::ReadAll(const std::filesystem::pa
 }
 
 std::string AnalyticsEventLog::FormatUtc(int64_t unixMs) {
-    int64_t seconds = unixMs >= 0 ? unixMs / 1000 : -((-unixMs + 999) / 1000);
-    int millis = static_cast<int>(unixMs - seconds * 1000);
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
-    return text;
+    return WallClock::FormatUtc(unixMs);
 }
 
 std::optional<int64_t> AnalyticsEventLog::ParseUtc(std::string_view text) {
-    if (text.size() != 24) return std::nullopt;
-    std::tm utc{};
-    int millis = 0;
-    char zone = 0;
-    std::string copy(text);
-    if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c", &utc.tm_year, &utc.tm_mon, &utc.tm_mday,
-                    &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &millis, &zone) != 8 ||
-        zone != 'Z')
-        return std::nullopt;
-    utc.tm_year -= 1900;
-    utc.tm_mon -= 1;
-    return static_cast<int64_t>(timegm(&utc)) * 1000 + millis;
+    return WallClock::ParseUtc(text);
 }
 
 }  // namespace engine

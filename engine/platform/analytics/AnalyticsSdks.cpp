@@ -1,17 +1,16 @@
 #include "engine/platform/analytics/AnalyticsSdks.h"
 
-#include <chrono>
 #include <random>
 
 #include "engine/platform/analytics/AnalyticsEventLog.h"
+#include "engine/runtime/WallClock.h"
 
 namespace engine {
 
 namespace {
 
 int64_t NowUnixMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return WallClock::NowUnixMs();
 }
 
 // What every stand-in shares: its log and the run's session id. Records of

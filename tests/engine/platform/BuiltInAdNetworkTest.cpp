@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/RunSeeds.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -210,6 +211,24 @@ TEST(BuiltInAdNetworkTest, TheSameSeedGivesTheSameEvents) {
     for (const char* outcome : {"interstitial loaded", "interstitial load failed", "interstitial displayed",
                                 "interstitial failed to display", "interstitial hidden"})
         EXPECT_NE(std::find(first.begin(), first.end(), outcome), first.end()) << outcome;
+}
+
+// A replay presets the run's seed: settings that leave it to the run (0) take it, and a
+// seed fixed by the settings is kept and written down for the recording.
+TEST(BuiltInAdNetworkTest, WithoutASeedOfItsOwnItTakesTheRunsSeed) {
+    RunSeeds::Reset();
+    RunSeeds::Preset(BuiltInAdNetwork::SEED_NAME, 7);
+    EXPECT_EQ(SeededRun(0), SeededRun(7));
+    {
+        AdNetworkRig rig({.seed = 0});
+        EXPECT_EQ(rig.Network().Seed(), 7u);
+    }
+    {
+        AdNetworkRig rig({.seed = 99});
+        EXPECT_EQ(rig.Network().Seed(), 99u);
+        EXPECT_EQ(RunSeeds::Used().at(BuiltInAdNetwork::SEED_NAME), 99u);
+    }
+    RunSeeds::Reset();
 }
 
 TEST(BuiltInAdNetworkTest, TheBannerSitsAtTheBottomCentreAt320By50PointsScaledToTheScreen) {

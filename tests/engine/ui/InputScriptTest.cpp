@@ -1,4 +1,6 @@
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -92,6 +94,55 @@ TEST_F(InputScriptTest, KeysGoDownAndUp) {
     EXPECT_EQ(backPressed, (std::vector<bool>{true, false, false}));
 }
 
+TEST_F(InputScriptTest, AKeyCanBeHeldForFrames) {
+    std::vector<bool> spaceHeld;
+    Run(R"({"steps": [{"frame": 0, "action": "keyDown", "key": "Space"},
+                      {"frame": 3, "action": "keyUp", "key": "Space"}]})",
+        0);
+    for (int i = 0; i < 5; ++i) {
+        engine.StepFrames(1, 1.0 / 30);
+        spaceHeld.push_back(engine::PlatformEvents::Current().KeyHeld(engine::Key::Space));
+    }
+    EXPECT_EQ(spaceHeld, (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(InputScriptTest, ARecordedScriptSaysHowItsRunWasMade) {
+    auto script = InputScript::FromJson(json::parse(R"({
+        "recording": {"program": "fabula", "options": ["--headless", "--fixed-dt", "0.0333"], "fixedDt": 0.0333,
+                      "frames": 90,
+                      "seeds": {"adNetwork": 4294967295, "autoplay": 7}, "wallClock": "2025-03-01T09:30:12.345Z"},
+        "steps": []})"),
+                                        "recorded.json");
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(script->Recording());
+    const engine::input::ScriptRecording& recording = *script->Recording();
+    EXPECT_EQ(recording.program, "fabula");
+    EXPECT_EQ(recording.options, (std::vector<std::string>{"--headless", "--fixed-dt", "0.0333"}));
+    EXPECT_EQ(recording.seeds, (std::map<std::string, uint32_t>{{"adNetwork", 4294967295u}, {"autoplay", 7u}}));
+    EXPECT_EQ(recording.wallClockUnixMs, 1740821412345);
+    EXPECT_DOUBLE_EQ(recording.fixedDt, 0.0333);
+    EXPECT_EQ(recording.frames, 90);
+    EXPECT_FALSE(InputScript::FromJson(json::parse(R"({"steps": []})"), "plain.json")->Recording());
+}
+
+TEST_F(InputScriptTest, AMalformedRecordingIsRefusedNamingItsField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"recording": [], "steps": []})", "recording.: expected an object"},
+        {R"({"recording": {"options": "--headless"}, "steps": []})", "recording.options: expected a list"},
+        {R"({"recording": {"options": [1]}, "steps": []})", "recording.options: expected a text"},
+        {R"({"recording": {"seeds": {"adNetwork": -1}}, "steps": []})", "recording.seeds.adNetwork: expected a whole"},
+        {R"({"recording": {"seeds": {"adNetwork": 4294967296}}, "steps": []})", "recording.seeds.adNetwork"},
+        {R"({"recording": {"wallClock": "yesterday"}, "steps": []})", "recording.wallClock: expected a UTC time"},
+        {R"({"recording": {"fixedDt": 0}, "steps": []})", "recording.fixedDt: expected seconds per frame"},
+        {R"({"recording": {"frames": 2.5}, "steps": []})", "recording.frames: expected a whole number"},
+    };
+    for (const auto& [text, expected] : cases) {
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(InputScript::FromJson(json::parse(text), "bad.json"), nullptr) << text;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, expected)) << text;
+    }
+}
+
 TEST_F(InputScriptTest, BadScriptsAreRejectedWithTheStepAndField) {
     struct Case {
         const char* json;
@@ -135,7 +186,7 @@ TEST_F(InputScriptTest, ErrorsInAFileGiveLineAndColumn) {
         InputScript::FromText("{\"steps\": [\n {\"frame\": 1, \"action\": \"jump\", \"point\": [0, 0]}]}", "bad.json"),
         nullptr);
     EXPECT_EQ(log->Messages(), std::vector<std::string>{"bad.json:2:15: step 0, \"action\": expected press, release, "
-                                                        "tap, move, drag or key, got \"jump\""});
+                                                        "tap, move, drag, key, keyDown or keyUp, got \"jump\""});
 }
 
 TEST_F(InputScriptTest, MissingTargetIsLoggedAndSkipped) {
