@@ -137,8 +137,9 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
         renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
     // Closing the window arrives as a platform event; without this extension nobody reads it.
     engine.Extension<PlatformEvents>();
-    bool withSound = Mode() == RenderMode::Window;
-    engine.Extension<AudioSystem>().Open(withSound ? AudioMode::Device : AudioMode::Null);
+    // Only a window plays sound, and its first frames need not wait for the device.
+    auto& audio = engine.Extension<AudioSystem>();
+    if (Mode() == RenderMode::Window) audio.OpenInBackground();
     if (_statsFile) engine.AddExtension(std::make_unique<RunStatistics>(_program, ModeName()));
     return true;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -107,6 +108,28 @@ TEST_F(AudioDeviceTest, TheDevicePullsSamplesFromTheMixer) {
     audio.Close();
     EXPECT_EQ(audio.Mode(), AudioMode::Null);
     EXPECT_TRUE(source->IsPlaying()) << "voices carry over to the null output";
+}
+
+TEST_F(AudioDeviceTest, TheSystemsOutputOpensInTheBackgroundToo) {
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+    AudioSystem& audio = engine.Extension<AudioSystem>();
+    audio.OpenInBackground();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.IsOpening() && std::chrono::steady_clock::now() < deadline) {
+        engine.StepFrames(1, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(audio.Mode(), AudioMode::Device);
+
+    auto* source = engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::testing::ConstantClip(1.0f, 0.1f));
+    source->loop = true;
+    source->Play();
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source->Time() == 0.0f && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(source->Time(), 0.0f) << "the device renders the mixer";
+    audio.Close();
 }
 
 // Waits (without judging how long it took) until the device's callback has
@@ -232,6 +255,146 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(log->Count(engine::LogLevel::Warning), 1u) << "failed attempts in between are quiet";
     audio.Close();
+}
+
+// An output that remembers what the audio system did with it, made by an
+// opener that waits until the test lets it return (as a slow sound server
+// would keep it waiting).
+class WatchedDevice final : public engine::audio::IAudioDevice {
+public:
+    struct Record {
+        bool paused = true;  // a device starts paused
+        bool closed = false;
+    };
+    WatchedDevice(engine::audio::Mixer& mixer, int rate, Record& record)
+        : _mixer(mixer), _rate(rate), _record(record) {}
+    ~WatchedDevice() override { _record.closed = true; }
+    void Lock() override {}
+    void Unlock() override {}
+    void SetPaused(bool paused) override { _record.paused = paused; }
+    int SampleRate() const override { return _rate; }
+    bool IsLost() const override { return false; }
+    std::string Describe() const override { return "a watched output"; }
+    void Pull(int frames) {
+        std::vector<float> out(2 * static_cast<size_t>(frames));
+        _mixer.Render(out.data(), frames);
+    }
+
+private:
+    engine::audio::Mixer& _mixer;
+    int _rate;
+    Record& _record;
+};
+
+class BackgroundOpenTest : public AudioDeviceTest {
+protected:
+    // The opener returns a device at `rate`, or none when `failWith` is set,
+    // once Release() is called.
+    void UseSlowOpener(int rate, std::string failWith = "") {
+        audio().SetDeviceOpener([this, rate, failWith](engine::audio::Mixer& mixer, std::string& error) {
+            openerThread = std::this_thread::get_id();
+            released.wait();
+            std::unique_ptr<engine::audio::IAudioDevice> made;
+            if (!failWith.empty()) {
+                error = failWith;
+                return made;
+            }
+            auto device = std::make_unique<WatchedDevice>(mixer, rate, record);
+            opened = device.get();
+            made = std::move(device);
+            return made;
+        });
+    }
+    void Release() { release.set_value(); }
+    // Steps frames that take no time until a frame has taken up what the opener gave.
+    bool StepUntilOpened() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (audio().IsOpening() && std::chrono::steady_clock::now() < deadline) {
+            engine.StepFrames(1, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return !audio().IsOpening();
+    }
+    AudioSystem& audio() { return engine.Extension<AudioSystem>(); }
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id openerThread;
+    WatchedDevice::Record record;
+    WatchedDevice* opened = nullptr;
+};
+
+// Whether the application is paused when the device arrives.
+class BackgroundOpenPauseTest : public BackgroundOpenTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackgroundOpenPauseTest, VoicesKeepTimeWhileTheDeviceOpensAndItTakesOverAtTheNextFrame) {
+    const bool applicationPaused = GetParam();
+    UseSlowOpener(44100);
+    engine::ScopedLogCapture log;
+    audio().OpenInBackground();
+    EXPECT_TRUE(audio().IsOpening());
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+
+    auto* source = engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::testing::ConstantClip(5.0f, 0.1f));
+    source->Play();
+    engine.StepFrames(3, 0.1);
+    EXPECT_NEAR(source->Time(), 0.3f, 1e-3) << "the frames do not wait for the device, and the voice keeps time";
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+
+    if (applicationPaused) engine.SetApplicationPaused(true);
+    Release();
+    ASSERT_TRUE(StepUntilOpened());
+    EXPECT_NE(openerThread, std::this_thread::get_id()) << "the device opens on a thread of its own";
+    EXPECT_EQ(audio().Mode(), AudioMode::Device);
+    EXPECT_EQ(audio().SampleRate(), 44100) << "the mixer follows the device's rate";
+    EXPECT_EQ(record.paused, applicationPaused) << "the device plays unless the application is paused";
+    EXPECT_TRUE(log->Contains("Audio: playing through a watched output"));
+    if (applicationPaused) {
+        engine.SetApplicationPaused(false);
+        EXPECT_FALSE(record.paused);
+    }
+
+    const float before = source->Time();
+    opened->Pull(4410);
+    EXPECT_NEAR(source->Time() - before, 0.1f, 1e-3) << "from now on the device moves the voice";
+    audio().Close();
+    EXPECT_TRUE(record.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioDeviceTest, BackgroundOpenPauseTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ApplicationPaused" : "ApplicationRunning";
+                         });
+
+TEST_F(BackgroundOpenTest, AFailedOpenGivesTheOneWarningAtTheNextFrameAndTheGameKeepsTime) {
+    UseSlowOpener(44100, "no sound card here");
+    engine::ScopedLogCapture log;
+    audio().OpenInBackground();
+    Release();
+    ASSERT_TRUE(StepUntilOpened());
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+    EXPECT_EQ(audio().SampleRate(), engine::audio::Mixer::DEFAULT_SAMPLE_RATE);
+    ASSERT_EQ(log->Messages(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log->Messages(engine::LogLevel::Warning)[0].find("no sound card here"), std::string::npos);
+
+    auto* source = engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::testing::ConstantClip(1.0f));
+    source->Play();
+    engine.StepFrames(2, 0.1);
+    EXPECT_NEAR(source->Time(), 0.2f, 1e-3);
+}
+
+TEST_F(BackgroundOpenTest, ClosingWhileTheDeviceOpensWaitsForItAndClosesIt) {
+    UseSlowOpener(44100);
+    audio().OpenInBackground();
+    audio().OpenInBackground();  // a second ask while one is under way starts nothing
+    Release();
+    audio().Close();
+    EXPECT_FALSE(audio().IsOpening());
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+    EXPECT_TRUE(record.closed) << "the device the opener gave is not left open";
+    EXPECT_EQ(audio().SampleRate(), engine::audio::Mixer::DEFAULT_SAMPLE_RATE);
 }
 
 TEST_F(AudioDeviceTest, AnUnusableDeviceLeavesTheGameSilentWithOneWarning) {
