@@ -191,16 +191,24 @@ TEST_F(AudioDeviceTest, PitchAndPauseHoldOnTheDevice) {
     EXPECT_TRUE(reference->IsPlaying());
 }
 
-// An output that renders when asked and can be unplugged: what a test needs
-// of a sound card, which SDL's dummy driver never loses.
-class UnpluggableDevice final : public engine::audio::IAudioDevice {
+// An output that renders when asked, can be unplugged and remembers what the
+// audio system did with it: what a test needs of a sound card, which SDL's
+// dummy driver never loses.
+class TestOutput final : public engine::audio::IAudioDevice {
 public:
-    explicit UnpluggableDevice(engine::audio::Mixer& mixer, bool& lost) : _mixer(mixer), _lost(lost) {}
+    struct Record {
+        bool lost = false;
+        bool paused = true;  // a device starts paused
+        bool closed = false;
+    };
+    TestOutput(engine::audio::Mixer& mixer, Record& record, int rate = engine::audio::Mixer::DEFAULT_SAMPLE_RATE)
+        : _mixer(mixer), _record(record), _rate(rate) {}
+    ~TestOutput() override { _record.closed = true; }
     void Lock() override {}
     void Unlock() override {}
-    void SetPaused(bool) override {}
-    int SampleRate() const override { return engine::audio::Mixer::DEFAULT_SAMPLE_RATE; }
-    bool IsLost() const override { return _lost; }
+    void SetPaused(bool paused) override { _record.paused = paused; }
+    int SampleRate() const override { return _rate; }
+    bool IsLost() const override { return _record.lost; }
     std::string Describe() const override { return "a test output"; }
     void Pull(int frames) {
         std::vector<float> out(2 * static_cast<size_t>(frames));
@@ -209,15 +217,16 @@ public:
 
 private:
     engine::audio::Mixer& _mixer;
-    bool& _lost;
+    Record& _record;
+    int _rate;
 };
 
 TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
     AudioSystem& audio = engine.Extension<AudioSystem>();
-    bool lost = false;
+    TestOutput::Record record;
     bool available = true;
     int opened = 0;
-    UnpluggableDevice* device = nullptr;
+    TestOutput* device = nullptr;
     audio.SetDeviceOpener([&](engine::audio::Mixer& mixer, std::string& error) {
         std::unique_ptr<engine::audio::IAudioDevice> made;
         if (!available) {
@@ -225,7 +234,7 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
             return made;
         }
         ++opened;
-        auto fresh = std::make_unique<UnpluggableDevice>(mixer, lost);
+        auto fresh = std::make_unique<TestOutput>(mixer, record);
         device = fresh.get();
         made = std::move(fresh);
         return made;
@@ -239,7 +248,7 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
 
     // Unplugged: nothing renders any more, yet the clip must still end.
     engine::ScopedLogCapture log;
-    lost = true;
+    record.lost = true;
     available = false;
     engine.StepFrames(1, 0.1);
     EXPECT_EQ(audio.Mode(), AudioMode::Null);
@@ -248,7 +257,7 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
     EXPECT_FALSE(source->IsPlaying()) << "voices keep time without the device and end";
 
     // Plugged back in: picked up at the next attempt, within a few seconds.
-    lost = false;
+    record.lost = false;
     available = true;
     engine.StepFrames(static_cast<int>(AudioSystem::REOPEN_SECONDS / 0.1) + 1, 0.1);
     EXPECT_EQ(audio.Mode(), AudioMode::Device);
@@ -257,35 +266,9 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
     audio.Close();
 }
 
-// An output that remembers what the audio system did with it, made by an
-// opener that waits until the test lets it return (as a slow sound server
-// would keep it waiting).
-class WatchedDevice final : public engine::audio::IAudioDevice {
-public:
-    struct Record {
-        bool paused = true;  // a device starts paused
-        bool closed = false;
-    };
-    WatchedDevice(engine::audio::Mixer& mixer, int rate, Record& record)
-        : _mixer(mixer), _rate(rate), _record(record) {}
-    ~WatchedDevice() override { _record.closed = true; }
-    void Lock() override {}
-    void Unlock() override {}
-    void SetPaused(bool paused) override { _record.paused = paused; }
-    int SampleRate() const override { return _rate; }
-    bool IsLost() const override { return false; }
-    std::string Describe() const override { return "a watched output"; }
-    void Pull(int frames) {
-        std::vector<float> out(2 * static_cast<size_t>(frames));
-        _mixer.Render(out.data(), frames);
-    }
-
-private:
-    engine::audio::Mixer& _mixer;
-    int _rate;
-    Record& _record;
-};
-
+// The audio system opening its output in the background, through an opener
+// that waits until the test lets it return (as a slow sound server would keep
+// it waiting).
 class BackgroundOpenTest : public AudioDeviceTest {
 protected:
     // The opener returns a device at `rate`, or none when `failWith` is set,
@@ -299,7 +282,7 @@ protected:
                 error = failWith;
                 return made;
             }
-            auto device = std::make_unique<WatchedDevice>(mixer, rate, record);
+            auto device = std::make_unique<TestOutput>(mixer, record, rate);
             opened = device.get();
             made = std::move(device);
             return made;
@@ -320,8 +303,8 @@ protected:
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::thread::id openerThread;
-    WatchedDevice::Record record;
-    WatchedDevice* opened = nullptr;
+    TestOutput::Record record;
+    TestOutput* opened = nullptr;
 };
 
 // Whether the application is paused when the device arrives.
@@ -349,7 +332,7 @@ TEST_P(BackgroundOpenPauseTest, VoicesKeepTimeWhileTheDeviceOpensAndItTakesOverA
     EXPECT_EQ(audio().Mode(), AudioMode::Device);
     EXPECT_EQ(audio().SampleRate(), 44100) << "the mixer follows the device's rate";
     EXPECT_EQ(record.paused, applicationPaused) << "the device plays unless the application is paused";
-    EXPECT_TRUE(log->Contains("Audio: playing through a watched output"));
+    EXPECT_TRUE(log->Contains("Audio: playing through a test output"));
     if (applicationPaused) {
         engine.SetApplicationPaused(false);
         EXPECT_FALSE(record.paused);
