@@ -244,6 +244,14 @@ void BaseViewController::OnBackPressed() {
         Dispatch(core::NotificationType::CloseView, core::CloseViewNotificationParams::Get(ViewName(), false));
 }
 
+void BaseViewController::PlayButtonSound(core::SoundType sound) {
+    if (_soundService) _soundService->PlaySound(sound, false, false);
+}
+
+void BaseViewController::ShowView(core::ViewName name, core::ViewCreationOptions options) {
+    Dispatch(core::NotificationType::ShowView, core::ShowViewNotificationParams::Get(name, options));
+}
+
 void BaseViewController::StartBlockingOperation(const std::optional<std::string>& description) {
     Dispatch(core::NotificationType::UiBlockingOperationStart,
              description ? std::make_shared<core::UiBlockingNotificationParams>(*description) : nullptr);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/AudioTypes.h"
 #include "core/DIBehaviour.h"
 #include "core/Inject.h"
 #include "core/ViewName.h"
@@ -106,6 +107,11 @@ protected:
     virtual engine::Routine DisplayCo();
     virtual engine::Routine HideCo();
     virtual void OnClosedInternal();
+
+    // What a subclass's button plays when pressed (not looped, at pitch 1).
+    void PlayButtonSound(core::SoundType sound = core::SoundType::TapButton);
+    // Asks the view manager for another view.
+    void ShowView(core::ViewName name, core::ViewCreationOptions options = core::ViewCreationOptions::None);
 
     // A description is carried in the payload; without one the notification has no payload.
     void StartBlockingOperation(const std::optional<std::string>& description = std::nullopt);

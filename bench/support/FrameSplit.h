@@ -50,4 +50,35 @@ inline double Median(std::vector<double>& values) {
     return *mid;
 }
 
+// The frames a benchmark steps one by one, each split around the renderer: the
+// update (and layout) is the frame less the renderer's work, in time and in heap
+// allocations. Reserve keeps the lists from allocating while frames are measured.
+class FrameSamples {
+public:
+    explicit FrameSamples(size_t capacity = 1 << 16) {
+        update.reserve(capacity);
+        render.reserve(capacity);
+    }
+
+    // Steps one frame through `step` and records it.
+    template <class Step>
+    void Measure(Step&& step, const RenderStart& before, const RenderEnd& after) {
+        const uint64_t allocations = AllocationCount();
+        const Clock::time_point start = Clock::now();
+        step();
+        const Clock::time_point end = Clock::now();
+        const uint64_t rendering = after.allocations - before.allocations;
+        renderAllocations += rendering;
+        updateAllocations += (AllocationCount() - allocations) - rendering;
+        ++frames;
+        if (update.size() == update.capacity()) return;
+        update.push_back(std::chrono::duration<double, std::micro>((before.time - start) + (end - after.time)).count());
+        render.push_back(std::chrono::duration<double, std::micro>(after.time - before.time).count());
+    }
+
+    std::vector<double> update, render;  // µs a frame
+    uint64_t updateAllocations = 0, renderAllocations = 0;
+    uint64_t frames = 0;
+};
+
 }  // namespace benchsupport

@@ -149,29 +149,13 @@ void StillFrames(benchmark::State& state, bool withAlert, engine::RenderMode mod
     }
     if (withAlert) app.ShowAlert();
     app.Step(30);  // opening and the shroud's fade over, texts rasterised
-    std::vector<double> update, render;
-    update.reserve(1 << 16);
-    render.reserve(1 << 16);
-    uint64_t updateAllocations = 0, renderAllocations = 0;
-    for (auto _ : state) {
-        const uint64_t allocations = benchsupport::AllocationCount();
-        const Clock::time_point start = Clock::now();
-        app.Step();
-        const Clock::time_point end = Clock::now();
-        const uint64_t allocationsAfter = benchsupport::AllocationCount();
-        const uint64_t rendering = app.After().allocations - app.Before().allocations;
-        if (update.size() < update.capacity()) {
-            update.push_back(Microseconds((app.Before().time - start) + (end - app.After().time)));
-            render.push_back(Microseconds(app.After().time - app.Before().time));
-        }
-        renderAllocations += rendering;
-        updateAllocations += (allocationsAfter - allocations) - rendering;
-    }
+    benchsupport::FrameSamples samples;
+    for (auto _ : state) samples.Measure([&app] { app.Step(); }, app.Before(), app.After());
     const double frames = static_cast<double>(state.iterations());
-    state.counters["update_us"] = Median(update);
-    state.counters["render_us"] = Median(render);
-    state.counters["allocs_update"] = static_cast<double>(updateAllocations) / frames;
-    state.counters["allocs_render"] = static_cast<double>(renderAllocations) / frames;
+    state.counters["update_us"] = Median(samples.update);
+    state.counters["render_us"] = Median(samples.render);
+    state.counters["allocs_update"] = static_cast<double>(samples.updateAllocations) / frames;
+    state.counters["allocs_render"] = static_cast<double>(samples.renderAllocations) / frames;
     state.counters["open_views"] = static_cast<double>(app.Dialogs().OpenDialogs().size());
     state.counters["draw_calls"] = static_cast<double>(app.RenderStats().drawCalls);
     state.counters["quads"] = static_cast<double>(app.RenderStats().commands);

@@ -1,14 +1,24 @@
-"""Scene backgrounds at 20:9 (1280x576 display units, drawn at density 1.5).
+"""Scene backgrounds: the 1280x576 display units of the 20:9 reference, with
+192 more above and below (1280x960, drawn at density 1.5).
 
-What a scene needs to read sits inside the central 768 units (the 4:3 crop);
-the 128 units at each side (cut in 16:9) and the 256 beyond the 4:3 crop
-carry only scenery that can go. The floor line, where characters stand, is
-at 430 units from the top (146 from the bottom).
+The camera keeps the whole 20:9 width in view, so a narrower screen sees more
+height: 16:9 shows 720 units and 4:3 all 960, and the extra sky or wall above
+and floor below keep those screens free of empty bands. What a scene needs to
+read sits inside the central 768 units of the width (the 4:3 crop) and the
+middle 576 of the height; the rest carries only scenery. The floor line, where
+characters stand, is 430 units below the top of the 20:9 part (146 above its
+bottom), so the picture's centre stays where the 20:9 picture's was.
+
+Each scene is drawn in the coordinates of the 20:9 part (y from 0 to 576) and
+reaches out to TOP and BOTTOM; gradients are laid out in those coordinates, so
+the 20:9 part looks as it did before the picture grew.
 """
 from style import (CLOUD, INK, MIST, PAPER, SHADOW, base, circle, document, ellipse, gradient, group, path,
                    polygon, rect, shade, tint)
 
 W, H = 1280, 576
+EXTRA = 192
+TOP, BOTTOM = -EXTRA, H + EXTRA
 FLOOR = 430
 DENSITY = 1.5
 
@@ -50,20 +60,47 @@ def window(x, y, w, h, sky="sky"):
             + rect(x - 16, y + h + 6, w + 32, 12, 6, fill=CLOUD))
 
 
-def sky(top, bottom):
-    return rect(0, 0, W, H, 0, fill="url(#sky)"), gradient("sky", top, bottom)
+def band_gradient(gid, top, bottom, y1, y2):
+    """A vertical gradient laid out in the scene's own units from y1 to y2; beyond them it keeps its end
+    colours, so a shape may reach past the 20:9 part without the colours moving inside it."""
+    return (f'<linearGradient id="{gid}" gradientUnits="userSpaceOnUse" x1="0" y1="{y1}" x2="0" y2="{y2}">'
+            f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/></linearGradient>')
+
+
+def sky(top, bottom, high):
+    """The sky from the top of the picture down: `high` at the very top, `top` where the 20:9 part starts."""
+    return (rect(0, TOP, W, BOTTOM - TOP, 0, fill="url(#sky)") + rect(0, TOP, W, EXTRA + 1, 0, fill="url(#high)"),
+            band_gradient("sky", top, bottom, 0, H) + band_gradient("high", high, top, TOP, 0))
+
+
+def scene(body, defs):
+    """The whole picture: the scene drawn in the 20:9 part's units, moved down by the extra band."""
+    return document(W, BOTTOM - TOP, group(body, transform=f"translate(0 {EXTRA})"), defs, DENSITY)
 
 
 def kitchen():
-    defs = defs_common() + gradient("wall", "#FFF1D6", "#FBE2B8") + gradient("floor", "#E8B98A", "#D9A06E")
-    b = rect(0, 0, W, FLOOR, 0, fill="url(#wall)")
+    defs = (defs_common() + band_gradient("wall", "#FFF1D6", "#FBE2B8", 0, FLOOR)
+            + band_gradient("floor", "#E8B98A", "#D9A06E", FLOOR - 10, H))
+    b = rect(0, TOP, W, FLOOR - TOP, 0, fill="url(#wall)")
+    # ceiling cornice and a lamp over the window: only narrower screens see this high
+    b += rect(0, TOP, W, 28, 0, fill="#F5D9A8") + rect(0, TOP + 28, W, 8, 0, fill="#E8C48E")
+    # (high enough that 16:9, which sees 72 units of this band, shows only wall)
+    b += rect(637, TOP + 36, 6, 40, 3, fill=INK) + path("M596,-106 C596,-136 684,-136 684,-106 Z", fill=base("sun"))
+    b += ellipse(640, -106, 44, 8, fill=shade("sun")) + ellipse(640, -98, 16, 9, fill=tint("sun"))
     # tiles band behind the counter
     for i in range(0, W, 48):
         b += rect(i + 2, 262, 44, 44, 6, fill=tint("sky"), fill_opacity=0.55)
-    b += rect(0, FLOOR - 10, W, H - FLOOR + 10, 0, fill="url(#floor)")
-    for i in range(-40, W + 80, 110):
-        b += path(f"M{i},{FLOOR} L{i - 60},{H}", stroke="#C98F63", stroke_width=3, stroke_opacity=0.5)
+    b += rect(0, FLOOR - 10, W, BOTTOM - FLOOR + 10, 0, fill="url(#floor)")
+    # floorboards run on to the bottom of the picture at the same slant
+    slant = 60 / (H - FLOOR)
+    for i in range(-40, W + 300, 110):
+        b += path(f"M{i},{FLOOR} L{i - slant * (BOTTOM - FLOOR):.1f},{BOTTOM}", stroke="#C98F63", stroke_width=3,
+                  stroke_opacity=0.5)
     b += rect(0, FLOOR - 14, W, 14, 0, fill="#C98F63")
+    # a rug in front of the counter, below the 20:9 part
+    b += ellipse(640, 650, 330, 46, fill=shade("berry"), fill_opacity=0.35) + ellipse(640, 644, 316, 40,
+                                                                                      fill=tint("berry"))
+    b += ellipse(640, 644, 270, 28, fill="none", stroke=base("berry"), stroke_width=6)
     # window with curtains, centre
     b += window(548, 92, 184, 140)
     b += path("M532,76 C560,130 548,200 540,250 L512,250 C520,180 520,120 512,76 Z", fill=base("coral"))
@@ -86,13 +123,18 @@ def kitchen():
     # pot and kettle on the counter
     b += rect(300, 262, 80, 36, 12, fill=base("coral")) + rect(292, 256, 96, 10, 5, fill=shade("coral"))
     b += ellipse(930, 270, 40, 30, fill=base("sun")) + rect(916, 232, 28, 12, 6, fill=shade("sun"))
-    return document(W, H, b, defs, DENSITY)
+    return scene(b, defs)
+
+
+def flowers(spots, r=6):
+    return "".join(circle(x, y, r, fill=base(c)) + circle(x, y, r * 0.45, fill=tint("sun")) for x, y, c in spots)
 
 
 def yard():
-    s, sd = sky("#8FD3F4", "#DDF3FF")
-    defs = defs_common() + sd + gradient("grass", tint("leaf"), base("leaf"))
+    s, sd = sky("#8FD3F4", "#DDF3FF", "#5BB8E8")
+    defs = defs_common() + sd + band_gradient("grass", tint("leaf"), base("leaf"), FLOOR - 6, H)
     b = s + cloud(120, 90, 1.1) + cloud(980, 70, 1.4) + cloud(600, 50, 0.8, 0.7)
+    b += cloud(360, -110, 1.0, 0.8) + cloud(1080, -60, 0.9, 0.8)
     b += path(f"M0,330 C200,280 420,300 640,320 C860,300 1080,270 {W},320 V{H} H0 Z", fill=tint("leaf"))
     # the house, centre left of the safe area
     b += soft_shadow(560, FLOOR, 240, 18)
@@ -106,18 +148,25 @@ def yard():
     for x in range(0, W, 40):
         b += rect(x + 6, 336, 26, 96, 10, fill=PAPER) if not (360 < x < 760) else ""
     b += rect(0, 360, 360, 10, 5, fill=CLOUD) + rect(760, 360, W - 760, 10, 5, fill=CLOUD)
-    b += rect(0, FLOOR - 6, W, H - FLOOR + 6, 0, fill="url(#grass)")
-    b += path(f"M520,{FLOOR} L470,{H} H650 L600,{FLOOR} Z", fill="#E8C89A")
+    b += rect(0, FLOOR - 6, W, BOTTOM - FLOOR + 6, 0, fill="url(#grass)")
+    # the garden path widens on to the bottom of the picture
+    widen = 50 / (H - FLOOR) * (BOTTOM - FLOOR)
+    b += path(f"M520,{FLOOR} L{520 - widen:.1f},{BOTTOM} H{600 + widen:.1f} L600,{FLOOR} Z", fill="#E8C89A")
+    b += "".join(ellipse(x, y, rx, rx * 0.45, fill="#D6B37E") for x, y, rx in
+                 [(520, 612, 22), (590, 672, 26), (500, 730, 28)])
     b += tree(150, FLOOR, 1.2) + tree(1120, FLOOR, 1.0) + bush(860, FLOOR, 1.0) + bush(290, FLOOR + 10, 0.8)
     b += "".join(circle(x, y, 6, fill=base(c)) for x, y, c in
                  [(820, 400, "berry"), (900, 396, "sun"), (260, 402, "sun"), (330, 410, "berry")])
-    return document(W, H, b, defs, DENSITY)
+    b += bush(120, 700, 1.1) + bush(1160, 690, 1.0)
+    b += flowers([(250, 640, "berry"), (300, 700, "sun"), (900, 630, "plum"), (980, 720, "berry"),
+                  (780, 700, "sun")], 7)
+    return scene(b, defs)
 
 
 def street():
-    s, sd = sky("#A9C8F5", "#FFE6D0")
+    s, sd = sky("#A9C8F5", "#FFE6D0", "#7FAFEA")
     defs = defs_common() + sd
-    b = s + cloud(200, 70, 1.0, 0.8) + cloud(1040, 100, 1.2, 0.8)
+    b = s + cloud(200, 70, 1.0, 0.8) + cloud(1040, 100, 1.2, 0.8) + cloud(640, -90, 1.1, 0.7)
     # houses in a row, far ones lighter
     fronts = [(0, 170, "plum"), (170, 120, "sun"), (400, 150, "ocean"), (640, 110, "tangerine"),
               (880, 160, "leaf"), (1090, 130, "berry")]
@@ -130,33 +179,36 @@ def street():
     b += rect(470, FLOOR - 150, 80, 90, 12, fill=shade("ocean")) + rect(700, FLOOR - 150, 90, 90, 12, fill=PAPER)
     b += rect(708, FLOOR - 142, 74, 40, 6, fill=tint("sky")) + rect(690, FLOOR - 170, 110, 24, 10,
                                                                   fill=base("coral"))
-    # pavement, kerb, road
+    # pavement, kerb, road, and the far kerb and pavement below the 20:9 part
     b += rect(0, FLOOR - 60, W, 74, 0, fill="#D9D4CB") + rect(0, FLOOR + 10, W, 14, 0, fill="#BDB6AA")
     for x in range(0, W, 90):
         b += rect(x, FLOOR - 60, 3, 70, 0, fill="#C6C0B5")
-    b += rect(0, FLOOR + 24, W, H - FLOOR - 24, 0, fill="#6B7591")
+    b += rect(0, FLOOR + 24, W, BOTTOM - FLOOR - 24, 0, fill="#6B7591")
     for x in range(20, W, 160):
         b += rect(x, 520, 90, 10, 5, fill=PAPER, fill_opacity=0.8)
+    b += rect(0, 612, W, 14, 0, fill="#BDB6AA") + rect(0, 626, W, BOTTOM - 626, 0, fill="#D9D4CB")
+    for x in range(45, W, 90):
+        b += rect(x, 626, 3, BOTTOM - 626, 0, fill="#C6C0B5")
     # lamp posts and a bin
     for x in (300, 980):
         b += soft_shadow(x, FLOOR + 4, 30, 6) + rect(x - 5, 200, 10, FLOOR - 196, 5, fill=INK) + rect(
             x - 24, 186, 48, 22, 10, fill=INK) + ellipse(x, 212, 18, 8, fill=tint("sun"))
     b += soft_shadow(1140, FLOOR + 4, 30, 6) + rect(1118, FLOOR - 60, 44, 64, 8, fill=base("leaf")) + rect(
         1112, FLOOR - 68, 56, 12, 6, fill=shade("leaf"))
-    return document(W, H, b, defs, DENSITY)
+    return scene(b, defs)
 
 
 def park():
-    s, sd = sky("#7CCBF0", "#E4F7FF")
-    defs = defs_common() + sd + gradient("grass", tint("leaf"), base("leaf")) + gradient(
+    s, sd = sky("#7CCBF0", "#E4F7FF", "#4FB0E6")
+    defs = defs_common() + sd + band_gradient("grass", tint("leaf"), base("leaf"), FLOOR - 6, H) + gradient(
         "pond", tint("sky"), base("sky"))
     b = s + circle(1060, 96, 48, fill=tint("sun")) + circle(1060, 96, 36, fill=base("sun"))
-    b += cloud(180, 110, 1.2) + cloud(720, 60, 1.0, 0.8)
+    b += cloud(180, 110, 1.2) + cloud(720, 60, 1.0, 0.8) + cloud(420, -100, 1.0, 0.8) + cloud(940, -130, 0.8, 0.7)
     b += path(f"M0,300 C240,240 400,260 620,300 C820,250 1040,240 {W},290 V{H} H0 Z", fill=tint("leaf"))
     b += path(f"M0,350 C300,320 500,340 700,360 C900,330 1100,320 {W},350 V{H} H0 Z", fill=base("leaf"),
               fill_opacity=0.6)
     b += tree(110, 360, 0.9, "leaf") + tree(1190, 365, 1.1, "leaf")
-    b += rect(0, FLOOR - 6, W, H - FLOOR + 6, 0, fill="url(#grass)")
+    b += rect(0, FLOOR - 6, W, BOTTOM - FLOOR + 6, 0, fill="url(#grass)")
     # path, pond, bench, flowers
     b += path(f"M0,{FLOOR + 50} C300,{FLOOR + 20} 700,{FLOOR + 90} {W},{FLOOR + 40} V{FLOOR + 100} "
               f"C700,{FLOOR + 150} 300,{FLOOR + 80} 0,{FLOOR + 110} Z", fill="#EBD3A8")
@@ -170,10 +222,17 @@ def park():
     b += "".join(circle(x, y, 7, fill=base(c)) + circle(x, y, 3, fill=tint("sun")) for x, y, c in
                  [(620, 470, "berry"), (660, 490, "plum"), (200, 480, "coral"), (1100, 470, "berry"),
                   (740, 520, "sun")])
-    return document(W, H, b, defs, DENSITY)
+    # the lawn below the 20:9 part: a flower bed and bushes
+    b += bush(90, 700, 1.2) + bush(1190, 710, 1.1)
+    b += ellipse(640, 690, 260, 34, fill="#9A6A44", fill_opacity=0.55)
+    b += flowers([(420, 684, "berry"), (480, 696, "sun"), (540, 680, "plum"), (600, 698, "coral"),
+                  (660, 682, "berry"), (720, 696, "sun"), (780, 684, "plum"), (850, 692, "coral")], 9)
+    b += flowers([(260, 620, "sun"), (1000, 640, "berry"), (180, 740, "plum"), (1080, 750, "sun")], 7)
+    return scene(b, defs)
 
 
-# As sprites, a background fills the height of a camera of orthographic size 5 (10 world units).
+# As sprites, the 20:9 part of a background fills the height of a camera of orthographic size 5 (10 world
+# units); the whole picture is 960 / 576 of that.
 SPRITE = {"pixelsPerUnit": H * DENSITY / 10}
 
 

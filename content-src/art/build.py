@@ -9,11 +9,13 @@ Stage 2 turns every source under content-src/ into its output under content/:
   content-src/skeletons/<name>/<part>.svg   -> content/skeletons/<name>/images/<part>.png
   content-src/audio/sounds.json             -> content/audio/<group>/<name>.ogg
   content-src/music/<name>.mid              -> content/music/<name>.ogg
-The skeleton files, the kit and levels page scenes and docs tables are written straight to
-their places by stage 1, and so are the levels (levels.py):
+The skeleton files, the kit page scene and docs tables are written straight to
+their places by stage 1. Stage 3 compiles the levels (levels.py), which measure
+the pictures of stage 2, and writes the levels page scene:
   content-src/levels/<Name>.json            -> content/skeletons/<Name>/<Name>.json, content/Levels/<Name>.json
-                                               and the <Name>_* entries of content/localization/text_*.json SVGs without the generated mark are hand-drawn: they
-are rendered but never rewritten or removed.
+                                               and the <Name>_* entries of content/localization/text_*.json
+SVGs without the generated mark are hand-drawn: they are rendered but never
+rewritten or removed.
 """
 import argparse
 import concurrent.futures
@@ -94,24 +96,31 @@ def stage_sources():
         data, pictures = characters.skeleton(name, c, library)
         write_svg_set(os.path.join(SRC, "skeletons", name), ((p, svg, None) for p, svg in sorted(pictures.items())))
         write_if_changed(os.path.join(OUT, "skeletons", name, name + ".json"), json_text(data))
-    import levels
-    problems = levels.build(SRC, OUT, characters.load(), library, write_if_changed, ROOT)
-    if problems:
-        sys.exit("\n".join(problems))
     import kitpage
     write_if_changed(os.path.join(OUT, "scenes", "ShowcaseKit.json"), json_text(kitpage.scene()))
+    import music
+    for name, compose in music.TRACKS.items():
+        midi, loop_seconds = compose()
+        write_if_changed(os.path.join(SRC, "music", name + ".mid"), midi)
+        write_if_changed(os.path.join(SRC, "music", name + ".loop.json"), json_text({"loopSeconds": loop_seconds}))
+
+
+def stage_levels():
+    """The levels and their showcase page. They measure the pictures they place (backgrounds, props), so
+    they come after the pictures are rendered."""
+    import characters
     import levelpage
+    import levels
+    import rig
+    problems = levels.build(SRC, OUT, characters.load(), rig.load_poses(), write_if_changed, ROOT)
+    if problems:
+        sys.exit("\n".join(problems))
     templates = {}
     for f in sorted(os.listdir(os.path.join(SRC, "levels"))):
         if f.endswith(".json"):
             with open(os.path.join(OUT, "Levels", f), encoding="utf-8") as t:
                 templates[f[:-5]] = json.load(t)
     write_if_changed(os.path.join(OUT, "scenes", "ShowcaseLevels.json"), json_text(levelpage.scene(templates)))
-    import music
-    for name, compose in music.TRACKS.items():
-        midi, loop_seconds = compose()
-        write_if_changed(os.path.join(SRC, "music", name + ".mid"), midi)
-        write_if_changed(os.path.join(SRC, "music", name + ".loop.json"), json_text({"loopSeconds": loop_seconds}))
 
 
 def svg_jobs():
@@ -235,6 +244,7 @@ def main():
     args = parser.parse_args()
     stage_sources()
     stage_outputs(args.jobs)
+    stage_levels()
     write_audio_table(*stage_audio())
 
 

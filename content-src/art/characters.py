@@ -24,9 +24,18 @@ GRIPS = {"ball": (0.5, 0.5), "umbrella": (0.42, 0.92), "cake": (0.5, 0.75), "pho
          "key": (0.2, 0.5), "bucket": (0.5, 0.06), "book": (0.5, 0.5), "box": (0.5, 0.45),
          "flowerpot": (0.5, 0.8), "balloon": (0.5, 0.98), "cup": (0.86, 0.45), "apple": (0.5, 0.55),
          "fish": (0.9, 0.5), "broom": (0.5, 0.3), "wateringcan": (0.4, 0.12), "bone": (0.5, 0.5),
-         "gift": (0.5, 0.5), "pillow": (0.5, 0.5), "torch": (0.5, 0.75), "teddy": (0.5, 0.4), "hat": (0.5, 0.5)}
+         "gift": (0.5, 0.5), "pillow": (0.5, 0.5), "torch": (0.5, 0.75), "teddy": (0.5, 0.4), "hat": (0.5, 0.5),
+         "brush": (0.2, 0.5), "whisk": (0.5, 0.85), "candle": (0.5, 0.7), "plank": (0.5, 0.5), "ticket": (0.2, 0.5),
+         "bread": (0.5, 0.5), "glasses": (0.5, 0.5), "yarn": (0.5, 0.5), "mop": (0.5, 0.3), "kite": (0.03, 0.98),
+         "scarf": (0.5, 0.5), "icecream": (0.5, 0.85), "fan": (0.5, 0.9), "basket": (0.5, 0.06),
+         "blanket": (0.5, 0.5), "sandwich": (0.5, 0.5), "camera": (0.5, 0.55), "drum": (0.5, 0.3),
+         "pump": (0.5, 0.06)}
 # Too big for a hand: these stand in a scene on their own.
-STANDING_PROPS = {"door", "ladder", "chair"}
+STANDING_PROPS = {"door", "ladder", "chair", "bowl", "tree", "leaves", "mud", "dusk", "raincloud", "puddle", "duck",
+                  "bee", "car", "bus"}
+# Worn on the head's `hat` slot, each where it sits: its centre's height above the head bone's origin (the
+# bottom of the head), in head radii, and how it is turned (a bucket goes on upside down, over the eyes).
+WORN = {"hat": (1.75, 0), "scarf": (-0.3, 0), "bucket": (1.45, 180)}
 
 
 def o(fn, *args, **kw):
@@ -370,12 +379,22 @@ def prop_attachments(world, slot, bone_origin):
     return out
 
 
-def hat_attachment(world, head_top):
-    w, h = props.size("hat")
-    w, h = w + 8, h + 8
-    x, y, r = rig.to_local(world, "head", head_top[0], head_top[1] + h * 0.2)
-    return {"hat": {"path": "../../../images/props/hat", "x": rig.num(x), "y": rig.num(y), "rotation": rig.num(r),
-                    "width": w, "height": h}}
+def worn_attachments(world, m):
+    """What the `hat` slot can show: the hat on top of the head, the scarf round the neck under the chin (as
+    wide as the shoulders), a bucket upside down over the head."""
+    out = {}
+    head_x, head_y = joint(world, "head")
+    for name, (height, turn) in WORN.items():
+        w, h = props.size(name)
+        w, h = w + 8, h + 8
+        if name == "scarf":
+            k = (2 * m["shoulderHalf"] + m["armWidth"]) / 100
+            w, h = rig.num(w * k), rig.num(h * k)
+        lift = h * 0.2 if name == "hat" else 0
+        x, y, r = rig.to_local(world, "head", head_x, head_y + m["head"] * height + lift)
+        out[name] = {"path": f"../../../images/props/{name}", "x": rig.num(x), "y": rig.num(y),
+                     "rotation": rig.num(r + turn), "width": w, "height": h}
+    return out
 
 
 def motions(kind):
@@ -430,8 +449,7 @@ def skeleton(name, c, library):
     if c["rig"] == "biped":
         for side in ("R", "L"):
             skin["prop" + side] = prop_attachments(world, "prop" + side, joint(world, "prop" + side))
-        hx, hy = joint(world, "head")
-        skin["hat"] = hat_attachment(world, (hx, hy + c["measures"]["head"] * 1.75))
+        skin["hat"] = worn_attachments(world, c["measures"])
     default_of = {"eyes": "open", "mouth": "smile"}
     slot_list = []
     for slot, bone in slots:

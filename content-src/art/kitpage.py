@@ -113,7 +113,8 @@ def bottom_row():
                           [image("images/ui/answer_card", True), {"type": "engine::ui::Button"}],
                           [node("Icon", {**fill_parent(14), "anchoredPosition": [0, 3]},
                                 [image(f"images/answers/{prop}")])]))
-    thumb = node("Kitchen", rect(8, 8, 300, 136), [image("images/ui/panel", True)],
+    # The whole background, sky and floor bands too: 4:3, as a 4:3 screen sees it.
+    thumb = node("Kitchen", rect(8, 8, 171, 136), [image("images/ui/panel", True)],
                  [node("Picture", fill_parent(16), [image("images/backgrounds/kitchen", preserveAspect=True)])])
     shroud = node("Shroud", rect(1000, 8, 272, 128), [image("images/ui/shroud")], [
         node("Wheel", rect(16, 32, 64, 64), [image("images/ui/loading_wheel")]),

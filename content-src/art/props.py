@@ -182,11 +182,253 @@ def teddy():
                      + circle(36, 32, 3, fill=INK) + circle(54, 32, 3, fill=INK))
 
 
+def brush():
+    bristles = "".join(rect(x, 30, 4, 10, 2, fill=shade("plum")) for x in range(44, 86, 7))
+    return 90, 44, (o(rect, 4, 14, 42, 14, 7, fill=base("tangerine")) + bristles
+                    + o(rect, 38, 6, 50, 26, 10, fill=base("plum")) + rect(44, 10, 36, 6, 3, fill=tint("plum")))
+
+
+def whisk():
+    wires = "".join(o(path, f"M20,70 C{20 - w},50 {20 - w},8 20,4 C{20 + w},8 {20 + w},50 20,70", fill="none",
+                      stroke_width=2.5) for w in (6, 12, 18))
+    return 40, 116, (wires + o(rect, 14, 66, 12, 46, 6, fill=base("ocean")) + rect(17, 72, 4, 30, 2, fill=tint("ocean")))
+
+
+def candle():
+    return 30, 74, (o(rect, 6, 26, 18, 46, 4, fill=tint("sky")) + path("M6,40 L24,34 M6,54 L24,48 M6,68 L24,62",
+                                                                       stroke=base("sky"), stroke_width=4)
+                    + o(path, "M15,4 C6,14 9,22 15,22 C21,22 24,14 15,4 Z", fill=base("sun"))
+                    + path("M15,12 C12,16 13,20 15,20 C17,20 18,16 15,12 Z", fill=base("tangerine")))
+
+
+def plank():
+    return 220, 32, (o(rect, 4, 4, 212, 24, 6, fill="#E0B07A")
+                     + path("M30,13 H90 M120,11 H180 M60,20 H110 M150,21 H196", stroke="#C98F63", stroke_width=3,
+                            stroke_linecap="round") + o(circle, 22, 16, 3, fill="#C98F63")
+                     + o(circle, 198, 16, 3, fill="#C98F63"))
+
+
+def ticket():
+    notches = "".join(circle(52, y, 2.5, fill=shade("sun")) for y in (10, 18, 26, 34))
+    return 80, 44, (o(path, "M4,4 H76 V16 C70,16 70,28 76,28 V40 H4 V28 C10,28 10,16 4,16 Z", fill=base("sun"))
+                    + notches + rect(12, 12, 30, 6, 3, fill=PAPER) + rect(12, 24, 22, 6, 3, fill=PAPER)
+                    + rect(58, 16, 12, 12, 3, fill=base("coral")))
+
+
+def bread():
+    return 96, 56, (o(path, "M8,50 C0,20 20,6 48,6 C76,6 96,20 88,50 Z", fill="#E0A25E")
+                    + path("M30,16 L38,30 M48,14 L54,30 M66,16 L70,30", stroke="#B8773A", stroke_width=4,
+                           stroke_linecap="round") + ellipse(32, 22, 10, 5, fill=PAPER, fill_opacity=0.3))
+
+
+def glasses():
+    return 84, 34, (o(circle, 20, 18, 14, fill=PAPER, fill_opacity=0.4) + o(circle, 64, 18, 14, fill=PAPER,
+                                                                            fill_opacity=0.4)
+                    + o(path, "M34,16 Q42,10 50,16", fill="none") + o(path, "M6,14 L0,8 M78,14 L84,8", fill="none")
+                    + path("M14,12 L20,8 M58,12 L64,8", stroke=PAPER, stroke_width=3, stroke_linecap="round"))
+
+
+def yarn():
+    return 76, 64, (o(path, "M52,50 C66,58 70,46 74,60", fill="none", stroke=shade("berry"), stroke_width=4)
+                    + o(circle, 32, 32, 28, fill=base("berry"))
+                    + path("M10,24 C24,34 44,34 58,20 M8,38 C26,48 46,46 60,34 M22,8 C18,26 24,46 36,60 "
+                           "M40,6 C34,24 40,44 52,54", fill="none", stroke=shade("berry"), stroke_width=3,
+                           stroke_linecap="round") + ellipse(22, 18, 7, 4, fill=PAPER, fill_opacity=0.4))
+
+
+def mop():
+    strands = "".join(o(path, f"M35,160 C{35 + d * 0.4},185 {35 + d},205 {35 + d * 1.2},222", fill="none",
+                        stroke=CLOUD, stroke_width=9) for d in (-26, -13, 0, 13, 26))
+    return 70, 226, (o(rect, 31, 4, 8, 152, 4, fill=base("sky")) + strands + o(rect, 18, 150, 34, 16, 6,
+                                                                                fill=base("ocean")))
+
+
+def kite():
+    # The kite flies up and to the right of the hand that holds its string (the picture's bottom-left corner).
+    return 170, 270, (o(path, "M6,266 C40,230 30,190 70,170 C100,156 96,130 110,116", fill="none", stroke_width=2.5)
+                      + o(path, "M110,116 C104,132 122,136 114,150 M114,150 C108,160 126,166 118,178", fill="none",
+                          stroke=base("coral"), stroke_width=5)
+                      + o(polygon, [(128, 4), (166, 54), (118, 118), (80, 60)], fill=base("sun"))
+                      + polygon([(128, 4), (166, 54), (123, 61)], fill=base("coral"))
+                      + polygon([(80, 60), (123, 61), (118, 118)], fill=base("coral"))
+                      + path("M128,4 L118,118 M80,60 L166,54", stroke=INK, stroke_width=2.5))
+
+
+def scarf():
+    return 110, 70, (o(path, "M16,20 C30,34 80,34 94,20 L100,34 C80,50 30,50 10,34 Z", fill=base("coral"))
+                     + o(path, "M70,38 L78,66 L94,62 L86,34 Z", fill=base("coral"))
+                     + path("M74,48 L90,45 M77,56 L92,53", stroke=tint("coral"), stroke_width=4)
+                     + path("M26,33 C40,40 70,40 84,33", fill="none", stroke=tint("coral"), stroke_width=4))
+
+
+def ice_cream():
+    return 56, 112, (o(path, "M10,50 L28,108 L46,50 Z", fill="#E8B36E") + path("M16,58 L40,78 M40,58 L20,84",
+                                                                               stroke="#C98F63", stroke_width=3)
+                     + o(circle, 28, 40, 20, fill=tint("berry")) + o(circle, 28, 20, 16, fill=CLOUD)
+                     + circle(22, 14, 4, fill=PAPER) + circle(36, 36, 3, fill=base("coral"))
+                     + circle(20, 44, 3, fill=base("sun")))
+
+
+def fan():
+    ribs = "".join(o(path, f"M50,70 L{50 + 46 * math.cos(math.radians(a)):.1f},"
+                           f"{70 - 46 * math.sin(math.radians(a)):.1f}", fill="none", stroke_width=2.5)
+                   for a in range(20, 161, 28))
+    return 100, 78, (o(path, "M50,70 L6,54 A46,46 0 0 1 94,54 Z", fill=tint("berry")) + ribs
+                     + o(path, "M50,70 L6,54 A46,46 0 0 1 94,54 Z", fill="none")
+                     + o(circle, 50, 70, 5, fill=base("berry")))
+
+
+def basket():
+    weave = "".join(path(f"M{x},44 V90", stroke="#B8773A", stroke_width=3) for x in range(24, 100, 14))
+    return 116, 96, (o(path, "M26,44 C26,0 90,0 90,44", fill="none", stroke="#C98F63", stroke_width=8)
+                     + o(path, "M8,40 H108 L96,92 H20 Z", fill="#E0A25E") + weave
+                     + path("M14,60 H102 M17,76 H99", stroke="#B8773A", stroke_width=3)
+                     + o(rect, 4, 34, 108, 12, 6, fill="#C98F63") + rect(20, 36, 30, 6, 3, fill=tint("coral")))
+
+
+def blanket():
+    checks = "".join(rect(x, 6, 12, 52, 0, fill=PAPER, fill_opacity=0.45) for x in (16, 48, 80))
+    checks += "".join(rect(6, y, 108, 10, 0, fill=PAPER, fill_opacity=0.45) for y in (16, 40))
+    return 120, 64, (o(rect, 4, 4, 112, 56, 10, fill=base("coral")) + checks
+                     + o(rect, 4, 4, 112, 56, 10, fill="none"))
+
+
+def sandwich():
+    return 100, 64, (o(path, "M6,44 H94 V52 C94,58 90,60 84,60 H16 C10,60 6,58 6,52 Z", fill="#E0A25E")
+                     + o(path, "M4,40 C14,30 20,46 30,36 C40,28 46,46 56,36 C66,28 72,46 82,36 C88,30 94,38 96,40 "
+                               "L96,46 H4 Z", fill=base("leaf"))
+                     + o(rect, 10, 30, 34, 10, 4, fill=base("coral")) + o(rect, 50, 30, 40, 10, 4, fill=base("coral"))
+                     + o(path, "M6,20 H94 L88,32 H12 Z", fill=base("sun"))
+                     + o(path, "M6,20 C6,8 16,4 50,4 C84,4 94,8 94,20 Z", fill="#E0A25E")
+                     + ellipse(34, 11, 14, 3, fill=PAPER, fill_opacity=0.35))
+
+
+def camera():
+    return 96, 70, (o(rect, 4, 16, 88, 50, 10, fill=SLATE) + o(rect, 18, 6, 26, 14, 4, fill=SLATE)
+                    + o(circle, 50, 41, 19, fill=INK) + circle(50, 41, 12, fill=base("ocean"))
+                    + circle(45, 36, 4, fill=PAPER, fill_opacity=0.7) + o(rect, 72, 24, 12, 8, 3, fill=tint("sun")))
+
+
+def drum():
+    zig = "M10,36 L24,72 L38,36 L52,72 L66,36 L80,72 L90,44"
+    return 100, 96, (o(path, "M78,10 L96,2", fill="none", stroke="#C98F63", stroke_width=5)
+                     + o(path, "M22,10 L4,2", fill="none", stroke="#C98F63", stroke_width=5)
+                     + o(rect, 8, 28, 84, 60, 10, fill=base("coral"))
+                     + path(zig, fill="none", stroke=tint("sun"), stroke_width=4, stroke_linejoin="round")
+                     + o(ellipse, 50, 28, 42, 12, fill=CLOUD) + o(rect, 6, 80, 88, 10, 5, fill=shade("coral")))
+
+
+def pump():
+    return 60, 150, (o(rect, 8, 4, 44, 12, 6, fill=INK) + o(rect, 26, 14, 8, 34, 3, fill=MIST)
+                     + o(rect, 16, 44, 28, 90, 8, fill=base("leaf")) + rect(22, 52, 6, 70, 3, fill=tint("leaf"))
+                     + o(rect, 6, 132, 48, 14, 5, fill=INK)
+                     + o(path, "M44,120 C60,124 58,140 50,142", fill="none", stroke_width=5))
+
+
+# --- too big for a hand: scenery that a level places and moves ---
+
+def tree():
+    leaf = "leaf"
+    return 300, 470, (o(path, "M134,466 C140,380 136,300 128,230 L172,230 C166,300 162,380 168,466 Z",
+                        fill="#9A6A44")
+                      + o(path, "M150,300 C190,292 220,276 250,262 L256,276 C224,296 192,312 152,318 Z",
+                          fill="#9A6A44")
+                      + o(circle, 150, 150, 110, fill=base(leaf)) + circle(110, 120, 60, fill=tint(leaf))
+                      + o(circle, 70, 200, 60, fill=base(leaf)) + o(circle, 232, 196, 62, fill=base(leaf))
+                      + circle(226, 180, 30, fill=tint(leaf)) + circle(150, 210, 60, fill=base(leaf))
+                      + circle(100, 90, 8, fill=base("coral")) + circle(200, 130, 8, fill=base("coral"))
+                      + circle(60, 190, 8, fill=base("coral")))
+
+
+def bowl():
+    return 120, 64, (o(path, "M10,18 C8,50 30,60 60,60 C90,60 112,50 110,18 Z", fill=base("ocean"))
+                     + o(ellipse, 60, 18, 52, 10, fill="#F5D9A8") + path("M30,44 C50,52 70,52 90,44", fill="none",
+                                                                         stroke=tint("ocean"), stroke_width=5,
+                                                                         stroke_linecap="round"))
+
+
+def leaves():
+    leaf = "M0,0 C8,-12 24,-12 30,0 C24,12 8,12 0,0 Z"
+    spots = [(6, 26, -20, "leaf"), (30, 18, 15, "sun"), (52, 28, -35, "tangerine"), (22, 34, 40, "leaf"),
+             (44, 12, -60, "leaf")]
+    return 90, 48, "".join(o(path, leaf, fill=base(c), transform=f"translate({x} {y}) rotate({r})")
+                           for x, y, r, c in spots)
+
+
+def mud():
+    spots = [(30, 40, 26, 16), (80, 24, 20, 12), (130, 44, 30, 18), (190, 30, 24, 14), (240, 46, 28, 16),
+             (60, 60, 14, 8), (170, 62, 16, 9), (220, 18, 12, 7)]
+    return 270, 80, "".join(ellipse(x, y, rx, ry, fill="#8A6A4A", fill_opacity=0.85) for x, y, rx, ry in spots)
+
+
+def dusk():
+    # A small even wash that a level stretches over its whole background (a cast entry with a large scale) to
+    # make it evening; the actors stand in front of it, so they stay bright.
+    return 64, 48, rect(0, 0, 64, 48, 0, fill=INK, fill_opacity=0.45)
+
+
+def raincloud():
+    drops = "".join(o(path, f"M{x},{y} l-6,18", fill="none", stroke=base("sky"), stroke_width=5)
+                    for x, y in [(50, 120), (90, 140), (130, 118), (170, 136), (70, 160), (150, 162), (110, 176)])
+    return 230, 196, (drops + o(circle, 70, 70, 46, fill=MIST) + o(circle, 130, 52, 54, fill=MIST)
+                      + o(circle, 180, 80, 40, fill=MIST) + o(rect, 30, 70, 180, 44, 22, fill=MIST)
+                      + path("M40,98 H200", stroke=MIST, stroke_width=30, stroke_linecap="round")
+                      + ellipse(112, 40, 26, 12, fill=PAPER, fill_opacity=0.5))
+
+
+def puddle():
+    return 260, 34, (o(ellipse, 130, 17, 126, 13, fill=base("sky")) + ellipse(110, 13, 70, 5, fill=tint("sky"))
+                     + ellipse(190, 20, 24, 3, fill=PAPER, fill_opacity=0.5))
+
+
+def duck():
+    return 86, 70, (o(path, "M6,40 C6,64 70,66 76,44 C78,36 70,32 60,36 C50,38 34,30 20,34 C10,30 6,34 6,40 Z",
+                      fill=PAPER) + o(path, "M26,44 C36,54 52,52 58,42", fill="none", stroke=MIST, stroke_width=4)
+                    + o(circle, 66, 22, 14, fill=PAPER) + o(path, "M76,20 L88,24 L76,28 Z", fill=base("tangerine"))
+                    + circle(68, 18, 3, fill=INK))
+
+
+def bee():
+    return 48, 40, (o(ellipse, 16, 10, 9, 8, fill=PAPER, fill_opacity=0.8) + o(ellipse, 30, 9, 8, 7, fill=PAPER,
+                                                                                fill_opacity=0.8)
+                    + o(ellipse, 22, 26, 18, 12, fill=base("sun")) + rect(16, 15, 5, 22, 2, fill=INK)
+                    + rect(26, 15, 5, 22, 2, fill=INK) + circle(38, 24, 2.5, fill=INK)
+                    + o(path, "M4,26 L0,28", fill="none"))
+
+
+def car():
+    wheels = "".join(o(circle, x, 150, 26, fill=INK) + circle(x, 150, 11, fill=MIST) for x in (84, 316))
+    return 400, 180, (o(path, "M10,140 C6,100 20,86 60,84 L110,40 C120,30 130,28 150,28 H260 C280,28 292,34 304,46 "
+                             "L340,84 C376,86 394,100 390,140 Z", fill=base("sky"))
+                      + o(path, "M122,80 L150,46 H200 V80 Z", fill=tint("sky")) + o(path, "M214,46 H264 L292,80 H214 Z",
+                                                                                   fill=tint("sky"))
+                      + rect(30, 100, 340, 8, 4, fill=PAPER, fill_opacity=0.5)
+                      + o(rect, 370, 96, 22, 16, 6, fill=tint("sun")) + o(rect, 8, 100, 18, 14, 5, fill=base("coral"))
+                      + o(rect, 196, 92, 26, 6, 3, fill=INK) + wheels)
+
+
+def bus():
+    windows = "".join(o(rect, x, 44, 70, 64, 10, fill=tint("sky")) for x in (150, 236, 322, 408, 494))
+    wheels = "".join(o(circle, x, 266, 30, fill=INK) + circle(x, 266, 13, fill=MIST) for x in (120, 500))
+    driver = (circle(86, 74, 18, fill="#F5BE98") + path("M68,70 C70,52 102,52 104,70", fill=base("ocean"))
+              + circle(80, 74, 2.5, fill=INK) + circle(92, 74, 2.5, fill=INK)
+              + path("M80,84 Q86,89 92,84", fill="none", stroke=INK, stroke_width=2.5, stroke_linecap="round"))
+    return 620, 300, (o(rect, 6, 20, 608, 240, 30, fill=base("sun")) + o(rect, 40, 36, 96, 84, 12, fill=tint("sky"))
+                      + driver + windows + o(rect, 56, 132, 64, 116, 8, fill=tint("sky"))
+                      + path("M88,132 V248", stroke=INK, stroke_width=3)
+                      + rect(140, 150, 470, 18, 0, fill=base("coral")) + o(rect, 8, 196, 24, 22, 6, fill=tint("sun"))
+                      + o(rect, 560, 8, 40, 16, 6, fill=base("coral")) + wheels)
+
+
 PROPS = {
     "door": door, "ladder": ladder, "chair": chair, "ball": ball, "umbrella": umbrella, "cake": cake,
     "phone": phone, "key": key, "bucket": bucket, "book": book, "box": box, "flowerpot": flowerpot,
     "balloon": balloon, "cup": cup, "apple": apple, "fish": fish, "broom": broom, "wateringcan": watering_can,
     "hat": hat, "bone": bone, "gift": gift, "pillow": pillow, "torch": torch, "teddy": teddy,
+    "brush": brush, "whisk": whisk, "candle": candle, "plank": plank, "ticket": ticket, "bread": bread,
+    "glasses": glasses, "yarn": yarn, "mop": mop, "kite": kite, "scarf": scarf, "icecream": ice_cream, "fan": fan,
+    "basket": basket, "blanket": blanket, "sandwich": sandwich, "camera": camera, "drum": drum, "pump": pump,
+    "bowl": bowl, "tree": tree, "leaves": leaves, "mud": mud, "dusk": dusk, "raincloud": raincloud, "puddle": puddle, "duck": duck, "bee": bee, "car": car, "bus": bus,
 }
 
 
@@ -200,13 +442,24 @@ def prop_svg(w, h, body):
     return document(w + 8, h + 8, group(body, transform="translate(4 4)"), "", DENSITY)
 
 
-def answer_svg(w, h, body):
+# Long thin props lie across the answer picture's diagonal, so they are not a thin line on the card.
+ANSWER_TILT = {"plank": -40}
+
+
+def answer_svg(w, h, body, tilt=0):
     pad = 12
     inner = ICON - 2 * pad
-    s = min(inner / w, inner / h)
-    x, y = (ICON - w * s) / 2, (ICON - h * s) / 2
+    a = math.radians(tilt)
+    bw = abs(w * math.cos(a)) + abs(h * math.sin(a))
+    bh = abs(w * math.sin(a)) + abs(h * math.cos(a))
+    s = min(inner / bw, inner / bh)
     defs = shadow_filter("s", blur=2, dy=3, opacity=0.25)
-    art = group(body, transform=f"translate({fmt(x)} {fmt(y)}) scale({fmt(s)})")
+    if tilt:
+        place = (f"translate({fmt(ICON / 2)} {fmt(ICON / 2)}) rotate({fmt(tilt)}) scale({fmt(s)}) "
+                 f"translate({fmt(-w / 2)} {fmt(-h / 2)})")
+    else:
+        place = f"translate({fmt((ICON - w * s) / 2)} {fmt((ICON - h * s) / 2)}) scale({fmt(s)})"
+    art = group(body, transform=place)
     return document(ICON, ICON, group(art, filter="url(#s)"), defs, ICON_DENSITY)
 
 
@@ -216,6 +469,12 @@ def prop_assets():
         yield name, prop_svg(w, h, body), {"pivot": [0.5, 0], "pixelsPerUnit": 100 * DENSITY}
 
 
+# Scenery a level places and moves but no player picks: these get no answer picture.
+SCENERY = {"bowl", "tree", "leaves", "mud", "dusk", "raincloud", "puddle", "duck", "bee", "car", "bus"}
+
+
 def answer_assets():
     for name, fn in PROPS.items():
-        yield name, answer_svg(*fn()), None
+        if name in SCENERY:
+            continue
+        yield name, answer_svg(*fn(), ANSWER_TILT.get(name, 0)), None

@@ -117,6 +117,90 @@ def stage_block(kind):
     return document(w, h, group(b, filter="url(#s)"), defs, DENSITY), None
 
 
+def switch_track(on):
+    """The track of an on/off switch: leaf when on, mist when off; the knob slides over it."""
+    w, h = 104, 60
+    face, lip = (base("leaf"), shade("leaf")) if on else (MIST, SLATE)
+    defs = shadow_filter("s", blur=2, dy=2, opacity=0.25)
+    body = group(rect(6, 9, w - 12, h - 16, (h - 16) / 2, fill=lip)
+                 + rect(6, 6, w - 12, h - 16, (h - 16) / 2, fill=face)
+                 + rect(10, 10, w - 20, 10, 5, fill=SHADOW, fill_opacity=0.12), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
+def switch_knob():
+    w = h = 52
+    defs = shadow_filter("s", blur=2, dy=2, opacity=0.35) + gradient("f", PAPER, CLOUD)
+    body = group(circle(26, 25, 20, fill="url(#f)") + circle(26, 25, 20, fill="none", stroke=MIST, stroke_width=1.5),
+                 filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
+def mark(kind):
+    """The tick of a right answer (leaf) or the cross of a wrong one (coral), a badge on the answer's corner."""
+    w = h = 64
+    colour = "leaf" if kind == "check" else "coral"
+    defs = shadow_filter("s", blur=2, dy=2, opacity=0.35)
+    glyph = ("M19,33 L28,42 L45,23" if kind == "check" else "M22,22 L42,42 M42,22 L22,42")
+    body = group(circle(32, 32, 26, fill=PAPER) + circle(32, 34, 21, fill=shade(colour))
+                 + circle(32, 32, 21, fill=base(colour))
+                 + path(glyph, fill="none", stroke=PAPER, stroke_width=7, stroke_linecap="round",
+                        stroke_linejoin="round"), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
+def timer_ring(kind):
+    """The countdown ring: a mist track and, for a radial fill on top of it, the tangerine ring itself."""
+    w = h = 160
+    if kind == "track":
+        defs = shadow_filter("s", blur=3, dy=3, opacity=0.25)
+        body = group(circle(80, 80, 68, fill=PAPER) + circle(80, 80, 56, fill=CLOUD)
+                     + circle(80, 80, 62, fill="none", stroke=MIST, stroke_width=12), filter="url(#s)")
+    else:
+        defs = gradient("f", base("sun"), base("tangerine"))
+        body = circle(80, 80, 62, fill="none", stroke="url(#f)", stroke_width=12)
+    return document(w, h, body, defs, DENSITY), None
+
+
+def level_tile(kind):
+    """A tile of the level list: ocean for a level (grey through the grayscale look when locked), a dashed
+    mist card for the coming-soon tile."""
+    w = h = 128
+    m, r, lipd = 8, 26, 7
+    defs = shadow_filter("s", blur=3, dy=3, opacity=0.28)
+    if kind == "open":
+        defs += gradient("f", tint("ocean"), base("ocean"))
+        body = group(rect(m, m + lipd, w - 2 * m, h - 2 * m - lipd, r, fill=shade("ocean"))
+                     + rect(m, m, w - 2 * m, h - 2 * m - lipd, r, fill="url(#f)")
+                     + rect(m + 16, m + 7, w - 2 * m - 32, 12, 6, fill=PAPER, fill_opacity=0.35), filter="url(#s)")
+    else:
+        body = group(rect(m, m + lipd, w - 2 * m, h - 2 * m - lipd, r, fill=SLATE, fill_opacity=0.55)
+                     + rect(m, m, w - 2 * m, h - 2 * m - lipd, r, fill=MIST)
+                     + rect(m + 7, m + 7, w - 2 * m - 14, h - 2 * m - lipd - 14, r - 7, fill="none", stroke=PAPER,
+                            stroke_width=3, stroke_dasharray="10 8", stroke_linecap="round"), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
+def confetti():
+    """A white scrap of confetti, tinted per effect."""
+    w, h = 16, 16
+    return document(w, h, rect(2, 4, 12, 8, 2.5, fill=PAPER), "", DENSITY), None
+
+
+def rays():
+    """A soft sunburst behind a reward, turned slowly."""
+    w = h = 320
+    cx = cy = 160
+    defs = radial("fade", PAPER, PAPER, 0.9, 0) + radial("core", tint("sun"), tint("sun"), 0.9, 0)
+    beams = ""
+    for i in range(12):
+        a0, a1 = math.radians(i * 30 - 6), math.radians(i * 30 + 6)
+        beams += polygon([(cx, cy), (cx + 170 * math.cos(a0), cy + 170 * math.sin(a0)),
+                          (cx + 170 * math.cos(a1), cy + 170 * math.sin(a1))], fill="url(#fade)")
+    body = beams + circle(cx, cy, 90, fill="url(#core)")
+    return document(w, h, body, defs, DENSITY), None
+
+
 def speech_bubble():
     w, h = 200, 144
     defs = shadow_filter("s", blur=3, dy=3, opacity=0.25)
@@ -207,6 +291,8 @@ def assets():
     # Primary labels are ink on the light green; secondary labels are white, so that face is darker.
     yield "button_secondary", *button(shade("ocean"), "#1F4590", base("ocean"))
     yield "button_disabled", *button(MIST, SLATE, "#E3E7EF")
+    # Rewards (coins for a video): tangerine, with an ink label.
+    yield "button_reward", *button(base("tangerine"), shade("tangerine"), tint("tangerine"))
     for name in ("ocean", "leaf", "tangerine", "coral"):
         yield f"button_round_{name}", *round_button(base(name), shade(name), tint(name))
     yield "button_round_disabled", *round_button(MIST, SLATE, "#E3E7EF")
@@ -219,6 +305,17 @@ def assets():
     yield "bubble_speech", *speech_bubble()
     yield "bubble_thought", *thought_bubble()
     yield "bubble_action", *action_burst()
+    yield "switch_on", *switch_track(True)
+    yield "switch_off", *switch_track(False)
+    yield "switch_knob", *switch_knob()
+    yield "mark_check", *mark("check")
+    yield "mark_cross", *mark("cross")
+    yield "timer_track", *timer_ring("track")
+    yield "timer_fill", *timer_ring("fill")
+    yield "tile_level", *level_tile("open")
+    yield "tile_soon", *level_tile("soon")
+    yield "confetti", *confetti()
+    yield "rays", *rays()
     yield "shroud", *shroud()
     yield "loading_wheel", *loading_wheel()
     yield "logo", *logo()

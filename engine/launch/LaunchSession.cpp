@@ -135,6 +135,8 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     }
     for (const auto& [frame, path] : _options.screenshots)
         renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
+    const LaunchOptions::SafeArea& inset = _options.safeArea;
+    Device::SetSafeArea({inset.left, inset.top, inset.right, inset.bottom});
     // Closing the window arrives as a platform event; without this extension nobody reads it.
     engine.Extension<PlatformEvents>();
     // Only a window plays sound, and its first frames need not wait for the device.

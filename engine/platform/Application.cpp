@@ -147,6 +147,17 @@ std::optional<std::string> Application::CheckURL(std::string_view url) {
     return std::nullopt;
 }
 
+std::string Application::DesktopLink(std::string_view url) {
+    constexpr std::string_view MARKET = "market://";
+    if (url.size() < MARKET.size() || Lower(url.substr(0, MARKET.size())) != MARKET) return std::string(url);
+    std::string_view place = url.substr(MARKET.size());
+    // The store keeps an app's page under apps/; searches and the rest sit at its top.
+    constexpr std::string_view DETAILS = "details";
+    const bool details = place.starts_with(DETAILS) && (place.size() == DETAILS.size() ||
+                                                        place[DETAILS.size()] == '?' || place[DETAILS.size()] == '/');
+    return std::string(STORE_WEB_PAGE) + (details ? "apps/" : "") + std::string(place);
+}
+
 bool Application::OpenURL(std::string_view url) {
     if (auto problem = CheckURL(url)) {
         // The log escapes the link's control characters; a refused link is cut short to keep the line readable.
@@ -155,7 +166,7 @@ bool Application::OpenURL(std::string_view url) {
         Log::Warning("Application: refused to open \"{0}\": {1}", shown, *problem);
         return false;
     }
-    std::string link(url);
+    std::string link = DesktopLink(url);
 #if defined(__linux__) && !defined(__ANDROID__)  // Android is Linux to the compiler, without a desktop opener
     State& state = GetState();
     const char* processPath = std::getenv("PATH");

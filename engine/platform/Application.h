@@ -17,6 +17,12 @@
 // here, because the system's own URL call reports success even when nothing
 // can open the link) and reports false when there is no opener or it fails;
 // elsewhere (Android) it hands the link to SDL.
+//
+// No desktop program opens the phone store's market: links, so the desktop
+// hands the store's web page for the same place instead:
+// market://details?id=ID goes out as https://play.google.com/store/apps/details?id=ID
+// (DesktopLink). It is a mapping of this platform; callers keep asking for the
+// market: link a phone opens in its store.
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -44,6 +50,11 @@ public:
     static bool OpenURL(std::string_view url);
     // Why the link would be refused; empty when it may be opened.
     static std::optional<std::string> CheckURL(std::string_view url);
+    // The link as the desktop opener gets it: a market: link becomes the
+    // store's web page, every other link stays as it is.
+    static std::string DesktopLink(std::string_view url);
+
+    static constexpr const char* STORE_WEB_PAGE = "https://play.google.com/store/";
 
     static const std::string& Identifier() { return Info().identifier; }
     static const std::string& Version() { return Info().version; }

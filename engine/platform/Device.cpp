@@ -16,6 +16,7 @@ namespace {
 struct State {
     std::filesystem::path directory;
     std::optional<std::string> identifier;
+    SafeAreaInsets safeArea;
 };
 
 State& GetState() {
@@ -101,6 +102,15 @@ void Device::SetDataDirectory(std::filesystem::path directory) {
 std::filesystem::path Device::DataDirectory() {
     const State& state = GetState();
     return state.directory.empty() ? DefaultDataDirectory() : state.directory;
+}
+
+SafeAreaInsets Device::SafeArea() {
+    return GetState().safeArea;
+}
+
+void Device::SetSafeArea(SafeAreaInsets insets) {
+    auto clamp = [](int inset) { return inset < 0 ? 0 : inset; };
+    GetState().safeArea = {clamp(insets.left), clamp(insets.top), clamp(insets.right), clamp(insets.bottom)};
 }
 
 bool Device::IsValidIdentifier(std::string_view text) {

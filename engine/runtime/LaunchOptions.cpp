@@ -11,6 +11,16 @@ bool ParseInt(std::string_view text, int& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
 }
+// Four whole numbers from 0, separated by commas.
+bool ParseInsets(std::string_view text, int (&out)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        size_t comma = i < 3 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos || !ParseInt(text.substr(0, comma), out[i]) || out[i] < 0 || out[i] > 16384)
+            return false;
+        text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+    }
+    return true;
+}
 bool ParseDouble(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
@@ -21,7 +31,7 @@ bool ParseDouble(const std::string& text, double& out) {
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
            "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --size WxH --stats FILE|- --uncapped "
-           "--log-time --offline";
+           "--log-time --offline --safe-area L,T,R,B";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -89,6 +99,14 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             }
             options.width = w;
             options.height = h;
+        } else if (arg == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            int insets[4] = {};
+            if (!ParseInsets(v, insets)) {
+                error = "--safe-area needs LEFT,TOP,RIGHT,BOTTOM in pixels (whole numbers from 0), got '" + v + "'";
+                return std::nullopt;
+            }
+            options.safeArea = {insets[0], insets[1], insets[2], insets[3]};
         } else if (arg == "--fixed-dt") {
             if (!value(v)) return std::nullopt;
             if (!ParseDouble(v, options.fixedDt) || options.fixedDt <= 0 || options.fixedDt > 1) {

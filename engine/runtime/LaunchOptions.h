@@ -16,6 +16,8 @@
 //   --uncapped           no frame pacing and no vsync (for measuring, never for play)
 //   --log-time           start every log line with the milliseconds since launch
 //   --offline            no web request leaves this machine (see WebRequest)
+//   --safe-area L,T,R,B  screen edges a phone's notch or bars would cover, in
+//                        pixels (default 0,0,0,0: a desktop window has none)
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +42,10 @@ struct LaunchOptions {
     bool uncapped = false;
     bool logTime = false;
     bool offline = false;
+    // Insets of the left, top, right and bottom edges in pixels.
+    struct SafeArea {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } safeArea;
     bool help = false;  // --help / -h: print the usage and stop
 
     // Parses argv; on a malformed or unknown option returns nothing and sets `error`.

@@ -136,4 +136,56 @@ TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError
     }
 }
 
+// The scripted player of content/input/play_level_1.json taps the right answer of each of the first level's
+// three stages, then the win dialog's next button, on the offscreen renderer.
+TEST(GameRunTest, AnOffscreenRunDrivenByAnInputScriptPlaysTheFirstLevelToItsWinAndOnToTheNext) {
+    testsupport::TempDirectory dir;
+    const auto log = dir.Path() / "game.log";
+    const auto win = dir.Path() / "win.png", next = dir.Path() / "next.png";
+    const std::vector<std::string> options = {"--offscreen",
+                                              "--size",
+                                              "640x288",
+                                              "--frames",
+                                              "1400",
+                                              "--fixed-dt",
+                                              "0.0333",
+                                              "--content",
+                                              CONTENT,
+                                              "--data",
+                                              (dir.Path() / "data").string(),
+                                              "--log",
+                                              log.string(),
+                                              "--input-script",
+                                              CONTENT + "/input/play_level_1.json",
+                                              "--screenshot-at",
+                                              "1090:" + win.string(),
+                                              "--screenshot-at",
+                                              "1400:" + next.string()};
+    ASSERT_EQ(ChildProcess::Run(GAME, options, dir.Path() / "output.txt", 120s), 0);
+    const std::string written = ChildProcess::ReadText(log);
+    std::vector<std::string> story;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.starts_with("[E]")) << line;
+        EXPECT_FALSE(line.starts_with("[W]")) << line;
+        for (const char* moment : {"Init Level", "Get answer 0 in level", "Level Complete", "Next Level 1",
+                                   "Start type new_game", "Stage 0 begin"})
+            if (line.find(moment) != std::string::npos) story.push_back(moment);
+    }
+    const std::vector<std::string> expected = {"Init Level",
+                                               "Start type new_game",
+                                               "Stage 0 begin",
+                                               "Get answer 0 in level",
+                                               "Get answer 0 in level",
+                                               "Get answer 0 in level",
+                                               "Level Complete",
+                                               "Next Level 1",
+                                               "Init Level",
+                                               "Start type new_game",
+                                               "Stage 0 begin"};
+    EXPECT_EQ(story, expected) << written;
+    EXPECT_TRUE(std::filesystem::exists(win));
+    EXPECT_TRUE(std::filesystem::exists(next));
+}
+
 }  // namespace

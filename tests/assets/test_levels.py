@@ -300,6 +300,26 @@ class ShippedLevelsTest(unittest.TestCase):
                 with open(path, encoding="utf-8") as f:
                     self.assertTrue(f.read() == text, "out of date: run scripts/assets and commit what it wrote")
 
+    def test_every_intro_idle_and_answer_lasts_between_one_and_a_half_and_five_seconds(self):
+        # Shorter and a player cannot follow it; longer and the wait for the answers drags.
+        for name in sorted(f[:-5] for f in os.listdir(os.path.join(ROOT, "content-src", "levels"))):
+            with open(os.path.join(CONTENT, "skeletons", name, name + ".json"), encoding="utf-8") as f:
+                animations = json.load(f)["animations"]
+            for animation, timelines in animations.items():
+                with self.subTest(f"{name} {animation}"):
+                    self.assertGreaterEqual(last_time(timelines), 1.5)
+                    self.assertLessEqual(last_time(timelines), 5.0)
+
+
+def last_time(value):
+    """The latest key or event time anywhere in an animation's timelines."""
+    if isinstance(value, dict):
+        own = [value["time"]] if isinstance(value.get("time"), (int, float)) else []
+        return max(own + [last_time(v) for v in value.values()], default=0)
+    if isinstance(value, list):
+        return max((last_time(v) for v in value), default=0)
+    return 0
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,6 @@
 // End to end: the showcase's levels page on the offscreen renderer, as a person
 // opening `fabula-showcase --page levels` would see it — every level of
-// content-src/levels playing its intro in the first tile of its row, with its
+// content-src/levels playing its intro in the first of its tiles, with its
 // pictures found and nothing logged as wrong.
 #include <gtest/gtest.h>
 
@@ -58,11 +58,16 @@ TEST(ShowcaseLevelsTest, EveryLevelPlaysItsIntroWithItsPicturesAndNothingComplai
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->GetAnimation().Name(), "stage1Intro");
         EXPECT_GT(entry->TrackTime(), 0.9) << "a second in, the intro is playing";
-        // The middle of the row's first tile shows the level's background, not the page behind it.
-        const int tileHeight = 576 / static_cast<int>(std::max<size_t>(3, levels.size()));
-        const int y = 576 / 2 - tileHeight * static_cast<int>(levels.size()) / 2 + tileHeight * static_cast<int>(row) +
-                      tileHeight / 4;
-        engine::Color c = renderer.ReadPixel(1280 / 6, y);
+        // A quarter of the way down the tile, the level's background shows, not the page behind it. The
+        // tile's object stands on the floor line of its shrunk 20:9 scene; the camera is 10 units high.
+        const engine::Vector3 at = tile->GetTransform()->Position();
+        const float scale = tile->GetTransform()->LocalScale().y;
+        const float pixelsPerUnit = 576.0f / 10;
+        const float floorLine = -5 + 146 / pixelsPerUnit;
+        const float tileTop = at.y - floorLine * scale + 5 * scale;
+        const int x = static_cast<int>(std::lround(1280 / 2 + at.x * pixelsPerUnit));
+        const int y = static_cast<int>(std::lround(576 / 2 - (tileTop - 2.5f * scale) * pixelsPerUnit));
+        engine::Color c = renderer.ReadPixel(x, y);
         EXPECT_GT(std::abs(c.r - page.r) + std::abs(c.g - page.g) + std::abs(c.b - page.b), 0.2f);
     }
 }

@@ -138,6 +138,35 @@ TEST_F(BubbleTest, ARecordWithDirectionMirrorsTheBackgroundAndTheText) {
     }
 }
 
+// A mirrored bubble of each shipped template turns about its tail: it opens towards the other side of the
+// bone (a speaker near the right edge keeps the bubble on the screen) and its text still reads forwards.
+TEST_F(BubbleTest, AMirroredBubbleOpensOnTheOtherSideOfItsBoneAndItsTextReadsForwards) {
+    StartAtFirstAnswers();
+    for (core::BubbleType type : {core::BubbleType::Speech, core::BubbleType::Thoughts, core::BubbleType::Action}) {
+        for (bool direction : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(type)) + (direction ? " mirrored" : ""));
+            core::BubbleData record = Record();
+            record.bubbleType = type;
+            record.direction = direction;
+            record.scaleAnimation = false;
+            record.alphaAnimation = false;
+            Bubble* bubble = Show(record);
+            Step(2);
+            auto* background = dynamic_cast<engine::ui::RectTransform*>(bubble->background->GetTransform());
+            ASSERT_NE(background, nullptr);
+            engine::Vector3 corners[4];
+            background->GetWorldCorners(corners);
+            const float middle = (corners[0].x + corners[2].x) / 2;
+            const float bone = bubble->GetTransform()->Position().x;
+            if (direction)
+                EXPECT_LT(middle, bone);
+            else
+                EXPECT_GT(middle, bone);
+            EXPECT_GT(bubble->bubbleText->GetTransform()->LossyScale().x, 0);
+        }
+    }
+}
+
 TEST_F(BubbleTest, ABubbleGoesWithItsLevel) {
     StartAtFirstAnswers();
     engine::Ref<Bubble> bubble = Show(Record());

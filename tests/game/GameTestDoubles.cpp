@@ -63,4 +63,20 @@ void RecordingProvider::VideoAdsAvailable(const std::string& adType, const std::
     calls.push_back(Call("VideoAdsAvailable", adType, placement, result, connection));
 }
 
+void RecordingProvider::RateUs(const std::string& showReason, int rateResult) {
+    calls.push_back(Call("RateUs", showReason, rateResult));
+}
+
+void RecordingProvider::AddCoinsAfterLevel() {
+    calls.push_back("AddCoinsAfterLevel()");
+}
+
+void RecordingProvider::AddContinueLevelFree() {
+    calls.push_back("AddContinueLevelFree()");
+}
+
+void RecordingProvider::LoseDialogContinueCoins() {
+    calls.push_back("LoseDialogContinueCoins()");
+}
+
 }  // namespace game::testing

@@ -35,6 +35,10 @@ public:
                         bool connection) override;
     void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result,
                            bool connection) override;
+    void RateUs(const std::string& showReason, int rateResult) override;
+    void AddCoinsAfterLevel() override;
+    void AddContinueLevelFree() override;
+    void LoseDialogContinueCoins() override;
 };
 
 }  // namespace game::testing

@@ -5,6 +5,7 @@
 #include "core/NotificationType.h"
 #include "core/ViewName.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
 #include "services/analytics/AnalyticsService.h"
 #include "tests/support/AdTestSupport.h"
 
@@ -46,6 +47,22 @@ std::vector<std::string> NotificationLog::From(const std::string& from) const {
     return first == entries.end() ? entries : std::vector<std::string>(first, entries.end());
 }
 
+ContentLinks GameContent(const std::string& catalogue, bool shippedLevels) {
+    ContentLinks links;
+    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "scenes.json"})
+        links.emplace_back(shipped, SHIPPED / shipped);
+    const std::filesystem::path& levels = shippedLevels ? SHIPPED : DATA;
+    for (const char* own : {"Levels", "skeletons", "localization"}) links.emplace_back(own, levels / own);
+    links.emplace_back("views", DATA / "views");
+    links.emplace_back("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
+    links.emplace_back("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
+    links.emplace_back("settings/GameSettings.json",
+                       shippedLevels ? SHIPPED / "settings/GameSettings.json" : DATA / catalogue);
+    links.emplace_back("settings/AdsSettings.json", SHIPPED / "settings/AdsSettings.json");
+    links.emplace_back("settings/AnalyticsSettings.json", SHIPPED / "settings/AnalyticsSettings.json");  // offline
+    return links;
+}
+
 GameTest::~GameTest() {
     Stop();
 }
@@ -61,17 +78,21 @@ void GameTest::Stop() {
 
 void GameTest::Launch(Boot boot) {
     Stop();
-    _content = std::make_unique<ContentFolder>(boot.catalogue, boot.shippedLevels, boot.adNetwork);
+    _content = std::make_unique<ContentFolder>(
+        boot.content ? *boot.content : GameContent(boot.catalogue, boot.shippedLevels), boot.adNetwork);
     _data = std::make_unique<testsupport::TempDirectory>("fabula-game-data");
     engine::PlayerPrefs::Open(_data->Path());
-    engine::PlayerPrefs::SetString("Language", "English");
+    engine::PlayerPrefs::SetString("Language", boot.language);
     if (boot.seed) boot.seed();
 
     fabula_testing::AppHarness::Options options;
-    options.beforeBoot = [this](engine::Engine& engine) {
+    options.beforeBoot = [this, width = boot.width, height = boot.height](engine::Engine& engine) {
         engine::Resources::SetRoot(_content->Path());
         engine.Scenes().SetBuildList({"scenes/Main"});
         testsupport::WallClockFollows(engine);  // the ads' pacing reads the wall clock
+        if (width > 0) {
+            ASSERT_TRUE(engine.Extension<engine::Renderer>().Open(engine::RenderMode::Offscreen, width, height));
+        }
     };
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));
     _notifications.Attach(Harness().App());

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,31 +40,29 @@ constexpr double FRAME = 1.0 / 30;
 inline const std::filesystem::path SHIPPED = FABULA_SOURCE_DIR "/content";
 inline const std::filesystem::path DATA = FABULA_SOURCE_DIR "/tests/game/data";
 
-// A content folder of links: each entry names a path in the folder and what it links to.
-// With `shippedLevels` the levels, their skeletons, texts and catalogue are the shipped ones.
+// What a content folder links to: each entry names a path in the folder and its target.
+using ContentLinks = std::vector<std::pair<std::string, std::filesystem::path>>;
+
+// The gameplay tests' folder: the shipped ui/, scenes/, images/, fonts/, audio/ and animations/ beside the
+// test levels, skeletons, texts and plain views, with `catalogue` as the game's settings; with
+// `shippedLevels` the levels, their skeletons, texts and catalogue are the shipped ones. The ad and
+// analytics account values are the shipped ones.
+ContentLinks GameContent(const std::string& catalogue = "settings/GameSettings.json", bool shippedLevels = false);
+
+// A content folder of links, with the built-in ad network's settings of the test written into it.
 class ContentFolder {
 public:
-    explicit ContentFolder(const std::string& catalogue = "settings/GameSettings.json", bool shippedLevels = false,
-                           const engine::BuiltInAdNetworkSettings& adNetwork = {}) {
-        for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "scenes.json"})
-            Link(shipped, SHIPPED / shipped);
-        const std::filesystem::path& levels = shippedLevels ? SHIPPED : DATA;
-        for (const char* own : {"Levels", "skeletons", "localization"}) Link(own, levels / own);
-        Link("views", DATA / "views");
+    explicit ContentFolder(const ContentLinks& links, const engine::BuiltInAdNetworkSettings& adNetwork = {}) {
+        for (const auto& [name, target] : links) {
+            std::filesystem::create_directories((_root.Path() / name).parent_path());
+            std::filesystem::create_symlink(target, _root.Path() / name);
+        }
         std::filesystem::create_directories(_root.Path() / "settings");
-        Link("settings/UiSystemSettings.json", DATA / "settings/UiSystemSettings.json");
-        Link("settings/GameAudioSettings.json", DATA / "settings/GameAudioSettings.json");
-        Link("settings/GameSettings.json", shippedLevels ? SHIPPED / "settings/GameSettings.json" : DATA / catalogue);
-        Link("settings/AdsSettings.json", SHIPPED / "settings/AdsSettings.json");
-        Link("settings/AnalyticsSettings.json", SHIPPED / "settings/AnalyticsSettings.json");  // tests run offline
         testsupport::WriteAdNetworkSettings(_root.Path() / "settings/AdNetwork.json", adNetwork);
     }
     const std::filesystem::path& Path() const { return _root.Path(); }
 
 private:
-    void Link(const std::string& name, const std::filesystem::path& target) {
-        std::filesystem::create_symlink(target, _root.Path() / name);
-    }
     testsupport::TempDirectory _root{"fabula-game-content"};
 };
 
@@ -85,6 +85,12 @@ struct Boot {
     std::function<void()> seed{};
     // How the built-in ad network behaves; seeded, so a run gives the same ad events.
     engine::BuiltInAdNetworkSettings adNetwork{.seed = 7};
+    // Another content folder than GameContent(catalogue, shippedLevels).
+    std::optional<ContentLinks> content{};
+    std::string language = "English";
+    // Draws offscreen at this size in pixels; 0: headless.
+    int width = 0;
+    int height = 0;
 };
 
 class GameTest : public ::testing::Test {

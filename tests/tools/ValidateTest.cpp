@@ -222,7 +222,13 @@ TEST(ValidateTest, ViewTemplatesAreCheckedAgainstTheViewsTheCodeShows) {
     for (const auto& e : report.errors)
         controllerViews += e.cause.find("is shown by game::GameController but not listed") != std::string::npos;
     EXPECT_EQ(controllerViews, 4u + 5u);
-    EXPECT_EQ(report.errors.size(), std::size(expected) + std::size(templateCauses) + controllerViews)
+    // Nor the level list and the settings, which the game screen and the main menu show.
+    size_t screenViews = 0;
+    for (const auto& e : report.errors)
+        screenViews += e.cause.find("is shown by screens::GameScreen but not listed") != std::string::npos ||
+                       e.cause.find("is shown by screens::GameMainMenuDialog but not listed") != std::string::npos;
+    EXPECT_EQ(screenViews, 2u * 2u * 2u);
+    EXPECT_EQ(report.errors.size(), std::size(expected) + std::size(templateCauses) + controllerViews + screenViews)
         << Causes(report);
 }
 
@@ -233,7 +239,7 @@ TEST(ValidateTest, GameContentNeedsViewTemplates) {
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
     EXPECT_TRUE(shipped.Ok()) << Causes(shipped);
     EXPECT_TRUE(std::count(shipped.notes.begin(), shipped.notes.end(),
-                           "settings/UiSystemSettings: view templates, 6 view(s) listed, every shown view among them"));
+                           "settings/UiSystemSettings: view templates, 8 view(s) listed, every shown view among them"));
 }
 
 TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceItsEvents) {

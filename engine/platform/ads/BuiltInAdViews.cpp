@@ -1,5 +1,8 @@
 #include "engine/platform/ads/BuiltInAdViews.h"
 
+#include "engine/render/Font.h"
+#include "engine/render/Sprite.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,7 +16,7 @@ namespace {
 
 using ui::RectTransform;
 
-constexpr Color CARD_COLOR{0.08f, 0.10f, 0.16f, 1};
+constexpr Color CARD_COLOR{0.18f, 0.21f, 0.31f, 1};  // the kit's ink
 constexpr Color LABEL_COLOR{0.78f, 0.80f, 0.86f, 1};
 constexpr Color HEADLINE_COLOR{1, 1, 1, 1};
 constexpr Color CAPTION_COLOR{1, 0.84f, 0.42f, 1};
@@ -36,8 +39,21 @@ RectTransform* Stretch(const std::string& name, Transform* parent) {
     return MakeRect(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
 }
 
+// The game's look when its content has the UI kit (loaded by resource path); plain colours and the default
+// face otherwise, so the network draws the same without any content.
+constexpr const char* KIT_FONT = "fonts/Comfortaa-Bold";
+constexpr const char* KIT_BACKDROP = "images/ui/shroud";
+constexpr const char* KIT_LOGO = "images/ui/logo";
+constexpr const char* KIT_CLOSE = "images/ui/button_round_coral";
+constexpr const char* KIT_CLOSE_ICON = "images/icons/close";
+
+std::shared_ptr<Sprite> KitSprite(const char* path) {
+    return Resources::Load<Sprite>(path);
+}
+
 ui::Text* AddText(RectTransform* rect, const std::string& text, int size, Color color, ui::TextAnchor alignment) {
     auto* label = rect->GetGameObject()->AddComponent<ui::Text>();
+    label->font = Resources::Load<Font>(KIT_FONT);
     label->SetText(text);
     label->fontSize = size;
     label->color = color;
@@ -87,12 +103,27 @@ void BuiltInAdViews::ShowCard(bool rewarded) {
     HideCard();
     RectTransform* card = Stretch("AdCard", EnsureCanvas());
     card->GetGameObject()->AddComponent<ui::Image>()->color = CARD_COLOR;
+    if (auto sprite = KitSprite(KIT_BACKDROP)) {
+        // A vignette over the opaque card: the game never shows through an ad.
+        auto* vignette = Stretch("Vignette", card)->GetGameObject()->AddComponent<ui::Image>();
+        vignette->sprite = std::move(sprite);
+        vignette->raycastTarget = false;
+    }
     card->GetGameObject()->AddComponent<ui::Button>()->onClick.AddListener([this] { Raise(onCardClicked); });
     _card = card->GetGameObject();
 
     RectTransform* label = MakeRect("Label", card, {0, 1}, {0, 1}, {0, 1}, {320, 36}, {24, -16});
     AddText(label, "Advertisement", 20, LABEL_COLOR, ui::TextAnchor::UpperLeft);
-    CardLine(card, "Headline", "Fabula", 72, HEADLINE_COLOR, 70);
+    ui::Text* headline = CardLine(card, "Headline", "Fabula", 72, HEADLINE_COLOR, 70);
+    if (auto logo = KitSprite(KIT_LOGO)) {
+        // The word mark stands in for the headline's text.
+        headline->SetText("");
+        RectTransform* mark = MakeRect("Logo", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 158}, {0, 84});
+        auto* image = mark->GetGameObject()->AddComponent<ui::Image>();
+        image->sprite = std::move(logo);
+        image->preserveAspect = true;
+        image->raycastTarget = false;
+    }
     CardLine(card, "Tagline",
              rewarded ? "Watch to the end for your reward." : "A story in every choice. Play the next chapter.", 28,
              LABEL_COLOR, -10);
@@ -101,9 +132,21 @@ void BuiltInAdViews::ShowCard(bool rewarded) {
 
     RectTransform* close =
         MakeRect("Close", card, {1, 1}, {1, 1}, {1, 1}, {CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE}, {-16, -16});
-    close->GetGameObject()->AddComponent<ui::Image>()->color = CLOSE_COLOR;
+    auto* closeImage = close->GetGameObject()->AddComponent<ui::Image>();
+    closeImage->color = CLOSE_COLOR;
     close->GetGameObject()->AddComponent<ui::Button>()->onClick.AddListener([this] { Raise(onCloseClicked); });
-    AddText(Stretch("Mark", close), "\xC3\x97", 44, CLOSE_MARK_COLOR, ui::TextAnchor::MiddleCenter);
+    auto face = KitSprite(KIT_CLOSE);
+    auto icon = KitSprite(KIT_CLOSE_ICON);
+    if (face && icon) {
+        closeImage->sprite = std::move(face);
+        closeImage->color = Color::White();
+        RectTransform* mark = MakeRect("Mark", close, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {36, 36}, {0, 3});
+        auto* glyph = mark->GetGameObject()->AddComponent<ui::Image>();
+        glyph->sprite = std::move(icon);
+        glyph->raycastTarget = false;
+    } else {
+        AddText(Stretch("Mark", close), "\xC3\x97", 44, CLOSE_MARK_COLOR, ui::TextAnchor::MiddleCenter);
+    }
     close->GetGameObject()->SetActive(false);
     _close = close->GetGameObject();
 }

@@ -4,8 +4,11 @@
 // caption line for countdowns, a close button) and a 320x50 banner at the
 // bottom centre. Everything sits on one canvas of its own above every other
 // (SORTING_ORDER), scaled with the screen from the 1280x576 reference, on an
-// object that survives scene loads. The look is plain engine images and texts,
-// kept in this one class so it can be restyled without touching the network.
+// object that survives scene loads. The look is engine images and texts, kept
+// in this one class so it can be restyled without touching the network: when
+// the content carries the game's UI kit (its face, backdrop, word mark and
+// round close button, found by resource path) the card wears it, otherwise
+// plain colours and the default face.
 #include <functional>
 #include <string>
 

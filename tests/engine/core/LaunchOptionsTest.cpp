@@ -14,19 +14,20 @@ std::optional<engine::LaunchOptions> Parse(std::vector<const char*> args, std::s
 
 TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     std::string error;
-    auto o = Parse({"--content",  "c",
-                    "--data",     "d",
-                    "--headless", "--frames",
-                    "60",         "--fixed-dt",
-                    "0.0333",     "--log",
-                    "l.txt",      "--scene",
-                    "1",          "--screenshot-at",
-                    "5:a.png",    "--screenshot-at",
-                    "9:b.png",    "--input-script",
-                    "s.json",     "--size",
-                    "1024x768",   "--stats",
-                    "-",          "--uncapped",
-                    "--log-time", "--offline"},
+    auto o = Parse({"--content",   "c",
+                    "--data",      "d",
+                    "--headless",  "--frames",
+                    "60",          "--fixed-dt",
+                    "0.0333",      "--log",
+                    "l.txt",       "--scene",
+                    "1",           "--screenshot-at",
+                    "5:a.png",     "--screenshot-at",
+                    "9:b.png",     "--input-script",
+                    "s.json",      "--size",
+                    "1024x768",    "--stats",
+                    "-",           "--uncapped",
+                    "--log-time",  "--offline",
+                    "--safe-area", "88,0,44,21"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->contentDir, "c");
@@ -45,6 +46,17 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_TRUE(o->uncapped);
     EXPECT_TRUE(o->logTime);
     EXPECT_TRUE(o->offline);
+    EXPECT_EQ(o->safeArea.left, 88);
+    EXPECT_EQ(o->safeArea.top, 0);
+    EXPECT_EQ(o->safeArea.right, 44);
+    EXPECT_EQ(o->safeArea.bottom, 21);
+}
+
+TEST(LaunchOptionsTest, WithoutASafeAreaTheScreenHasNoInsets) {
+    std::string error;
+    auto o = Parse({}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->safeArea.left + o->safeArea.top + o->safeArea.right + o->safeArea.bottom, 0);
 }
 
 TEST(LaunchOptionsTest, TheLastFrameOfARunCanBeSaved) {
@@ -71,6 +83,10 @@ TEST(LaunchOptionsTest, MalformedAndUnknownOptionsAreRefusedWithAReason) {
         {{"--headles"}, "unknown option '--headles'"},
         {{"--size", "1024"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "8x8"}, "--size needs WIDTHxHEIGHT"},
+        {{"--safe-area", "10,0,10"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "10,0,10,0,5"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "10,-1,10,0"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "a,b,c,d"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
         {{"--stats"}, "--stats needs a value"},
         {{"--stats", ""}, "--stats needs a file to write"},
     };

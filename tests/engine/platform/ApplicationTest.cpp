@@ -111,12 +111,34 @@ TEST_F(ApplicationOpenURL, HandsTheLinkToTheOpenerAsOneArgument) {
     EXPECT_FALSE(std::filesystem::exists(_bin.Path() / "ran"));
 }
 
-TEST_F(ApplicationOpenURL, MailAndStoreLinksReachTheOpener) {
+TEST_F(ApplicationOpenURL, MailLinksReachTheOpenerAndStoreLinksAsTheStoresWebPage) {
     InstallOpener(0);
-    for (const char* url : {"mailto:team@fabula.example?subject=Fabula%20%5Bv.0.1.0%5D&body=Hello",
-                            "market://details?id=com.fabula.game"}) {
-        EXPECT_TRUE(Application::OpenURL(url)) << url;
-        EXPECT_EQ(ReadText(ArgumentsFile()), std::string(url) + "\n");
+    struct Case {
+        const char* url;
+        const char* opened;
+    };
+    for (Case c : {Case{"mailto:team@fabula.example?subject=Fabula%20%5Bv.0.1.0%5D&body=Hello",
+                        "mailto:team@fabula.example?subject=Fabula%20%5Bv.0.1.0%5D&body=Hello"},
+                   Case{"market://details?id=com.fabula.game",
+                        "https://play.google.com/store/apps/details?id=com.fabula.game"}}) {
+        EXPECT_TRUE(Application::OpenURL(c.url)) << c.url;
+        EXPECT_EQ(ReadText(ArgumentsFile()), std::string(c.opened) + "\n");
+    }
+}
+
+TEST(ApplicationUrl, TheDesktopMapsStoreLinksToTheStoresWebPageOnly) {
+    struct Case {
+        const char* url;
+        const char* desktop;
+    };
+    for (Case c :
+         {Case{"market://details?id=com.fabula.game", "https://play.google.com/store/apps/details?id=com.fabula.game"},
+          Case{"MARKET://details?id=a.b", "https://play.google.com/store/apps/details?id=a.b"},
+          Case{"market://search?q=fabula", "https://play.google.com/store/search?q=fabula"},
+          Case{"market://detailsx?id=a", "https://play.google.com/store/detailsx?id=a"},
+          Case{"https://fabula.example/privacy", "https://fabula.example/privacy"},
+          Case{"mailto:a@b.c?subject=market://details", "mailto:a@b.c?subject=market://details"}}) {
+        EXPECT_EQ(Application::DesktopLink(c.url), c.desktop) << c.url;
     }
 }
 

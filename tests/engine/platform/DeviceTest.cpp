@@ -85,5 +85,14 @@ TEST(DeviceIdentifierText, NewIdentifiersAreValidAndDiffer) {
     EXPECT_NE(a, b);
 }
 
+TEST(DeviceSafeArea, IsNoneOnTheDesktopUntilSetAndNeverNegative) {
+    EXPECT_EQ(Device::SafeArea(), SafeAreaInsets{});
+    Device::SetSafeArea({88, 0, 44, 21});
+    EXPECT_EQ(Device::SafeArea(), (SafeAreaInsets{88, 0, 44, 21}));
+    Device::SetSafeArea({-5, 3, 0, -1});
+    EXPECT_EQ(Device::SafeArea(), (SafeAreaInsets{0, 3, 0, 0}));
+    Device::SetSafeArea({});
+}
+
 }  // namespace
 }  // namespace engine

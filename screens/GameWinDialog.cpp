@@ -1,0 +1,156 @@
+#include "screens/GameWinDialog.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/GameSettings.h"
+#include "core/NotificationParams.h"
+#include "engine/resources/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
+#include "engine/ui/effects/ParticleSystem.h"
+#include "game/GameController.h"
+#include "services/ads/IAdsService.h"
+#include "services/analytics/IAnalyticsService.h"
+#include "services/player/IPlayerDataService.h"
+
+namespace screens {
+
+namespace {
+void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
+    if (text) text->SetText(std::move(value));
+}
+}  // namespace
+
+void GameWinDialog::OnAppInitialized() {
+    BaseViewController::OnAppInitialized();
+    if (winnerParticleSystem) winnerParticleSystem->GetGameObject()->SetActive(false);
+}
+
+void GameWinDialog::SetButtonListeners() {
+    if (getX4Button) getX4Button->onClick.AddListener([this] { OnGetX4ButtonClicked(); });
+    if (restartButton) restartButton->onClick.AddListener([this] { OnRestartButtonClicked(); });
+    if (nextButton) nextButton->onClick.AddListener([this] { OnContinueButtonClicked(); });
+}
+
+int32_t GameWinDialog::Balance() const {
+    return _playerDataService ? static_cast<int32_t>(_playerDataService->Coins()) : 0;
+}
+
+void GameWinDialog::InitWithData(const std::any& data) {
+    BaseViewController::InitWithData(data);
+    const core::GameSettings defaults;
+    const core::GameSettings& settings = _gameSettings ? *_gameSettings : defaults;
+    const int32_t balance = Balance();
+    ShowCoins(balance > settings.coinsWinLevel ? balance - settings.coinsWinLevel : 0);
+    CountCoinsTo(balance);
+    SetText(rewardCoinsText, std::to_string(settings.coinsWinLevel));
+    SetText(get4xRewardMultiText, "x" + std::to_string(settings.coinsRewardMulti));
+    SetText(get4xRewardText, std::to_string(settings.coinsRewardMulti * settings.coinsWinLevel));
+    ShowButtonLater(restartButtonCanvasGroup.Get(), restartButton.Get());
+    ShowButtonLater(nextButtonCanvasGroup.Get(), nextButton.Get());
+    PlayFX();
+}
+
+void GameWinDialog::ShowButtonLater(engine::ui::CanvasGroup* group, engine::ui::Button* button) {
+    if (button) button->interactable = false;
+    if (!group) return;
+    group->alpha = 0;
+    engine::Ref<engine::ui::Button> shown(button);
+    engine::ui::UITweens::Fade(group, 1, BUTTONS_FADE_DURATION)
+        .SetDelay(BUTTONS_DELAY)
+        .SetUnscaled()
+        .OnComplete([shown] {
+            if (shown) shown->interactable = true;
+        });
+}
+
+void GameWinDialog::ShowCoins(int32_t coins) {
+    if (coins == _shownCoins) return;
+    _shownCoins = coins;
+    SetText(playerCoinsText, std::to_string(coins));
+}
+
+void GameWinDialog::CountCoinsTo(int32_t coins) {
+    _countUp.Kill();
+    _countedCoins = static_cast<float>(_shownCoins);
+    _countUp = engine::Tweens::To(
+                   this, [this] { return _countedCoins; },
+                   [this](float value) {
+                       _countedCoins = value;
+                       ShowCoins(static_cast<int32_t>(std::lround(value)));
+                   },
+                   static_cast<float>(coins), COUNT_UP_DURATION)
+                   .SetDelay(COUNT_UP_DELAY)
+                   .SetEase(engine::Ease::OutQuad)
+                   .SetUnscaled();
+}
+
+void GameWinDialog::PlayFX() {
+    if (!winnerParticleSystem) return;
+    winnerParticleSystem->GetGameObject()->SetActive(true);
+    winnerParticleSystem->Play(true);
+}
+
+void GameWinDialog::ShowInterstitial(const char* source) {
+    if (_adsService) _adsService->ShowVideo(false, source, {}, false);
+}
+
+void GameWinDialog::OnContinueButtonClicked() {
+    if (IsClosing()) return;
+    ShowInterstitial("win_dialog_continue");
+    PlayButtonSound();
+    Dispatch(core::NotificationType::GameNextLevel);
+    CloseDialog(false);
+}
+
+void GameWinDialog::OnRestartButtonClicked() {
+    if (IsClosing()) return;
+    ShowInterstitial("win_dialog_restart");
+    PlayButtonSound();
+    if (game::GameController* controller = game::GameController::instance)
+        controller->SetLevelIndex(controller->LevelIndex() - 1);
+    Dispatch(core::NotificationType::GameRepeatLevel);
+    CloseDialog(false);
+}
+
+void GameWinDialog::OnGetX4ButtonClicked() {
+    PlayButtonSound();
+    if (_analyticsService) _analyticsService->AddCoinsAfterLevel();
+    const bool started = _adsService && _adsService->ShowVideo(true, "add_coins_after_level",
+                                                               {this, &GameWinDialog::OnGetX4VideoRewarded}, false);
+    if (started && getX4Button) getX4Button->interactable = false;
+}
+
+void GameWinDialog::OnGetX4VideoRewarded() {
+    if (!_playerDataService || !_gameSettings) return;
+    _playerDataService->AddCoins(_gameSettings->coinsRewardMulti * _gameSettings->coinsWinLevel);
+    CountCoinsTo(Balance());
+}
+
+}  // namespace screens
+
+FABULA_COMPONENT(screens::GameWinDialog, {
+    field.Base<ui::BaseViewController>();
+    field("getX4Button", &screens::GameWinDialog::getX4Button);
+    field("rewardCoinsText", &screens::GameWinDialog::rewardCoinsText);
+    field("playerCoinsText", &screens::GameWinDialog::playerCoinsText);
+    field("get4xRewardText", &screens::GameWinDialog::get4xRewardText);
+    field("get4xRewardMultiText", &screens::GameWinDialog::get4xRewardMultiText);
+    field("restartButtonCanvasGroup", &screens::GameWinDialog::restartButtonCanvasGroup);
+    field("nextButtonCanvasGroup", &screens::GameWinDialog::nextButtonCanvasGroup);
+    field("restartButton", &screens::GameWinDialog::restartButton);
+    field("nextButton", &screens::GameWinDialog::nextButton);
+    field("winnerParticleSystem", &screens::GameWinDialog::winnerParticleSystem);
+});
+FABULA_INJECTION(screens::GameWinDialog, {
+    inject.Base<ui::BaseViewController>();
+    inject.Private("_playerDataService", &screens::GameWinDialog::_playerDataService);
+    inject.Private("_gameSettings", &screens::GameWinDialog::_gameSettings);
+    inject.Private("_adsService", &screens::GameWinDialog::_adsService);
+    inject.Private("_analyticsService", &screens::GameWinDialog::_analyticsService);
+});

@@ -1,0 +1,152 @@
+// The main menu and the level list as a player uses them: play, the tiles of
+// the catalogue, a picked level, the way out, and a list a finger flings.
+#include <gtest/gtest.h>
+
+#include "engine/render/Material.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/render/PlatformEvents.h"
+#include "screens/GameLevelsList.h"
+#include "screens/LevelListItem.h"
+#include "tests/screens/ScreensTestSupport.h"
+
+namespace screens {
+namespace {
+
+using core::ViewName;
+
+class MainMenuAndLevelListTest : public testing::ScreensTest {
+protected:
+    GameLevelsList* OpenList() {
+        ui::BaseViewController* menu = StepUntilOpen(ViewName::MainMenuDialog);
+        if (!menu) return nullptr;
+        Tap(Find(menu, "SafeArea/Levels"));
+        return StepUntilOpen<GameLevelsList>(ViewName::LevelsListDialog);
+    }
+    std::vector<LevelListItem*> Tiles(GameLevelsList* list) {
+        std::vector<LevelListItem*> tiles;
+        for (engine::Transform* child : list->levelsListContainer->Children())
+            tiles.push_back(child->GetGameObject()->GetComponent<LevelListItem>());
+        return tiles;
+    }
+};
+
+TEST_F(MainMenuAndLevelListTest, PlayStartsTheLevelBehindTheMenuAndClosesIt) {
+    StartAt(1);
+    ui::BaseViewController* menu = StepUntilOpen(ViewName::MainMenuDialog);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(TextOf(menu, "SafeArea/Play/Label"), "Play");
+    Tap(Find(menu, "SafeArea/Play"));
+    EXPECT_EQ(Sounds().front(), "tap");
+    EXPECT_TRUE(Notifications().Contains("StartGameFromMainMenu"));
+    EXPECT_TRUE(Log().Contains("Start type new_game"));
+    EXPECT_TRUE(StepUntilClosed(ViewName::MainMenuDialog));
+    EXPECT_NE(StepUntilOpen(ViewName::GameScreen), nullptr);
+    EXPECT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    EXPECT_EQ(Controller().LevelIndex(), 1);
+}
+
+TEST_F(MainMenuAndLevelListTest, TheListOpensUpToTheFurthestLevelTicksTheCompletedAndEndsWithComingSoon) {
+    game::testing::Boot boot = testing::ScreensBoot("settings/FiveLevels.json");
+    boot.seed = [] {
+        engine::PlayerPrefs::SetInt("level_complete_1", 1);
+        engine::PlayerPrefs::SetInt("level_complete_4", 1);
+    };
+    StartAt(2, boot);
+    GameLevelsList* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(Controller().IsGamePaused());
+    std::vector<LevelListItem*> tiles = Tiles(list);
+    ASSERT_EQ(tiles.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
+        const bool open = i <= 2;
+        LevelListItem* tile = tiles[static_cast<size_t>(i)];
+        EXPECT_EQ(tile->levelNumberText->GetText(), std::to_string(i + 1));
+        EXPECT_EQ(tile->levelNumberGameObject->ActiveSelf(), open) << i;
+        EXPECT_EQ(tile->lockIcon->ActiveSelf(), !open) << i;
+        EXPECT_EQ(tile->itemButton->interactable, open) << i;
+        EXPECT_EQ(tile->bgImage->Grayscale(), !open) << i;
+        // Only an open tile shows its tick: level 4 is complete but locked.
+        EXPECT_EQ(tile->checkMark->ActiveSelf(), i == 0) << i;
+        EXPECT_FALSE(tile->comingSoonGameObject->ActiveSelf()) << i;
+    }
+    LevelListItem* soon = tiles.back();
+    EXPECT_TRUE(soon->comingSoonGameObject->ActiveSelf());
+    EXPECT_FALSE(soon->levelNumberGameObject->ActiveSelf() || soon->lockIcon->ActiveSelf() ||
+                 soon->checkMark->ActiveSelf());
+    EXPECT_EQ(soon->bgImage->sprite, soon->bgSpriteDisabled);
+}
+
+TEST_F(MainMenuAndLevelListTest, ALockedTileStartsNothing) {
+    StartAt(0);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    Tap(Find(Open(ViewName::GameScreen), "SafeArea/Levels"));
+    auto* list = StepUntilOpen<GameLevelsList>(ViewName::LevelsListDialog);
+    ASSERT_NE(list, nullptr);
+    Tap(Tiles(list)[2]);
+    Wait(0.5);
+    EXPECT_FALSE(Notifications().Contains("GameStartLevelAtIndex(2)"));
+    EXPECT_NE(Open(ViewName::LevelsListDialog), nullptr);
+}
+
+TEST_F(MainMenuAndLevelListTest, APickedTileClosesTheListAndTheMenuAndStartsItsLevel) {
+    StartAt(2);
+    GameLevelsList* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Tap(Tiles(list)[1]);
+    EXPECT_TRUE(Log().Contains("Level 2 clicked"));
+    EXPECT_EQ(AdsAsked(), std::vector<std::string>{"start_from_level_list"});
+    EXPECT_FALSE(Controller().IsGamePaused());
+    EXPECT_TRUE(Notifications().Contains("GameStartLevelAtIndex(1)"));
+    EXPECT_TRUE(StepUntilClosed(ViewName::LevelsListDialog));
+    EXPECT_TRUE(StepUntilClosed(ViewName::MainMenuDialog));
+    ASSERT_TRUE(StepUntilLogged("Start type new_game"));
+    EXPECT_EQ(Controller().LevelIndex(), 1);
+    EXPECT_EQ(CurrentLevel()->GetGameObject()->Name(), "Level0002");
+}
+
+TEST_F(MainMenuAndLevelListTest, ClosingTheListTapsAsksForItsInterstitialAndResumesTheGame) {
+    StartAt(1);
+    GameLevelsList* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Controller().IsGamePaused());
+    Tap(list->buttonClose.Get());
+    EXPECT_EQ(Sounds().back(), "tap");
+    EXPECT_EQ(AdsAsked(), std::vector<std::string>{"hide_level_list"});
+    EXPECT_FALSE(Controller().IsGamePaused());
+    EXPECT_TRUE(StepUntilClosed(ViewName::LevelsListDialog));
+}
+
+TEST_F(MainMenuAndLevelListTest, TheBackKeyLeavesTheListAsItsCloseButtonDoes) {
+    StartAt(1);
+    ASSERT_NE(OpenList(), nullptr);
+    engine::PlatformEvents::Current().Inject(engine::PlatformEvent::KeyDown(engine::Key::Back));
+    Step(2);
+    EXPECT_EQ(AdsAsked(), std::vector<std::string>{"hide_level_list"});
+    EXPECT_FALSE(Controller().IsGamePaused());
+    EXPECT_TRUE(StepUntilClosed(ViewName::LevelsListDialog));
+}
+
+TEST_F(MainMenuAndLevelListTest, AFlungListGoesOnMovingAfterTheFingerLifts) {
+    StartAt(29, testing::ScreensBoot("settings/LongCatalogue.json"));
+    GameLevelsList* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    auto* scroll = list->GetGameObject()->GetComponentInChildren<engine::ui::ScrollRect>();
+    const float top = list->levelsListContainer->AnchoredPosition().y;
+    const engine::Vector2 centre =
+        engine::ui::RectCenterOnScreen(static_cast<engine::ui::RectTransform*>(scroll->GetTransform()));
+    Swipe(centre - engine::Vector2{0, 80}, centre + engine::Vector2{0, 80}, 4);
+    const float lifted = list->levelsListContainer->AnchoredPosition().y;
+    EXPECT_GT(lifted, top);
+    Wait(0.3);
+    EXPECT_GT(list->levelsListContainer->AnchoredPosition().y, lifted + 10);
+    // A tile that the fling carried past is not clicked by it.
+    EXPECT_FALSE(Log().Contains("clicked"));
+}
+
+}  // namespace
+}  // namespace screens

@@ -1,0 +1,137 @@
+// Every screen of the game drawn offscreen at 20:9 and 16:9 and compared with
+// the references under tests/screens/screenshots (half the pixels of a
+// 1280-wide screen, so they stay small). After an intended change of a
+// screen's look: FABULA_UPDATE_SCREENSHOTS=1 ./scripts/test -R ScreensScreenshot,
+// then look at the new pictures before committing them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/NotificationParams.h"
+#include "engine/runtime/Engine.h"
+#include "testing/ScreenshotCompare.h"
+#include "tests/screens/ScreensTestSupport.h"
+
+namespace screens {
+namespace {
+
+using core::ViewName;
+
+struct Size {
+    const char* name;
+    int width;
+    int height;
+};
+
+class ScreensScreenshotTest : public testing::ScreensTest, public ::testing::WithParamInterface<Size> {
+protected:
+    void Boot(int lastLevel, const std::string& language = "English", float adFillRate = 1) {
+        game::testing::Boot boot = testing::ScreensBoot();
+        boot.adNetwork.fillRate = adFillRate;
+        boot.width = GetParam().width;
+        boot.height = GetParam().height;
+        boot.language = language;
+        StartAt(lastLevel, std::move(boot));
+    }
+
+    void Compare(const std::string& screen) {
+        const std::string file = screen + "-" + GetParam().name + ".png";
+        auto result = fabula_testing::ScreenshotCompare::NextFrame(
+            Harness().Engine(), game::testing::FRAME, FABULA_SOURCE_DIR "/tests/screens/screenshots/" + file,
+            FABULA_BINARY_DIR "/test-output/screenshots/screens/" + file);
+        EXPECT_TRUE(result.matches) << result.message;
+    }
+
+    // The game screen's answers of the first stage, still.
+    void ToFirstAnswers() {
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        Wait(0.7);
+    }
+
+    void OpenFromMenu(const char* button, ViewName view) {
+        ui::BaseViewController* menu = StepUntilOpen(ViewName::MainMenuDialog);
+        ASSERT_NE(menu, nullptr);
+        Tap(Find(menu, button));
+        ASSERT_NE(StepUntilOpen(view), nullptr);
+    }
+};
+
+TEST_P(ScreensScreenshotTest, GameScreen) {
+    Boot(0);
+    ToFirstAnswers();
+    Compare("game");
+}
+
+TEST_P(ScreensScreenshotTest, MainMenu) {
+    Boot(1);
+    ASSERT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
+    Wait(0.7);  // the level shroud fades out behind the menu
+    Compare("menu");
+}
+
+TEST_P(ScreensScreenshotTest, LevelList) {
+    Boot(1, "Russian");
+    OpenFromMenu("SafeArea/Levels", ViewName::LevelsListDialog);
+    Compare("levels");
+}
+
+TEST_P(ScreensScreenshotTest, SettingsDialog) {
+    Boot(1, "Russian");
+    OpenFromMenu("SafeArea/Settings", ViewName::SettingsDialog);
+    Compare("settings");
+}
+
+TEST_P(ScreensScreenshotTest, WinDialog) {
+    Boot(0);
+    ToFirstAnswers();
+    WinFirstLevel();
+    Wait(3.6);  // the navigation buttons have faded in
+    Compare("win");
+}
+
+TEST_P(ScreensScreenshotTest, LoseDialogWithItsOffers) {
+    Boot(0);
+    ToFirstAnswers();
+    TapAnswer(0);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
+    TapAnswer(0);
+    ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
+    Wait(3.5);  // the give-up button has faded in
+    Compare("lose");
+}
+
+TEST_P(ScreensScreenshotTest, LoseDialogInTheFirstStage) {
+    Boot(0, "Russian");
+    ToFirstAnswers();
+    TapAnswer(1);
+    ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
+    Compare("lose-first-stage");
+}
+
+TEST_P(ScreensScreenshotTest, RateUsDialog) {
+    Boot(1);
+    ASSERT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
+    Dispatch(core::NotificationType::ShowView,
+             core::ShowViewNotificationParams::Get(ViewName::RateUsDialog, core::ViewCreationOptions::None));
+    ui::BaseViewController* rate = StepUntilOpen(ViewName::RateUsDialog);
+    ASSERT_NE(rate, nullptr);
+    Tap(Find(rate, "SafeArea/Panel/Stars/Star3"));
+    Wait(0.2);
+    Compare("rate");
+}
+
+TEST_P(ScreensScreenshotTest, AdNotReadyAlert) {
+    Boot(0, "English", 0);  // the network never fills
+    ToFirstAnswers();
+    Ads().ShowVideo(true, "add_coins_after_level", {}, false);
+    ASSERT_NE(StepUntilOpen(ViewName::Alert), nullptr);
+    Compare("alert");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreensScreenshotTest,
+                         ::testing::Values(Size{"20x9", 640, 288}, Size{"16x9", 640, 360}),
+                         [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace screens
