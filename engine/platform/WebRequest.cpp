@@ -20,23 +20,23 @@ namespace {
 // makes its first request seconds in, if at all. So the library is loaded at
 // the first request that needs it, and its functions are looked up by name.
 struct Curl {
-    decltype(&curl_global_init) global_init;
+    decltype(&curl_global_init) globalInit;
     decltype(&curl_url) url;
-    decltype(&curl_url_set) url_set;
-    decltype(&curl_url_get) url_get;
-    decltype(&curl_url_cleanup) url_cleanup;
+    decltype(&curl_url_set) urlSet;
+    decltype(&curl_url_get) urlGet;
+    decltype(&curl_url_cleanup) urlCleanup;
     decltype(&curl_free) free;
-    decltype(&curl_easy_init) easy_init;
-    decltype(&curl_easy_setopt) easy_setopt;
-    decltype(&curl_easy_getinfo) easy_getinfo;
-    decltype(&curl_easy_strerror) easy_strerror;
-    decltype(&curl_easy_cleanup) easy_cleanup;
-    decltype(&curl_multi_init) multi_init;
-    decltype(&curl_multi_add_handle) multi_add_handle;
-    decltype(&curl_multi_remove_handle) multi_remove_handle;
-    decltype(&curl_multi_perform) multi_perform;
-    decltype(&curl_multi_info_read) multi_info_read;
-    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_getinfo) easyGetinfo;
+    decltype(&curl_easy_strerror) easyStrerror;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_multi_init) multiInit;
+    decltype(&curl_multi_add_handle) multiAddHandle;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle;
+    decltype(&curl_multi_perform) multiPerform;
+    decltype(&curl_multi_info_read) multiInfoRead;
+    decltype(&curl_multi_cleanup) multiCleanup;
 };
 
 // The library's run-time name: its ABI has been version 4 since 2006.
@@ -66,25 +66,25 @@ LoadedCurl LoadCurl() {
         return loaded;
     }
     static Curl curl;
-    bool found = Resolve(library, "curl_global_init", curl.global_init) && Resolve(library, "curl_url", curl.url) &&
-                 Resolve(library, "curl_url_set", curl.url_set) && Resolve(library, "curl_url_get", curl.url_get) &&
-                 Resolve(library, "curl_url_cleanup", curl.url_cleanup) && Resolve(library, "curl_free", curl.free) &&
-                 Resolve(library, "curl_easy_init", curl.easy_init) &&
-                 Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
-                 Resolve(library, "curl_easy_getinfo", curl.easy_getinfo) &&
-                 Resolve(library, "curl_easy_strerror", curl.easy_strerror) &&
-                 Resolve(library, "curl_easy_cleanup", curl.easy_cleanup) &&
-                 Resolve(library, "curl_multi_init", curl.multi_init) &&
-                 Resolve(library, "curl_multi_add_handle", curl.multi_add_handle) &&
-                 Resolve(library, "curl_multi_remove_handle", curl.multi_remove_handle) &&
-                 Resolve(library, "curl_multi_perform", curl.multi_perform) &&
-                 Resolve(library, "curl_multi_info_read", curl.multi_info_read) &&
-                 Resolve(library, "curl_multi_cleanup", curl.multi_cleanup);
+    bool found = Resolve(library, "curl_global_init", curl.globalInit) && Resolve(library, "curl_url", curl.url) &&
+                 Resolve(library, "curl_url_set", curl.urlSet) && Resolve(library, "curl_url_get", curl.urlGet) &&
+                 Resolve(library, "curl_url_cleanup", curl.urlCleanup) && Resolve(library, "curl_free", curl.free) &&
+                 Resolve(library, "curl_easy_init", curl.easyInit) &&
+                 Resolve(library, "curl_easy_setopt", curl.easySetopt) &&
+                 Resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                 Resolve(library, "curl_easy_strerror", curl.easyStrerror) &&
+                 Resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                 Resolve(library, "curl_multi_init", curl.multiInit) &&
+                 Resolve(library, "curl_multi_add_handle", curl.multiAddHandle) &&
+                 Resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
+                 Resolve(library, "curl_multi_perform", curl.multiPerform) &&
+                 Resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
+                 Resolve(library, "curl_multi_cleanup", curl.multiCleanup);
     if (!found) {
         loaded.problem = std::string("the web library ") + CURL_LIBRARY + " lacks a function: " + LoaderError();
         return loaded;
     }
-    if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         loaded.problem = "the web library could not be initialised";
         return loaded;
     }
@@ -154,11 +154,11 @@ bool WebRequest::IsLoopbackAddress(const std::string& url) {
     CURLU* parsed = curl->url();
     char* host = nullptr;
     bool loopback = false;
-    if (parsed && curl->url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl->url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
+    if (parsed && curl->urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl->urlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
         loopback = IsLoopbackHost(host);
     curl->free(host);
-    curl->url_cleanup(parsed);
+    curl->urlCleanup(parsed);
     return loopback;
 }
 
@@ -182,47 +182,47 @@ WebRequest::WebRequest(const std::string& url, std::chrono::milliseconds timeout
         Finish(Library().problem);
         return;
     }
-    _multi = curl->multi_init();
-    _easy = curl->easy_init();
+    _multi = curl->multiInit();
+    _easy = curl->easyInit();
     if (!_multi || !_easy) {
         Finish("the web request could not be set up");
         return;
     }
     CURL* easy = Easy(_easy);
-    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    curl->multi_add_handle(Multi(_multi), easy);
+    curl->easySetopt(easy, CURLOPT_URL, url.c_str());
+    curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easySetopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    curl->multiAddHandle(Multi(_multi), easy);
 }
 
 WebRequest::~WebRequest() {
     // Handles exist only once the library was loaded.
     if (!_multi && !_easy) return;
     const Curl* curl = Library().api;
-    if (_multi && _easy) curl->multi_remove_handle(Multi(_multi), Easy(_easy));
-    if (_easy) curl->easy_cleanup(Easy(_easy));
-    if (_multi) curl->multi_cleanup(Multi(_multi));
+    if (_multi && _easy) curl->multiRemoveHandle(Multi(_multi), Easy(_easy));
+    if (_easy) curl->easyCleanup(Easy(_easy));
+    if (_multi) curl->multiCleanup(Multi(_multi));
 }
 
 bool WebRequest::Poll() {
     if (_done) return true;
     const Curl* curl = Library().api;  // loaded: the request was set up
     int running = 0;
-    if (curl->multi_perform(Multi(_multi), &running) != CURLM_OK) {
+    if (curl->multiPerform(Multi(_multi), &running) != CURLM_OK) {
         Finish("the transfer stopped");
         return true;
     }
     int queued = 0;
-    while (CURLMsg* message = curl->multi_info_read(Multi(_multi), &queued)) {
+    while (CURLMsg* message = curl->multiInfoRead(Multi(_multi), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
-        curl->easy_getinfo(Easy(_easy), CURLINFO_RESPONSE_CODE, &_status);
+        curl->easyGetinfo(Easy(_easy), CURLINFO_RESPONSE_CODE, &_status);
         if (message->data.result != CURLE_OK) {
-            Finish(curl->easy_strerror(message->data.result));
+            Finish(curl->easyStrerror(message->data.result));
         } else if (_status >= 400) {
             Finish("the server answered " + std::to_string(_status));
         } else {
