@@ -11,9 +11,8 @@
 # refuses a program that gets the same archive both ways), so every link to
 # one of our libraries goes through fabula_wrap_deps.
 
-# Our archives, in the order they were defined (a library is always defined
-# after the ones it uses), and for each of our targets, archives and groups
-# alike, the deps it was given (FABULA_DEPS_<target>).
+# Our archives, and for each of our targets, archives and groups alike, the
+# deps it was given (FABULA_DEPS_<target>).
 set_property(GLOBAL PROPERTY FABULA_ARCHIVES "")
 
 # fabula_group(NAME DEPS target...): an interface target standing for its deps
