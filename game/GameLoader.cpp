@@ -12,6 +12,7 @@
 #include "services/localization/ILocaleService.h"
 #include "services/notifications/ILocalNotificationService.h"
 #include "ui/IDialogsService.h"
+#include "ui/SaveProblemAlert.h"
 #include "ui/ViewsContainer.h"
 
 namespace game {
@@ -76,6 +77,8 @@ engine::Routine GameLoader::StartUpCo() {
     if (LoadingLogo* logo = _loadingLogo.Get()) co_await logo->FadeOut();
 
     if (LoadingLogo* logo = _loadingLogo.Get()) engine::Destroy(logo->GetGameObject());
+    // The game's first views are up: from now on the player can be told that progress is not kept.
+    if (_gameContainer) _gameContainer->AddComponent<ui::SaveProblemAlert>();
     engine::Destroy(GetGameObject());
     if (_musicService) _musicService->PlayMusic(core::MusicType::MainMusic, true, true, 1);
 }

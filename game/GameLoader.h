@@ -3,7 +3,8 @@
 // loading logo, creates the container of all views and hands its five layers
 // to the view manager, lets the progress bar run to 100 %, then wakes the game
 // controller, reveals the views, removes the logo and itself, and starts the
-// main music.
+// main music. It leaves a ui::SaveProblemAlert on the game container, which
+// tells the player when progress is not being kept.
 #include <memory>
 
 #include "core/DIBehaviour.h"

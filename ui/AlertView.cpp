@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "services/audio/ISoundService.h"
 #include "services/audio/Sounds.h"
+#include "services/localization/ILocaleService.h"
 
 namespace ui {
 
@@ -16,6 +17,20 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
 }
 
 }  // namespace
+
+std::shared_ptr<core::ShowAlertNotificationParams> AlertView::Message(
+    const services::localization::ILocaleService* localeService, std::string_view titleId, std::string_view bodyId) {
+    auto alert = std::make_shared<core::ShowAlertNotificationParams>();
+    if (localeService) {
+        alert->Title = localeService->GetString(titleId);
+        alert->Body = localeService->GetString(bodyId);
+        alert->PositiveButtonText = localeService->GetString("button_ok");
+    }
+    alert->AlertType = core::AlertDialogType::Ok;
+    alert->TitleAlignment = engine::ui::TextAnchor::MiddleCenter;
+    alert->BodyAlignment = engine::ui::TextAnchor::MiddleCenter;
+    return alert;
+}
 
 void AlertView::Awake() {
     BaseViewController::Awake();

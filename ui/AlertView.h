@@ -5,7 +5,9 @@
 // callback the answer and the sender's payload, and closes the alert; an
 // alert answers once, however often its buttons are pressed while it closes.
 #include <any>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/AlertTypes.h"
 #include "core/NotificationParams.h"
@@ -17,11 +19,20 @@ namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
+namespace services::localization {
+class ILocaleService;
+}
 
 namespace ui {
 
 class AlertView : public BaseViewController {
 public:
+    // The ShowAlert payload of a centred message with one OK button, its title
+    // and body the texts of those ids in the current language (empty without a
+    // locale service).
+    static std::shared_ptr<core::ShowAlertNotificationParams> Message(
+        const services::localization::ILocaleService* localeService, std::string_view titleId, std::string_view bodyId);
+
     // Set by the template; any of them may be absent.
     engine::Ref<engine::ui::Text> titleTextField;
     engine::Ref<engine::ui::Text> bodyTextField;

@@ -11,7 +11,6 @@
 #include "engine/resources/Template.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/TextAnchor.h"
 #include "services/ads/IAdsService.h"
 #include "services/localization/ILocaleService.h"
 #include "ui/AlertView.h"
@@ -332,16 +331,7 @@ void DialogsService::BackKeyPressed() {
 }
 
 void DialogsService::AdNotReadyHandler() {
-    auto alert = std::make_shared<core::ShowAlertNotificationParams>();
-    if (_localeService) {
-        alert->Title = _localeService->GetString("sorry");
-        alert->Body = _localeService->GetString("ad_not_ready");
-        alert->PositiveButtonText = _localeService->GetString("button_ok");
-    }
-    alert->AlertType = core::AlertDialogType::Ok;
-    alert->TitleAlignment = engine::ui::TextAnchor::MiddleCenter;
-    alert->BodyAlignment = engine::ui::TextAnchor::MiddleCenter;
-    Dispatch(core::NotificationType::ShowAlert, alert);
+    Dispatch(core::NotificationType::ShowAlert, AlertView::Message(_localeService.Get(), "sorry", "ad_not_ready"));
 }
 
 }  // namespace ui

@@ -11,7 +11,10 @@
 //     allocations (calls of operator new) per frame, against the same stage
 //     with the game screen closed;
 //   - a frame of the win dialog while its confetti falls, its rays glow and the
-//     balance counts up, the same way.
+//     balance counts up (from 950 to 1000), the same way; it opens again every
+//     30 frames, each time after the last one and its shroud have been freed,
+//     so that their destruction is not counted as the dialog's (what is left
+//     is the first round drawing each number's line for the first time).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -36,6 +39,7 @@
 #include "game/GameController.h"
 #include "testing/AppHarness.h"
 #include "ui/DialogsService.h"
+#include "ui/Shroud.h"
 
 namespace {
 
@@ -47,6 +51,7 @@ using core::NotificationType;
 using core::ViewName;
 
 constexpr double DT = 1.0 / 30;
+constexpr int32_t COINS = 1000;
 const fs::path SHIPPED = FABULA_SOURCE_DIR "/content";
 const fs::path SCREENS_DATA = FABULA_SOURCE_DIR "/tests/screens/data";
 
@@ -78,6 +83,8 @@ public:
         engine::Log::ClearSinks();
         fs::create_directories(_data);
         engine::PlayerPrefs::Open(_data);
+        // A balance that holds the level's reward, so the win dialog counts up to it from 50 less.
+        engine::PlayerPrefs::SetInt("player_coins", COINS);
         fabula_testing::AppHarness::Options options;
         options.frameSeconds = DT;
         options.leaveOut = {"services::ads::AdsService"};
@@ -108,10 +115,20 @@ public:
         Dispatch(NotificationType::ShowView,
                  core::ShowViewNotificationParams::Get(name, core::ViewCreationOptions::None));
     }
+    // Closes the view at once and steps until what it leaves behind is freed: the view goes at the end of
+    // the frame, its shroud once it has faded out.
     void CloseInstantly(ViewName name) {
         Dispatch(NotificationType::CloseView, core::CloseViewNotificationParams::Get(name, true));
+        Step();
+        for (int frame = 0; frame < 150 && ShroudsLeft(); ++frame) Step();
     }
     ui::DialogsService& Dialogs() { return *core::App::Get<ui::DialogsService>(); }
+    bool ShroudsLeft() {
+        for (engine::Transform* layer : {Dialogs().GetScreensRootTransform(), Dialogs().GetDialogsRootTransform()})
+            for (engine::Transform* child : layer->Children())
+                if (child->GetGameObject()->GetComponent<ui::Shroud>()) return true;
+        return false;
+    }
     engine::Engine& Engine() { return _harness->Engine(); }
 
 private:
@@ -130,8 +147,10 @@ void Opens(benchmark::State& state, std::optional<ViewName> view) {
         app.Step();
         times.push_back(Milliseconds(Clock::now() - start));
         state.PauseTiming();
-        if (view) app.CloseInstantly(*view);
-        app.Step();  // the closed view and its shroud are freed
+        if (view)
+            app.CloseInstantly(*view);
+        else
+            app.Step();
         state.ResumeTiming();
     }
     state.counters["open_ms"] = Median(times);
@@ -184,7 +203,6 @@ void Frames(benchmark::State& state, Scene scene) {
         if (scene == Scene::WinDialog && samples.frames % 30 == 0) {
             state.PauseTiming();
             app.CloseInstantly(ViewName::WinDialog);
-            app.Step();
             app.Show(ViewName::WinDialog);
             app.Step(5);
             state.ResumeTiming();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/backends/SoftwareTriangles.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 
@@ -112,7 +113,7 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(backend->_renderer, &info) == 0) {
         Log::Info("Renderer: window drawn by SDL's '{0}' renderer", info.name);
-        backend->_snapToPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     backend->_context = std::make_shared<Context>(Context{backend->_renderer});
     backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer);
@@ -133,7 +134,7 @@ bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& 
         return false;
     }
     _context = std::make_shared<Context>(Context{_renderer});
-    _snapToPixels = true;
+    _software = true;
     _atlas = std::make_unique<TextureAtlas>(_renderer);
     return true;
 }
@@ -276,19 +277,35 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
             _clipRect = clip;
             SDL_RenderSetClipRect(_renderer, _clipOn ? &_clipRect : nullptr);
         }
-        int base = static_cast<int>(_vertices.size());
-        const bool snap = _snapToPixels && IsAxisAligned(command.quad);
-        for (const DrawVertex& v : command.quad) {
-            const SDL_FPoint at = snap ? SDL_FPoint{SnapToPixel(v.position.x), SnapToPixel(v.position.y)}
-                                       : SDL_FPoint{v.position.x, v.position.y};
-            _vertices.push_back(SDL_Vertex{
-                at, ToSdl(v.color),
-                SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}});
-        }
-        for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
+        AddQuad(command, source, width, height);
     }
     Flush();
     _batchTexture = nullptr;
+}
+
+void RenderBackend::AddQuad(const DrawCommand& command, const Source& source, int width, int height) {
+    const bool axisAligned = IsAxisAligned(command.quad);
+    const bool snap = _software && axisAligned;
+    std::array<SDL_Vertex, 4> corners;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const DrawVertex& v = command.quad[i];
+        const SDL_FPoint at = snap ? SDL_FPoint{SnapToPixel(v.position.x), SnapToPixel(v.position.y)}
+                                   : SDL_FPoint{v.position.x, v.position.y};
+        corners[i] =
+            SDL_Vertex{at, ToSdl(v.color),
+                       SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}};
+    }
+    // The software rasteriser draws axis-aligned quads as copies, which it clips itself.
+    if (_software && !axisAligned) {
+        SDL_Point textureSize{0, 0};
+        if (source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+        const SDL_FRect target{0, 0, static_cast<float>(width), static_cast<float>(height)};
+        SoftwareTriangles::Append(corners, target, textureSize, _vertices, _indices);
+        return;
+    }
+    const int base = static_cast<int>(_vertices.size());
+    _vertices.insert(_vertices.end(), corners.begin(), corners.end());
+    for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + k);
 }
 
 void RenderBackend::Present() {

@@ -74,6 +74,8 @@ private:
     void DestroyRenderer();
     Vector2 WindowToScreen(float x, float y) const;
     void Flush();
+    // Adds the command's quad to the batch, sampling `source`.
+    void AddQuad(const DrawCommand& command, const Source& source, int width, int height);
 
     RenderMode _mode = RenderMode::Offscreen;
     SDL_Window* _window = nullptr;
@@ -83,10 +85,12 @@ private:
     std::unique_ptr<TextureAtlas> _atlas;  // with the renderer
     bool _batching = true;
     bool _videoInitialised = false;
-    // SDL's software rasteriser leaves a pixel uncovered between quads that
-    // meet between pixels (the seams of a nine-sliced image at a non-integer
-    // scale); it gets axis-aligned quads with their corners on whole pixels.
-    bool _snapToPixels = false;
+    // SDL's software rasteriser draws. It leaves a pixel uncovered between
+    // quads that meet between pixels (the seams of a nine-sliced image at a
+    // non-integer scale), so it gets axis-aligned quads with their corners on
+    // whole pixels; and it overflows on large turned ones, so those go through
+    // SoftwareTriangles.
+    bool _software = false;
     uint64_t _uploads = 0;
     size_t _drawCalls = 0;
 

@@ -180,6 +180,12 @@ void Font::BreakWord(std::string_view word, int pixelSize, float maxWidth, std::
 
 std::vector<std::string> Font::WrapLines(std::string_view text, int pixelSize, float maxWidth) const {
     std::vector<std::string> lines;
+    WrapLines(text, pixelSize, maxWidth, lines);
+    return lines;
+}
+
+void Font::WrapLines(std::string_view text, int pixelSize, float maxWidth, std::vector<std::string>& lines) const {
+    lines.clear();
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
@@ -215,7 +221,6 @@ std::vector<std::string> Font::WrapLines(std::string_view text, int pixelSize, f
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    return lines;
 }
 
 std::optional<backends::DecodedImage> Font::RasterizeRuns(std::string_view text, int pixelSize, std::string& error) {

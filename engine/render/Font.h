@@ -77,6 +77,9 @@ public:
     // ideographic scripts); a line holds at least one character. maxWidth
     // <= 0: only the newlines split.
     std::vector<std::string> WrapLines(std::string_view text, int pixelSize, float maxWidth) const;
+    // The same into `lines` (emptied first): a caller that keeps the list
+    // wraps a short text again without allocating.
+    void WrapLines(std::string_view text, int pixelSize, float maxWidth, std::vector<std::string>& lines) const;
 
     // One line of white text; the same (text, size) returns the same texture.
     // Empty text (or a failure, logged) gives null.

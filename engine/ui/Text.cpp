@@ -39,10 +39,10 @@ std::string Text::Ellipsize(Font& f, std::string line, int pixelSize, float widt
     return line + ELLIPSIS;
 }
 
-std::vector<std::string> Text::LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels,
-                                      bool ellipsis) const {
-    std::vector<std::string> lines = f.WrapLines(_text, pixelSize, wrap ? widthPixels : 0);
-    if (!ellipsis) return lines;
+void Text::LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels, bool ellipsis,
+                  std::vector<std::string>& lines) const {
+    f.WrapLines(_text, pixelSize, wrap ? widthPixels : 0, lines);
+    if (!ellipsis) return;
     const float lineHeight = f.LineHeight(pixelSize) * lineSpacing;
     const auto fitting =
         static_cast<size_t>(std::max(1.0f, lineHeight > 0 ? std::floor(heightPixels / lineHeight + 1e-3f) : 1.0f));
@@ -53,7 +53,6 @@ std::vector<std::string> Text::LayOut(Font& f, int pixelSize, float widthPixels,
     for (std::string& line : lines)
         if (f.Measure(line, pixelSize).x > widthPixels && line.size() > 0)
             line = Ellipsize(f, line, pixelSize, widthPixels);
-    return lines;
 }
 
 bool Text::Fits(Font& f, const std::vector<std::string>& lines, int pixelSize, float widthPixels,
@@ -90,10 +89,12 @@ void Text::EnsureLayout(float pixelScale) {
         // The largest size at which everything fits, by halving the range of sizes.
         int low = PixelSize(std::min(minFontSize, fontSize), pixelScale);
         int high = pixelSize;
-        if (!Fits(*f, LayOut(*f, high, widthPixels, heightPixels, false), high, widthPixels, heightPixels)) {
+        LayOut(*f, high, widthPixels, heightPixels, false, _trialLines);
+        if (!Fits(*f, _trialLines, high, widthPixels, heightPixels)) {
             while (low < high) {
                 const int middle = (low + high + 1) / 2;
-                if (Fits(*f, LayOut(*f, middle, widthPixels, heightPixels, false), middle, widthPixels, heightPixels))
+                LayOut(*f, middle, widthPixels, heightPixels, false, _trialLines);
+                if (Fits(*f, _trialLines, middle, widthPixels, heightPixels))
                     low = middle;
                 else
                     high = middle - 1;
@@ -103,7 +104,7 @@ void Text::EnsureLayout(float pixelScale) {
     }
     _pixelSize = pixelSize;
     _drawnScale = pixelScale;
-    _lineTexts = LayOut(*f, pixelSize, widthPixels, heightPixels, overflow != TextOverflow::Overflow);
+    LayOut(*f, pixelSize, widthPixels, heightPixels, overflow != TextOverflow::Overflow, _lineTexts);
     _lines.clear();
     for (const std::string& s : _lineTexts) {
         Line line;
@@ -151,12 +152,12 @@ void Text::CalculateLayoutInput(int axis) {
     const int pixelSize = PixelSize(fontSize, scale);
     if (axis == 0) {
         float widest = 0;
-        for (const std::string& line : f->WrapLines(_text, pixelSize, 0))
-            widest = std::max(widest, f->Measure(line, pixelSize).x);
+        f->WrapLines(_text, pixelSize, 0, _trialLines);
+        for (const std::string& line : _trialLines) widest = std::max(widest, f->Measure(line, pixelSize).x);
         _preferred[0] = std::ceil(widest) / scale;
     } else {
-        const auto lines = f->WrapLines(_text, pixelSize, wrap ? from.box.x * scale : 0);
-        _preferred[1] = f->LineHeight(pixelSize) * lineSpacing * static_cast<float>(lines.size()) / scale;
+        f->WrapLines(_text, pixelSize, wrap ? from.box.x * scale : 0, _trialLines);
+        _preferred[1] = f->LineHeight(pixelSize) * lineSpacing * static_cast<float>(_trialLines.size()) / scale;
     }
 }
 

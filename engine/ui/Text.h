@@ -69,8 +69,9 @@ public:
 
 private:
     void EnsureLayout(float pixelScale);
-    // The lines at one pixel size, wrapped when asked, cut to fit by Ellipsis when asked.
-    std::vector<std::string> LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels, bool ellipsis) const;
+    // The lines at one pixel size into `lines`, wrapped when asked, cut to fit by Ellipsis when asked.
+    void LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels, bool ellipsis,
+                std::vector<std::string>& lines) const;
     bool Fits(Font& f, const std::vector<std::string>& lines, int pixelSize, float widthPixels,
               float heightPixels) const;
     std::string Ellipsize(Font& f, std::string line, int pixelSize, float widthPixels) const;
@@ -87,6 +88,8 @@ private:
     };
     std::vector<Line> _lines;
     std::vector<std::string> _lineTexts;
+    // Lines tried while sizing and measuring, kept so that a changing number lays out without allocating.
+    std::vector<std::string> _trialLines;
     // What the cached lines were made from.
     struct Built {
         std::string text;

@@ -3,12 +3,15 @@
 // as themselves; booleans as the integers 1 / 0 (any non-zero reads true).
 //
 // Every write answers whether the store took it, and the service keeps the
-// state a start-up alert needs: whether progress can be saved at all this run,
-// and how many changes did not land.
+// state the player is told about: whether progress can be saved at all this
+// run, and how many changes did not land; it raises OnWriteFailed after each
+// write that did not.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "core/MulticastDelegate.h"
 
 namespace services::player {
 
@@ -22,6 +25,8 @@ enum class SaveProblem {
     InMemory,     // no store file could be used: nothing of this run is kept
     WriteFailed,  // the file is writable, but at least one change did not land
 };
+
+using WriteFailedHandlers = core::MulticastDelegate<void()>;
 
 class IPlayerPrefsService {
 public:
@@ -56,6 +61,8 @@ public:
     virtual SaveProblem GetSaveProblem() = 0;
     // Writes that did not land since the store was opened.
     virtual int32_t FailedWrites() = 0;
+    // Raised by every write that does not land, just before it answers false.
+    virtual WriteFailedHandlers& OnWriteFailed() = 0;
 };
 
 }  // namespace services::player

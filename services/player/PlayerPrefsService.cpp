@@ -107,8 +107,10 @@ int32_t PlayerPrefsService::FailedWrites() {
 }
 
 bool PlayerPrefsService::Written(bool landed) {
-    if (!landed) ReportSaveProblem();
-    return landed;
+    if (landed) return true;
+    ReportSaveProblem();
+    _onWriteFailed.Invoke();
+    return false;
 }
 
 void PlayerPrefsService::ReportSaveProblem() {

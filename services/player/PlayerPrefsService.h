@@ -5,9 +5,9 @@
 namespace services::player {
 
 // Over the engine's durable store (engine::PlayerPrefs); keeps no cache, so
-// every read sees the last write. Until the view system can show an alert, the
-// player is told once, through the log, when progress cannot be saved: at
-// start for a store that cannot write, else at the first failed write.
+// every read sees the last write. The log says once when progress cannot be
+// saved: at start for a store that cannot write, else at the first failed
+// write (the player hears of it from ui::SaveProblemAlert once the views are up).
 class PlayerPrefsService : public core::Service, public IPlayerPrefsService {
 public:
     void Run() override;
@@ -29,6 +29,7 @@ public:
     bool SetField(std::string_view key, std::string& field, std::string_view value) override;
     SaveProblem GetSaveProblem() override;
     int32_t FailedWrites() override;
+    WriteFailedHandlers& OnWriteFailed() override { return _onWriteFailed; }
 
     // Not on the interface; nothing in the game calls them.
     void DeleteAll();
@@ -43,6 +44,7 @@ private:
     void ReportSaveProblem();
 
     bool _saveProblemReported = false;
+    WriteFailedHandlers _onWriteFailed;
 };
 
 }  // namespace services::player

@@ -84,6 +84,7 @@ void GameTest::Launch(Boot boot) {
     engine::PlayerPrefs::Open(_data->Path());
     engine::PlayerPrefs::SetString("Language", boot.language);
     if (boot.seed) boot.seed();
+    if (boot.reopenStore) boot.reopenStore(_data->Path());
 
     fabula_testing::AppHarness::Options options;
     options.beforeBoot = [this, width = boot.width, height = boot.height](engine::Engine& engine) {

@@ -83,6 +83,8 @@ struct Boot {
     bool shippedLevels = false;
     // Runs with the store open, before the App starts (to seed progress).
     std::function<void()> seed{};
+    // Runs after the seed with the data folder, to open the store again as a fault leaves it.
+    std::function<void(const std::filesystem::path& data)> reopenStore{};
     // How the built-in ad network behaves; seeded, so a run gives the same ad events.
     engine::BuiltInAdNetworkSettings adNetwork{.seed = 7};
     // Another content folder than GameContent(catalogue, shippedLevels).

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "core/NotificationParams.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Engine.h"
 #include "testing/ScreenshotCompare.h"
 #include "tests/screens/ScreensTestSupport.h"
+#include "tests/support/FaultyVfs.h"
 
 namespace screens {
 namespace {
@@ -26,12 +28,14 @@ struct Size {
 
 class ScreensScreenshotTest : public testing::ScreensTest, public ::testing::WithParamInterface<Size> {
 protected:
-    void Boot(int lastLevel, const std::string& language = "English", float adFillRate = 1) {
+    void Boot(int lastLevel, const std::string& language = "English", float adFillRate = 1,
+              std::function<void(const std::filesystem::path&)> reopenStore = {}) {
         game::testing::Boot boot = testing::ScreensBoot();
         boot.adNetwork.fillRate = adFillRate;
         boot.width = GetParam().width;
         boot.height = GetParam().height;
         boot.language = language;
+        boot.reopenStore = std::move(reopenStore);
         StartAt(lastLevel, std::move(boot));
     }
 
@@ -127,6 +131,19 @@ TEST_P(ScreensScreenshotTest, AdNotReadyAlert) {
     Ads().ShowVideo(true, "add_coins_after_level", {}, false);
     ASSERT_NE(StepUntilOpen(ViewName::Alert), nullptr);
     Compare("alert");
+}
+
+// Progress that can only be read, told in Russian: the alert's longest texts.
+TEST_P(ScreensScreenshotTest, SaveProblemAlert) {
+    testsupport::FaultyVfs vfs;
+    Boot(0, "Russian", 1, [&vfs](const std::filesystem::path& data) {
+        engine::PlayerPrefs::Close();
+        vfs.FailWrites(SQLITE_FULL);
+        engine::PlayerPrefs::Open(data);
+    });
+    ASSERT_NE(StepUntilOpen(ViewName::Alert), nullptr);
+    Compare("save-problem");
+    Stop();  // before the file system the store used goes
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreensScreenshotTest,

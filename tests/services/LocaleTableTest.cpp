@@ -80,7 +80,8 @@ TEST(LocaleTable, TheShippedTablesHaveEveryTextTheCodeAsksFor) {
         EXPECT_EQ(log->Entries().size(), 0u) << language.code;
         LocaleTable table;
         table.Apply(*entries);
-        for (const char* id : {"sorry", "ad_not_ready", "button_ok", "set_language"}) {
+        for (const char* id : {"sorry", "ad_not_ready", "button_ok", "set_language", "progress_not_saved",
+                               "progress_read_only", "progress_in_memory", "progress_write_failed"}) {
             ASSERT_NE(table.Find(id), nullptr) << language.code << " " << id;
             EXPECT_FALSE(table.Find(id)->empty()) << language.code << " " << id;
         }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AllocationCounter.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
@@ -261,6 +262,40 @@ TEST_F(TextTest, UnwrappedEllipsisCutsEveryLineTooWide) {
     EXPECT_EQ(text->Lines()[0], "Short");
     EXPECT_LE(font->Measure(text->Lines()[1], 24).x, 150);
     EXPECT_EQ(text->Lines()[1].rfind(Text::ELLIPSIS), text->Lines()[1].size() - 3);
+}
+
+// A counter counting up: each number it shows again is laid out and drawn
+// without a heap allocation once its line has been drawn before, in every
+// overflow mode, wrapped or not.
+TEST_F(TextTest, ANumberShownBeforeIsLaidOutAndDrawnWithoutAllocating) {
+    if (!engine::AllocationCounter::Active()) GTEST_SKIP() << "this program does not count allocations";
+    using engine::ui::TextOverflow;
+    struct Case {
+        const char* name;
+        TextOverflow overflow;
+        bool wrap;
+    };
+    const Case cases[] = {{"overflow", TextOverflow::Overflow, false},
+                          {"shrink", TextOverflow::Shrink, false},
+                          {"ellipsis", TextOverflow::Ellipsis, false},
+                          {"wrapped shrink", TextOverflow::Shrink, true}};
+    rect->SetSizeDelta({96, 40});
+    DrawList list;
+    auto show = [&](int number) {
+        text->SetText(std::to_string(number));
+        canvas->RefreshLayout();
+        list.Clear();
+        canvas->Draw(list, engine::Renderer::Current().Target());
+    };
+    for (const Case& c : cases) {
+        text->overflow = c.overflow;
+        text->wrap = c.wrap;
+        for (int number = 950; number <= 1000; ++number) show(number);
+        const uint64_t before = engine::AllocationCounter::Count();
+        for (int number = 950; number <= 1000; ++number) show(number);
+        EXPECT_EQ(engine::AllocationCounter::Count() - before, 0u) << c.name;
+        EXPECT_EQ(text->Lines(), std::vector<std::string>{"1000"}) << c.name;
+    }
 }
 
 }  // namespace
