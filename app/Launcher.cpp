@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ExpectedServices.h"
 #include "core/App.h"
 #include "engine/base/Log.h"
 #include "engine/launch/LaunchSession.h"
@@ -14,13 +13,13 @@
 
 namespace app {
 
-int RunGame(int argc, const char* const* argv) {
+int RunGame(int argc, const char* const* argv, const std::vector<core::ServiceCatalogue::Expectation>& expected) {
     int exitCode = 0;
     auto options = engine::LaunchSession::ParseCommandLine("fabula", argc, argv, exitCode);
     if (!options) return exitCode;
     engine::LaunchSession session("fabula", *options);
     // A service whose library was not linked would silently not exist.
-    std::vector<std::string> missing = core::ServiceCatalogue::Missing(ExpectedServices());
+    std::vector<std::string> missing = core::ServiceCatalogue::Missing(expected);
     if (!missing.empty()) {
         for (const std::string& message : missing) engine::Log::Error(message);
         engine::Log::Error("Fabula cannot start: services are missing from this build");

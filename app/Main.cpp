@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ExpectedServices.h"
 #include "app/Launcher.h"
 
 int main(int argc, char** argv) {
-    return app::RunGame(argc, argv);
+    return app::RunGame(argc, argv, app::ExpectedServices());
 }

@@ -1,15 +1,133 @@
-# Our own libraries register component and record types from static
-# initialisers. They are shared libraries, which run every initialiser when
-# loaded (a static archive would drop the unreferenced ones); the top-level
-# CMakeLists turns --as-needed off so a library used only for its
-# registrations stays linked. This function is kept as the one place that
-# says how our libraries are linked.
+# How our own libraries are built and linked; the one place that says so.
+#
+# Every library of ours is a static archive, and every program links the ones
+# it uses whole (CMake's WHOLE_ARCHIVE link feature): component, record and
+# service types register themselves from static initialisers, which a plain
+# archive link would leave out because nothing calls into their files. Linked
+# into the program, our code costs the dynamic loader nothing at launch (no
+# symbol lookups, no relocations across libraries).
+#
+# A library linked whole in one place must be linked whole everywhere (CMake
+# refuses a program that gets the same archive both ways), so every link to
+# one of our libraries goes through fabula_wrap_deps.
+
+# Our archives, and for each of our targets, archives and groups alike, the
+# deps it was given (FABULA_DEPS_<target>).
+set_property(GLOBAL PROPERTY FABULA_ARCHIVES "")
+
+# fabula_group(NAME DEPS target...): an interface target standing for its deps
+# (fabula_engine: every engine library).
+function(fabula_group name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+  set_property(GLOBAL PROPERTY FABULA_DEPS_${name} ${ARG_DEPS})
+  fabula_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} INTERFACE ${deps})
+endfunction()
+
+# `out` = the archives of ours that `deps` link, directly or through the
+# libraries and groups among them.
+function(fabula_archives_below out)
+  get_property(archives GLOBAL PROPERTY FABULA_ARCHIVES)
+  set(found)
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending dep)
+    get_property(known GLOBAL PROPERTY FABULA_DEPS_${dep} SET)
+    if(NOT known OR dep IN_LIST found)
+      continue()
+    endif()
+    if(dep IN_LIST archives)
+      list(APPEND found ${dep})
+    endif()
+    get_property(next GLOBAL PROPERTY FABULA_DEPS_${dep})
+    list(APPEND pending ${next})
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# fabula_wrap_deps(out dep...): `out` = the deps, our archives among them
+# wrapped to be linked whole, then the other names (system libraries,
+# imported targets) unchanged. Our groups are replaced by what they stand for,
+# and an archive that another of the deps already links is left out: CMake
+# keeps the order of the names it is given, so an archive named before one of
+# its users would be named again after it, and linked whole twice its symbols
+# would be defined twice.
 function(fabula_wrap_deps out)
-  set(${out} ${ARGN} PARENT_SCOPE)
+  get_property(archives GLOBAL PROPERTY FABULA_ARCHIVES)
+  set(ours)
+  set(others)
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending dep)
+    get_property(known GLOBAL PROPERTY FABULA_DEPS_${dep} SET)
+    if(dep IN_LIST archives)
+      list(APPEND ours ${dep})
+    elseif(known)
+      get_property(members GLOBAL PROPERTY FABULA_DEPS_${dep})
+      list(APPEND pending ${members})
+    else()
+      list(APPEND others ${dep})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES ours)
+  set(wrapped)
+  foreach(dep ${ours})
+    set(users ${ours})
+    list(REMOVE_ITEM users ${dep})
+    set(below)
+    foreach(user ${users})
+      get_property(userDeps GLOBAL PROPERTY FABULA_DEPS_${user})
+      fabula_archives_below(reached ${userDeps})
+      list(APPEND below ${reached})
+    endforeach()
+    if(NOT dep IN_LIST below)
+      list(APPEND wrapped "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES others)
+  set(${out} ${wrapped} ${others} PARENT_SCOPE)
+endfunction()
+
+# A library's code may use only the libraries it declares (and theirs): with
+# shared libraries the linker's --no-undefined said so. For an archive the
+# check is a program made of the archive alone, linked whole with what it
+# declares: a symbol it uses from a library it does not declare is undefined
+# there, and the build fails naming it. Not in the fuzz build, whose coverage
+# hooks only the fuzzer's own programs provide.
+if(NOT FABULA_FUZZ)
+  set(FABULA_LINK_CHECK_MAIN "${CMAKE_BINARY_DIR}/link_checks/LinkCheckMain.cpp")
+  file(CONFIGURE OUTPUT "${FABULA_LINK_CHECK_MAIN}"
+       CONTENT "// Generated: the entry point of the link checks.\nint main() { return 0; }\n")
+endif()
+
+function(fabula_link_check name)
+  if(FABULA_FUZZ)
+    return()
+  endif()
+  add_executable(${name}_link_check "${FABULA_LINK_CHECK_MAIN}")
+  target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  # The program is never run or debugged: its output needs no debug information.
+  target_link_options(${name}_link_check PRIVATE LINKER:--strip-debug)
+  set_target_properties(${name}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/link_checks")
+endfunction()
+
+# fabula_library(NAME SOURCES file... [DEPS target...])
+# One of our archives from the given sources, with its link check.
+function(fabula_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  fabula_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${deps})
+  set_property(GLOBAL APPEND PROPERTY FABULA_ARCHIVES ${name})
+  set_property(GLOBAL PROPERTY FABULA_DEPS_${name} ${ARG_DEPS})
+  fabula_link_check(${name})
 endfunction()
 
 # fabula_module(NAME DIRS dir... [DEPS target...])
-# A shared library made of every .cpp under the given folders (relative to the
+# A library made of every .cpp under the given folders (relative to the
 # calling CMakeLists). New files are picked up on the next build.
 function(fabula_module name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
@@ -19,16 +137,10 @@ function(fabula_module name)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
-    add_library(${name} SHARED ${sources})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-    fabula_wrap_deps(deps ${ARG_DEPS})
-    target_link_libraries(${name} PUBLIC ${deps})
+    fabula_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
   else()
     # Header-only for now (or not written yet): keep the target so users link it.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
-    fabula_wrap_deps(deps ${ARG_DEPS})
-    target_link_libraries(${name} INTERFACE ${deps})
+    fabula_group(${name} DEPS ${ARG_DEPS})
   endif()
 endfunction()
 

@@ -43,6 +43,8 @@ engine::Routine GameLoader::LoadCo() {
         engine::Tween fade = logo->FadeIn();
         while (fade.IsActive()) co_await engine::NextFrame();
     }
+    // The logo now covers the launch screen, which showed the same picture from the first frame on.
+    if (engine::GameObject* launchScreen = engine::GameObject::Find(LAUNCH_SCREEN_NAME)) engine::Destroy(launchScreen);
 
     engine::GameObject* viewsObject =
         viewsContainerPrefab ? engine::Instantiate(*viewsContainerPrefab, _gameContainer->GetTransform(), false)

@@ -3,8 +3,10 @@
 // loading logo, creates the container of all views and hands its five layers
 // to the view manager, lets the progress bar run to 100 %, then wakes the game
 // controller, reveals the views, removes the logo and itself, and starts the
-// main music. It leaves a ui::SaveProblemAlert on the game container, which
-// tells the player when progress is not being kept.
+// main music. A launch screen in the scene (the logo's picture, shown while
+// the subsystems start) goes once the logo has faded in over it. It leaves a
+// ui::SaveProblemAlert on the game container, which tells the player when
+// progress is not being kept.
 #include <memory>
 
 #include "core/DIBehaviour.h"
@@ -42,6 +44,8 @@ class GameLoader : public core::DIBehaviour, public core::IGameLoader {
 public:
     static constexpr const char* GAME_CONTAINER_NAME = "GameContainer";
     static constexpr const char* VIEWS_CONTAINER_NAME = "ViewsContainer";
+    // The first scene's picture of the logo, drawn from the first frame until the loading logo has faded in over it.
+    static constexpr const char* LAUNCH_SCREEN_NAME = "LaunchScreen";
 
     void Load() override;
 

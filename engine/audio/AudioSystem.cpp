@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -28,6 +29,8 @@ void AudioSystem::SetDeviceOpener(DeviceOpener opener) {
 AudioSystem::~AudioSystem() {
     // Sources outliving the system (not expected: the world goes first) must not call back.
     for (AudioSource* source : _sources) source->_voice = {};
+    _openingThread.reset();
+    _opening = {};
     _device.reset();
 }
 
@@ -36,6 +39,7 @@ AudioSystem& AudioSystem::Current() {
 }
 
 bool AudioSystem::Open(AudioMode mode) {
+    FinishOpening();
     if (mode == Mode()) return true;
     if (mode == AudioMode::Null) {
         _wantDevice = false;
@@ -49,14 +53,48 @@ bool AudioSystem::Open(AudioMode mode) {
 }
 
 bool AudioSystem::OpenDevice(bool quiet) {
-    std::string error;
-    auto device = _opener(_mixer, error);
-    if (!device) {
-        if (!quiet) Log::Warning("Audio: cannot open the audio device ({0}); the game runs without sound", error);
+    Opened opened;
+    opened.device = _opener(_mixer, opened.error);
+    return UseDevice(std::move(opened), quiet);
+}
+
+void AudioSystem::OpenInBackground() {
+    if (_device || _opening.valid()) return;
+    _wantDevice = false;
+    // The opener only hands the mixer to the device, which stays paused until
+    // UseDevice, here on the game thread: nothing renders the mixer meanwhile.
+    auto result = std::make_shared<std::promise<Opened>>();
+    _opening = result->get_future();
+    _openingThread = audio::StartDeviceThread([result, opener = _opener, mixer = &_mixer] {
+        Opened opened;
+        try {
+            opened.device = opener(*mixer, opened.error);
+        } catch (const std::exception& e) {
+            opened.error = e.what();
+        }
+        result->set_value(std::move(opened));
+    });
+}
+
+bool AudioSystem::FinishOpening() {
+    if (!_opening.valid()) return false;
+    Opened opened = _opening.get();
+    _openingThread.reset();
+    UseDevice(std::move(opened), false);
+    return true;
+}
+
+bool AudioSystem::UseDevice(Opened opened, bool quiet) {
+    if (!opened.device) {
+        if (!quiet)
+            Log::Warning("Audio: cannot open the audio device ({0}); the game runs without sound", opened.error);
         return false;
     }
-    _device = std::move(device);
-    if (_applicationPaused) _device->SetPaused(true);
+    _device = std::move(opened.device);
+    // The rate may follow the hardware's; it must be right before the first callback.
+    _mixer.SetSampleRate(_device->SampleRate());
+    _pendingFrames = 0;
+    if (!_applicationPaused) _device->SetPaused(false);
     Log::Info("Audio: playing through {0}", _device->Describe());
     return true;
 }
@@ -90,6 +128,8 @@ void AudioSystem::OnFramePhase(FramePhase phase) {
     if (!Engine::HasCurrent()) return;
     if (phase == FramePhase::Input) {
         const float delta = Engine::Current().GetTime().UnscaledDeltaTime();
+        if (_opening.valid() && _opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            FinishOpening();
         WatchDevice(delta);
         if (!_device && !_applicationPaused) KeepTime(delta);
         FillStreams();

@@ -10,12 +10,19 @@
 // The game thread and the audio thread share the mixer; everything the game
 // thread does to it goes through WithMixer, which holds the audio thread off.
 //
+// A window run opens the device in the background (OpenInBackground): an
+// output can take long to open (an audio server to reach, or a driver that
+// looks for cards and finds none), and the first frames need not wait for it.
+// Until it is there the mixer keeps time as without one; the device takes
+// over at the start of the first frame after it opened.
+//
 // A device that goes away while playing (SDL reports it removed) is dropped
 // with one warning: the mixer keeps time as without a device, so voices end
 // at their lengths, and the system tries to open the output again every
 // REOPEN_SECONDS. Streamed clips are decoded ahead once a frame, on the game
 // thread, outside the lock.
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +34,7 @@ namespace engine {
 
 namespace audio {
 class ClipStream;
+class DeviceThread;
 class IAudioDevice;
 }  // namespace audio
 
@@ -58,6 +66,12 @@ public:
     // Playing voices carry over.
     bool Open(AudioMode mode);
     void Close() { Open(AudioMode::Null); }
+    // Opens the output on a thread of its own and returns at once. The frame
+    // after the opener returns, the device takes over (or the one warning of
+    // a failed Open is logged); Open and Close wait for it first.
+    void OpenInBackground();
+    // A background open is under way or not yet taken up by a frame.
+    bool IsOpening() const { return _opening.valid(); }
     AudioMode Mode() const { return _device ? AudioMode::Device : AudioMode::Null; }
     // Another output (a different back-end, or a test's); takes effect at the next Open.
     void SetDeviceOpener(DeviceOpener opener);
@@ -99,11 +113,21 @@ private:
     // Drops a lost device, and tries to get one back while one is wanted.
     void WatchDevice(float unscaledDelta);
     bool OpenDevice(bool quiet);
+    // The opener's result: a device, or why there is none.
+    struct Opened {
+        std::unique_ptr<audio::IAudioDevice> device;
+        std::string error;
+    };
+    bool UseDevice(Opened opened, bool quiet);
+    // Waits for a background open and takes up what it gave; false without one.
+    bool FinishOpening();
 
     // Declared before the device: the device's callback renders the mixer, so
     // the device must close first.
     audio::Mixer _mixer;
     std::unique_ptr<audio::IAudioDevice> _device;
+    std::future<Opened> _opening;  // a background open, until a frame takes it up
+    std::unique_ptr<audio::DeviceThread> _openingThread;
     std::vector<AudioSource*> _sources;
     std::vector<std::shared_ptr<audio::ClipStream>> _streams;  // reused each frame
     DeviceOpener _opener;

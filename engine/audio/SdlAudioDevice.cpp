@@ -70,6 +70,28 @@ private:
     SetHandler _setHandler = nullptr;
 };
 
+class SdlDeviceThread final : public DeviceThread {
+public:
+    explicit SdlDeviceThread(std::function<void()> work) : _work(std::move(work)) {
+        _thread = SDL_CreateThread(&Run, "fabula-audio-open", this);
+        if (!_thread) _work();
+    }
+    ~SdlDeviceThread() override {
+        if (_thread) SDL_WaitThread(_thread, nullptr);
+    }
+    SdlDeviceThread(const SdlDeviceThread&) = delete;
+    SdlDeviceThread& operator=(const SdlDeviceThread&) = delete;
+
+private:
+    static int Run(void* self) {
+        static_cast<SdlDeviceThread*>(self)->_work();
+        return 0;
+    }
+
+    std::function<void()> _work;
+    SDL_Thread* _thread = nullptr;
+};
+
 void RenderCallback(void* user, Uint8* stream, int bytes) {
     auto* mixer = static_cast<Mixer*>(user);
     const int frames = bytes / static_cast<int>(sizeof(float) * Mixer::OUTPUT_CHANNELS);
@@ -101,11 +123,13 @@ std::unique_ptr<IAudioDevice> OpenSdlAudioDevice(Mixer& mixer, std::string& erro
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    // The device starts paused; the rate must be right before the first callback.
-    mixer.SetSampleRate(have.freq);
-    auto device = std::make_unique<SdlAudioDevice>(id, have);
-    device->SetPaused(false);
-    return device;
+    // The device starts paused: AudioSystem sets the mixer's rate to the
+    // device's, then lets it play.
+    return std::make_unique<SdlAudioDevice>(id, have);
+}
+
+std::unique_ptr<DeviceThread> StartDeviceThread(std::function<void()> work) {
+    return std::make_unique<SdlDeviceThread>(std::move(work));
 }
 
 }  // namespace engine::audio

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
+#include <thread>
 
 #include "engine/backends/SdlConvert.h"
 #include "engine/base/FileContents.h"
@@ -123,6 +125,43 @@ std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, i
     auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
     if (!bytes) return std::nullopt;
     return DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
+}
+
+namespace {
+
+// The decoders' threads are the library's own, so what it keeps per thread
+// (its error text) is freed when they end.
+struct DecodeBatch {
+    const std::vector<std::filesystem::path>* files;
+    int maxSide;
+    std::vector<DecodedFile>* results;
+    std::atomic<size_t> next{0};
+};
+
+int DecodeFromBatch(void* data) {
+    auto& batch = *static_cast<DecodeBatch*>(data);
+    for (size_t i = batch.next++; i < batch.files->size(); i = batch.next++) {
+        DecodedFile& result = (*batch.results)[i];
+        result.image = DecodeImageFile((*batch.files)[i], batch.maxSide, result.error);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<DecodedFile> DecodeImageFiles(const std::vector<std::filesystem::path>& files, int maxSide) {
+    std::vector<DecodedFile> results(files.size());
+    DecodeBatch batch{&files, maxSide, &results};
+    // The decoders register themselves on first use; done here, once, the threads only read that.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>({files.size(), cores, MAX_DECODE_THREADS}) - (files.empty() ? 0 : 1);
+    std::vector<SDL_Thread*> threads;
+    for (size_t i = 0; i < helpers; ++i)
+        if (SDL_Thread* thread = SDL_CreateThread(&DecodeFromBatch, "fabula-decode", &batch)) threads.push_back(thread);
+    DecodeFromBatch(&batch);  // this thread decodes too, and alone when no other could start
+    for (SDL_Thread* thread : threads) SDL_WaitThread(thread, nullptr);
+    return results;
 }
 
 bool SavePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string& error) {

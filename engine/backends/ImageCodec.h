@@ -35,6 +35,16 @@ std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::
 // Decodes an image whose sides are at most `maxSide` pixels. Null with `error` set otherwise.
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error);
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error);
+
+struct DecodedFile {
+    std::optional<DecodedImage> image;
+    std::string error;  // why there is no image
+};
+// DecodeImageFile for each file, several at once: one thread per file up to
+// the machine's cores (at most MAX_DECODE_THREADS), each file decoded by one
+// of them. The results come in the order of the files.
+constexpr unsigned MAX_DECODE_THREADS = 8;
+std::vector<DecodedFile> DecodeImageFiles(const std::vector<std::filesystem::path>& files, int maxSide);
 bool SavePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string& error);
 
 }  // namespace engine::backends

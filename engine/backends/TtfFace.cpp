@@ -4,10 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "engine/backends/SdlConvert.h"
+#include "engine/base/FileContents.h"
 
 namespace engine::backends {
 
@@ -25,13 +24,10 @@ bool EnsureTtf(std::string& error) {
 
 std::unique_ptr<TtfFace> TtfFace::Open(const std::filesystem::path& file, std::string& error) {
     if (!EnsureTtf(error)) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return nullptr;
-    }
+    auto bytes = ReadFileContents(file, MAX_FILE_BYTES, error);
+    if (!bytes) return nullptr;
     auto face = std::make_unique<TtfFace>();
-    face->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    face->_bytes = std::move(*bytes);
     if (!face->At(16)) {
         error = TTF_GetError();
         return nullptr;

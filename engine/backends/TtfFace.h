@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/backends/ImageCodec.h"
 #include "engine/math/Vector.h"
@@ -20,8 +19,11 @@ class TtfFace {
 public:
     static constexpr int MIN_SIZE = 1;
     static constexpr int MAX_SIZE = 512;
+    // A font file larger than this is not read (the largest faces in use,
+    // whole CJK sets, take about 20 MB).
+    static constexpr size_t MAX_FILE_BYTES = size_t{64} << 20;
 
-    // Null with `error` set when the file is unreadable or not a font.
+    // Null with `error` set when the file is unreadable, too large or not a font.
     static std::unique_ptr<TtfFace> Open(const std::filesystem::path& file, std::string& error);
     ~TtfFace();
 
@@ -35,7 +37,7 @@ public:
 private:
     TTF_Font* At(int pixelSize);
 
-    std::vector<unsigned char> _bytes;
+    std::string _bytes;
     std::map<int, TTF_Font*> _sizes;
 };
 

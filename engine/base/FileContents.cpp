@@ -20,6 +20,7 @@ std::optional<std::string> ReadFileContents(const std::filesystem::path& file, s
     }
     // Read in pieces: the size on disk may change while reading, and the limit still holds.
     std::string bytes;
+    if (!ec) bytes.reserve(size);
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, static_cast<size_t>(in.gcount()));

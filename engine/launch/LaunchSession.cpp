@@ -233,8 +233,9 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     // raising its events): a fixed order of the frame's work, whoever first asks for the event system, is what
     // lets a recorded run replay to the same frame.
     engine.Extension<ui::EventSystem>();
-    bool withSound = Mode() == RenderMode::Window;
-    engine.Extension<AudioSystem>().Open(withSound ? AudioMode::Device : AudioMode::Null);
+    // Only a window plays sound, and its first frames need not wait for the device.
+    auto& audio = engine.Extension<AudioSystem>();
+    if (Mode() == RenderMode::Window) audio.OpenInBackground();
     if (_statsFile) engine.AddExtension(std::make_unique<RunStatistics>(_program, ModeName()));
     return true;
 }

@@ -72,7 +72,8 @@ public:
     bool OpenFolders();
     // The renderer for the mode, with the screenshots asked for (and, with
     // --uncapped, neither vsync nor frame pacing), the platform events (quit,
-    // pause, input), in a window the sound device, and with --stats the
+    // pause, input), in a window the sound device (opening in the background,
+    // playing from the first frame after it opened), and with --stats the
     // figures of every frame.
     bool OpenBackends(Engine& engine, const std::string& title);
     // Checks --scene against the engine's build list, sets the wall clock of a

@@ -47,14 +47,32 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, uint8_t r, uint8_
     return FromPixels(width, height, std::move(pixels), "solid");
 }
 
-std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
-    std::string error;
-    auto image = backends::DecodeImageFile(file, MAX_SIDE, error);
+namespace {
+
+std::shared_ptr<Texture> FromDecoded(const std::filesystem::path& file, std::optional<backends::DecodedImage>& image,
+                                     const std::string& error) {
     if (!image) {
         Log::Error("Texture: cannot read image '{0}': {1}", file.string(), error);
         return nullptr;
     }
-    return FromPixels(image->width, image->height, std::move(image->rgba), file.stem().string());
+    return Texture::FromPixels(image->width, image->height, std::move(image->rgba), file.stem().string());
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+    std::string error;
+    auto image = backends::DecodeImageFile(file, MAX_SIDE, error);
+    return FromDecoded(file, image, error);
+}
+
+std::vector<std::shared_ptr<Texture>> Texture::LoadFiles(const std::vector<std::filesystem::path>& files) {
+    std::vector<backends::DecodedFile> decoded = backends::DecodeImageFiles(files, MAX_SIDE);
+    std::vector<std::shared_ptr<Texture>> textures;
+    textures.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        textures.push_back(FromDecoded(files[i], decoded[i].image, decoded[i].error));
+    return textures;
 }
 
 bool Texture::SaveFile(const std::filesystem::path& file) const {

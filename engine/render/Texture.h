@@ -42,6 +42,10 @@ public:
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
     // Writes the pixels as a PNG; false, with the file and the reason logged, when it cannot.
     bool SaveFile(const std::filesystem::path& file) const;
+    // LoadFile for each file, decoding several at once on threads of their
+    // own; the textures (or nulls) come in the order of the files, and the
+    // errors are logged here, in that order, as LoadFile logs them.
+    static std::vector<std::shared_ptr<Texture>> LoadFiles(const std::vector<std::filesystem::path>& files);
 
     int Width() const { return _width; }
     int Height() const { return _height; }

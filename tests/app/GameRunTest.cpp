@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <algorithm>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/backends/ImageCodec.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/StopSignal.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirectory.h"
@@ -134,6 +139,69 @@ TEST(GameRunTest, AHeadlessRunOfTheShippedGameReachesTheFirstLevelWithoutAnError
         EXPECT_FALSE(line.starts_with("[E]")) << line;
         EXPECT_FALSE(line.starts_with("[W]")) << line;
     }
+}
+
+// The share of the pixels in rows [top, bottom) whose colour differs between two frames of the same size.
+double ShareDiffering(const engine::backends::DecodedImage& a, const engine::backends::DecodedImage& b, int top,
+                      int bottom) {
+    size_t differing = 0, count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < a.width; ++x, ++count) {
+            const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 8) {
+                    ++differing;
+                    break;
+                }
+        }
+    return count ? static_cast<double>(differing) / static_cast<double>(count) : 0;
+}
+
+// The player sees the logo from the very first frame, while the subsystems start and before any screen or level
+// is loaded; the loading logo then fades in over the same picture without a visible change (its picture is opaque
+// from the start: only its bar fades in, as a half-faded copy of the picture over itself would wash it out), and
+// the level replaces both.
+TEST(GameRunTest, TheFirstFrameShowsTheLogoThatTheLoadingLogoThenFadesInOver) {
+    testsupport::TempDirectory dir;
+    const struct {
+        int frame;
+        const char* name;
+    } moments[] = {{1, "first"}, {6, "fading"}, {14, "loading"}, {120, "level"}};
+    std::vector<std::string> options = {"--offscreen",
+                                        "--size",
+                                        "640x288",
+                                        "--frames",
+                                        "120",
+                                        "--fixed-dt",
+                                        "0.0333",
+                                        "--content",
+                                        CONTENT,
+                                        "--data",
+                                        (dir.Path() / "data").string()};
+    for (const auto& moment : moments) {
+        options.push_back("--screenshot-at");
+        options.push_back(std::to_string(moment.frame) + ":" + (dir.Path() / moment.name).string() + ".png");
+    }
+    ASSERT_EQ(ChildProcess::Run(GAME, options, dir.Path() / "output.txt", 60s), 0)
+        << ChildProcess::ReadText(dir.Path() / "output.txt");
+    std::map<std::string, engine::backends::DecodedImage> shots;
+    for (const auto& moment : moments) {
+        std::string error;
+        auto image = engine::backends::DecodeImageFile(dir.Path() / (std::string(moment.name) + ".png"),
+                                                       engine::Texture::MAX_SIDE, error);
+        ASSERT_TRUE(image) << moment.name << ": " << error;
+        shots[moment.name] = std::move(*image);
+    }
+    const engine::backends::DecodedImage &first = shots["first"], &loading = shots["loading"];
+    // The logo sits above the progress bar, whose top is at row 178 of 288.
+    const int logoBottom = 170;
+    // The first frame is not a blank background: the logo's picture stands out of its backdrop.
+    engine::backends::DecodedImage backdrop = first;
+    for (size_t i = 0; i < backdrop.rgba.size(); i += 4) std::copy_n(&first.rgba[0], 4, &backdrop.rgba[i]);
+    EXPECT_GT(ShareDiffering(first, backdrop, 0, logoBottom), 0.05);
+    EXPECT_LT(ShareDiffering(first, shots["fading"], 0, logoBottom), 0.002);
+    EXPECT_LT(ShareDiffering(first, loading, 0, logoBottom), 0.002);
+    EXPECT_GT(ShareDiffering(first, shots["level"], 0, logoBottom), 0.5);
 }
 
 // The scripted player of content/input/play_level_1.json taps the right answer of each of the first level's

@@ -2,7 +2,7 @@
 // and those of the folders below it, and inside a folder no two subfolders
 // include each other (directly or round a longer loop). The engine's own
 // subfolders are exempt from the second rule: they are grouped into libraries,
-// whose order engine/CMakeLists.txt gives and the linker enforces.
+// whose order engine/CMakeLists.txt gives and their link checks enforce.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -109,6 +110,28 @@ TEST_F(AudioDeviceTest, TheDevicePullsSamplesFromTheMixer) {
     EXPECT_TRUE(source->IsPlaying()) << "voices carry over to the null output";
 }
 
+TEST_F(AudioDeviceTest, TheSystemsOutputOpensInTheBackgroundToo) {
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+    AudioSystem& audio = engine.Extension<AudioSystem>();
+    audio.OpenInBackground();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.IsOpening() && std::chrono::steady_clock::now() < deadline) {
+        engine.StepFrames(1, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(audio.Mode(), AudioMode::Device);
+
+    auto* source = engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::testing::ConstantClip(1.0f, 0.1f));
+    source->loop = true;
+    source->Play();
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source->Time() == 0.0f && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(source->Time(), 0.0f) << "the device renders the mixer";
+    audio.Close();
+}
+
 // Waits (without judging how long it took) until the device's callback has
 // moved `source` past `seconds`.
 bool WaitUntilPast(const engine::AudioSource& source, float seconds) {
@@ -168,16 +191,24 @@ TEST_F(AudioDeviceTest, PitchAndPauseHoldOnTheDevice) {
     EXPECT_TRUE(reference->IsPlaying());
 }
 
-// An output that renders when asked and can be unplugged: what a test needs
-// of a sound card, which SDL's dummy driver never loses.
-class UnpluggableDevice final : public engine::audio::IAudioDevice {
+// An output that renders when asked, can be unplugged and remembers what the
+// audio system did with it: what a test needs of a sound card, which SDL's
+// dummy driver never loses.
+class TestOutput final : public engine::audio::IAudioDevice {
 public:
-    explicit UnpluggableDevice(engine::audio::Mixer& mixer, bool& lost) : _mixer(mixer), _lost(lost) {}
+    struct Record {
+        bool lost = false;
+        bool paused = true;  // a device starts paused
+        bool closed = false;
+    };
+    TestOutput(engine::audio::Mixer& mixer, Record& record, int rate = engine::audio::Mixer::DEFAULT_SAMPLE_RATE)
+        : _mixer(mixer), _record(record), _rate(rate) {}
+    ~TestOutput() override { _record.closed = true; }
     void Lock() override {}
     void Unlock() override {}
-    void SetPaused(bool) override {}
-    int SampleRate() const override { return engine::audio::Mixer::DEFAULT_SAMPLE_RATE; }
-    bool IsLost() const override { return _lost; }
+    void SetPaused(bool paused) override { _record.paused = paused; }
+    int SampleRate() const override { return _rate; }
+    bool IsLost() const override { return _record.lost; }
     std::string Describe() const override { return "a test output"; }
     void Pull(int frames) {
         std::vector<float> out(2 * static_cast<size_t>(frames));
@@ -186,15 +217,16 @@ public:
 
 private:
     engine::audio::Mixer& _mixer;
-    bool& _lost;
+    Record& _record;
+    int _rate;
 };
 
 TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
     AudioSystem& audio = engine.Extension<AudioSystem>();
-    bool lost = false;
+    TestOutput::Record record;
     bool available = true;
     int opened = 0;
-    UnpluggableDevice* device = nullptr;
+    TestOutput* device = nullptr;
     audio.SetDeviceOpener([&](engine::audio::Mixer& mixer, std::string& error) {
         std::unique_ptr<engine::audio::IAudioDevice> made;
         if (!available) {
@@ -202,7 +234,7 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
             return made;
         }
         ++opened;
-        auto fresh = std::make_unique<UnpluggableDevice>(mixer, lost);
+        auto fresh = std::make_unique<TestOutput>(mixer, record);
         device = fresh.get();
         made = std::move(fresh);
         return made;
@@ -216,7 +248,7 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
 
     // Unplugged: nothing renders any more, yet the clip must still end.
     engine::ScopedLogCapture log;
-    lost = true;
+    record.lost = true;
     available = false;
     engine.StepFrames(1, 0.1);
     EXPECT_EQ(audio.Mode(), AudioMode::Null);
@@ -225,13 +257,127 @@ TEST_F(AudioDeviceTest, ALostDeviceFallsBackToKeepingTimeAndIsOpenedAgain) {
     EXPECT_FALSE(source->IsPlaying()) << "voices keep time without the device and end";
 
     // Plugged back in: picked up at the next attempt, within a few seconds.
-    lost = false;
+    record.lost = false;
     available = true;
     engine.StepFrames(static_cast<int>(AudioSystem::REOPEN_SECONDS / 0.1) + 1, 0.1);
     EXPECT_EQ(audio.Mode(), AudioMode::Device);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(log->Count(engine::LogLevel::Warning), 1u) << "failed attempts in between are quiet";
     audio.Close();
+}
+
+// The audio system opening its output in the background, through an opener
+// that waits until the test lets it return (as a slow sound server would keep
+// it waiting).
+class BackgroundOpenTest : public AudioDeviceTest {
+protected:
+    // The opener returns a device at `rate`, or none when `failWith` is set,
+    // once Release() is called.
+    void UseSlowOpener(int rate, std::string failWith = "") {
+        audio().SetDeviceOpener([this, rate, failWith](engine::audio::Mixer& mixer, std::string& error) {
+            openerThread = std::this_thread::get_id();
+            released.wait();
+            std::unique_ptr<engine::audio::IAudioDevice> made;
+            if (!failWith.empty()) {
+                error = failWith;
+                return made;
+            }
+            auto device = std::make_unique<TestOutput>(mixer, record, rate);
+            opened = device.get();
+            made = std::move(device);
+            return made;
+        });
+    }
+    void Release() { release.set_value(); }
+    // Steps frames that take no time until a frame has taken up what the opener gave.
+    bool StepUntilOpened() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (audio().IsOpening() && std::chrono::steady_clock::now() < deadline) {
+            engine.StepFrames(1, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return !audio().IsOpening();
+    }
+    AudioSystem& audio() { return engine.Extension<AudioSystem>(); }
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id openerThread;
+    TestOutput::Record record;
+    TestOutput* opened = nullptr;
+};
+
+// Whether the application is paused when the device arrives.
+class BackgroundOpenPauseTest : public BackgroundOpenTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackgroundOpenPauseTest, VoicesKeepTimeWhileTheDeviceOpensAndItTakesOverAtTheNextFrame) {
+    const bool applicationPaused = GetParam();
+    UseSlowOpener(44100);
+    engine::ScopedLogCapture log;
+    audio().OpenInBackground();
+    EXPECT_TRUE(audio().IsOpening());
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+
+    auto* source = engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::testing::ConstantClip(5.0f, 0.1f));
+    source->Play();
+    engine.StepFrames(3, 0.1);
+    EXPECT_NEAR(source->Time(), 0.3f, 1e-3) << "the frames do not wait for the device, and the voice keeps time";
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+
+    if (applicationPaused) engine.SetApplicationPaused(true);
+    Release();
+    ASSERT_TRUE(StepUntilOpened());
+    EXPECT_NE(openerThread, std::this_thread::get_id()) << "the device opens on a thread of its own";
+    EXPECT_EQ(audio().Mode(), AudioMode::Device);
+    EXPECT_EQ(audio().SampleRate(), 44100) << "the mixer follows the device's rate";
+    EXPECT_EQ(record.paused, applicationPaused) << "the device plays unless the application is paused";
+    EXPECT_TRUE(log->Contains("Audio: playing through a test output"));
+    if (applicationPaused) {
+        engine.SetApplicationPaused(false);
+        EXPECT_FALSE(record.paused);
+    }
+
+    const float before = source->Time();
+    opened->Pull(4410);
+    EXPECT_NEAR(source->Time() - before, 0.1f, 1e-3) << "from now on the device moves the voice";
+    audio().Close();
+    EXPECT_TRUE(record.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioDeviceTest, BackgroundOpenPauseTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ApplicationPaused" : "ApplicationRunning";
+                         });
+
+TEST_F(BackgroundOpenTest, AFailedOpenGivesTheOneWarningAtTheNextFrameAndTheGameKeepsTime) {
+    UseSlowOpener(44100, "no sound card here");
+    engine::ScopedLogCapture log;
+    audio().OpenInBackground();
+    Release();
+    ASSERT_TRUE(StepUntilOpened());
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+    EXPECT_EQ(audio().SampleRate(), engine::audio::Mixer::DEFAULT_SAMPLE_RATE);
+    ASSERT_EQ(log->Messages(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log->Messages(engine::LogLevel::Warning)[0].find("no sound card here"), std::string::npos);
+
+    auto* source = engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>();
+    source->SetClip(engine::testing::ConstantClip(1.0f));
+    source->Play();
+    engine.StepFrames(2, 0.1);
+    EXPECT_NEAR(source->Time(), 0.2f, 1e-3);
+}
+
+TEST_F(BackgroundOpenTest, ClosingWhileTheDeviceOpensWaitsForItAndClosesIt) {
+    UseSlowOpener(44100);
+    audio().OpenInBackground();
+    audio().OpenInBackground();  // a second ask while one is under way starts nothing
+    Release();
+    audio().Close();
+    EXPECT_FALSE(audio().IsOpening());
+    EXPECT_EQ(audio().Mode(), AudioMode::Null);
+    EXPECT_TRUE(record.closed) << "the device the opener gave is not left open";
+    EXPECT_EQ(audio().SampleRate(), engine::audio::Mixer::DEFAULT_SAMPLE_RATE);
 }
 
 TEST_F(AudioDeviceTest, AnUnusableDeviceLeavesTheGameSilentWithOneWarning) {

@@ -122,6 +122,43 @@ TEST_F(AssetsTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "huge.png': the PNG is 100000x100000 pixels"));
 }
 
+// More files than there are decoding threads, good and bad mixed: each comes
+// back where it was asked for, as LoadFile gives it, and each failure is
+// logged in order, naming its file.
+TEST_F(AssetsTest, ImagesDecodedTogetherComeBackInOrderWithTheirErrors) {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> expectedErrors;
+    for (int i = 0; i < 3 * static_cast<int>(backends::MAX_DECODE_THREADS); ++i) {
+        const std::string name = "images/many" + std::to_string(i);
+        if (i % 7 == 3) {
+            WriteText(name + ".png", "not a png");
+            expectedErrors.push_back("Texture: cannot read image '" + (root / (name + ".png")).string() +
+                                     "': not a PNG or JPEG image");
+        } else if (i % 7 == 5) {
+            expectedErrors.push_back("Texture: cannot read image '" + (root / (name + ".png")).string() +
+                                     "': cannot open the file");
+        } else {
+            WritePng(name, 1 + i, 2 + i % 3);
+        }
+        files.push_back(root / (name + ".png"));
+    }
+    ScopedLogCapture log;
+    std::vector<std::shared_ptr<Texture>> textures = Texture::LoadFiles(files);
+    EXPECT_EQ(log->Messages(LogLevel::Error), expectedErrors);
+    ASSERT_EQ(textures.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        std::shared_ptr<Texture> alone = Texture::LoadFile(files[i]);
+        ASSERT_EQ(textures[i] == nullptr, alone == nullptr);
+        if (!alone) continue;
+        EXPECT_EQ(textures[i]->Width(), alone->Width());
+        EXPECT_EQ(textures[i]->Height(), alone->Height());
+        EXPECT_EQ(textures[i]->Name(), alone->Name());
+        EXPECT_EQ(textures[i]->Pixels(), alone->Pixels());
+    }
+    EXPECT_TRUE(Texture::LoadFiles({}).empty());
+}
+
 TEST_F(AssetsTest, SpriteIsTheWholeTextureUnlessASidecarSaysOtherwise) {
     WritePng("images/whole", 40, 20);
     auto whole = Resources::Load<Sprite>("images/whole");

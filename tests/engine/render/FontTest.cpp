@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "engine/backends/TtfFace.h"
 #include "engine/base/Log.h"
 #include "engine/render/Font.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
@@ -181,6 +185,31 @@ TEST(FontResourceTest, ResourcePathsResolveToTheSystemFace) {
     ScopedLogCapture log;
     EXPECT_EQ(Font::LoadFile("/nonexistent/face.ttf"), nullptr);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "/nonexistent/face.ttf"));
+}
+
+TEST(FontResourceTest, AFileThatIsNoFontOrTooLargeIsRefusedNamingIt) {
+    testsupport::TempDirectory dir("fabula-font");
+    struct Case {
+        const char* name;
+        std::uintmax_t bytes;  // the file's size: text, or zeros past the limit (sparse, never read)
+        const char* reason;    // part of the message
+    };
+    const Case cases[] = {
+        {"text.ttf", 0, ""},
+        {"huge.ttf", backends::TtfFace::MAX_FILE_BYTES + 1, "at most 67108864 are read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir.Path() / c.name;
+        std::ofstream(file) << (c.bytes ? "" : "not a font at all");
+        if (c.bytes) std::filesystem::resize_file(file, c.bytes);
+        ScopedLogCapture log;
+        EXPECT_EQ(Font::LoadFile(file), nullptr);
+        ASSERT_EQ(log->Messages(LogLevel::Error).size(), 1u);
+        const std::string message = log->Messages(LogLevel::Error)[0];
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
@@ -304,6 +306,28 @@ TEST_F(SkeletonAnimationTest, BadReferencesInTheTemplateAreClearContentErrors) {
         }
         engine::DestroyImmediate(result.root);
     }
+}
+
+TEST_F(SkeletonAnimationTest, ARegionWhoseImageIsMissingIsReportedOnceAndTheOthersAreDrawn) {
+    // The sample in a content folder of its own, its head's picture left out.
+    testsupport::TempDirectory root("fabula-skeleton-images");
+    const std::filesystem::path sample = std::filesystem::path(FABULA_SOURCE_DIR) / "content/skeletons/sample";
+    std::filesystem::create_directories(root.Path() / "skeletons/sample");
+    std::filesystem::copy(sample, root.Path() / "skeletons/sample", std::filesystem::copy_options::recursive);
+    std::filesystem::remove(root.Path() / "skeletons/sample/images/head.png");
+    engine::Resources::SetRoot(root.Path());
+
+    engine::ScopedLogCapture log;
+    SkeletonAnimation* kid = Spawn();
+    ASSERT_TRUE(kid && kid->IsValid());
+    engine.StepFrames(3, FRAME);
+    const std::string head = (root.Path() / "skeletons/sample/images/head.png").string();
+    EXPECT_EQ(log->Messages(engine::LogLevel::Error),
+              (std::vector<std::string>{"Texture: cannot read image '" + head + "': cannot open the file",
+                                        "SkeletonAnimation on 'Kid': cannot load region image '" + head + "'"}));
+    std::vector<std::string> drawn;
+    for (const auto& command : Drawn().Commands()) drawn.push_back(command.texture->Name());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"shadow", "body", "arm"}));
 }
 
 TEST_F(SkeletonAnimationTest, TheWorldPassDrawsEveryRegionWithItsImage) {
