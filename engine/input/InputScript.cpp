@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -11,8 +12,11 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/WallClock.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::input {
 
@@ -110,7 +114,8 @@ std::optional<ScriptStep::Action> ActionFromName(std::string_view name) {
         {"press", ScriptStep::Action::Press},     {"release", ScriptStep::Action::Release},
         {"tap", ScriptStep::Action::Tap},         {"move", ScriptStep::Action::Move},
         {"drag", ScriptStep::Action::Drag},       {"key", ScriptStep::Action::Key},
-        {"keyDown", ScriptStep::Action::KeyDown}, {"keyUp", ScriptStep::Action::KeyUp}};
+        {"keyDown", ScriptStep::Action::KeyDown}, {"keyUp", ScriptStep::Action::KeyUp},
+        {"wait", ScriptStep::Action::Wait}};
     for (const auto& [text, action] : ACTIONS)
         if (text == name) return action;
     return std::nullopt;
@@ -169,11 +174,15 @@ std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
         reader.Error("", "expected an object, got " + DescribeJson(s), &s);
         return std::nullopt;
     }
+    // A wait may leave out when it starts looking: at once.
+    const bool wait = s.contains("action") && s["action"] == "wait";
     if (s.contains("frame")) {
         reader.ReadWhole(s, "frame", 0, InputScript::MAX_FRAME, 0, step.frame);
     } else if (auto t = s.find("time"); t != s.end() && t->is_number() && t->get<double>() >= 0 &&
                                         t->get<double>() <= InputScript::MAX_SECONDS) {
         step.time = t->get<double>();
+    } else if (wait && t == s.end()) {
+        step.frame = 0;
     } else {
         reader.Error("frame",
                      Format("each step needs a \"frame\" (0 to {0}) or a \"time\" (0 to {1} seconds)",
@@ -185,7 +194,7 @@ std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
         step.action = *parsed;
     else if (reader.ok)
         reader.Error("action",
-                     "expected press, release, tap, move, drag, key, keyDown or keyUp, got \"" + action + "\"",
+                     "expected press, release, tap, move, drag, key, keyDown, keyUp or wait, got \"" + action + "\"",
                      s.contains("action") ? &s["action"] : &s);
     reader.ReadWhole(s, "pointer", PlatformEvent::MOUSE_POINTER, InputScript::MAX_POINTER, PlatformEvent::MOUSE_POINTER,
                      step.pointer);
@@ -201,6 +210,27 @@ std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
                 reader.Error("key", "unknown key \"" + name + "\"", s.contains("key") ? &s["key"] : &s);
             break;
         }
+        case ScriptStep::Action::Wait: {
+            if (auto it = s.find("target"); it == s.end() || !it->is_string()) {
+                reader.Error("target",
+                             it == s.end() ? "missing: a wait needs the object path it waits for"
+                                           : "expected an object path, got " + DescribeJson(*it),
+                             it == s.end() ? &s : &*it);
+                break;
+            }
+            reader.ReadPosition(s, step.from, "point", "screen", "target");
+            if (auto it = s.find("timeout"); it != s.end()) {
+                if (!it->is_number() || it->get<double>() <= 0 || it->get<double>() > InputScript::MAX_SECONDS) {
+                    reader.Error("timeout",
+                                 Format("expected seconds above 0 and up to {0}, got {1}", InputScript::MAX_SECONDS,
+                                        DescribeJson(*it)),
+                                 &*it);
+                    break;
+                }
+                step.timeout = it->get<double>();
+            }
+            break;
+        }
         case ScriptStep::Action::Drag:
             reader.ReadPosition(s, step.from, "from", "fromScreen", "fromTarget") &&
                 reader.ReadPosition(s, step.to, "to", "toScreen", "toTarget") &&
@@ -212,6 +242,66 @@ std::optional<ScriptStep> ReadStep(const json& s, StepReader& reader) {
     }
     if (!reader.ok) return std::nullopt;
     return step;
+}
+
+// A name against a pattern in which "*" stands for any run of characters.
+bool NameMatches(std::string_view pattern, std::string_view name) {
+    const size_t star = pattern.find('*');
+    if (star == std::string_view::npos) return pattern == name;
+    if (!name.starts_with(pattern.substr(0, star))) return false;
+    const std::string_view rest = pattern.substr(star + 1);
+    for (size_t from = star; from <= name.size(); ++from)
+        if (NameMatches(rest, name.substr(from))) return true;
+    return false;
+}
+
+// The first active object below `object` (or it) down the names of `path`.
+GameObject* FindBelow(GameObject* object, std::string_view path) {
+    if (!object->ActiveInHierarchy()) return nullptr;
+    const size_t slash = path.find('/');
+    if (!NameMatches(path.substr(0, slash), object->Name())) return nullptr;
+    if (slash == std::string_view::npos) return object;
+    for (Transform* child : object->GetTransform()->Children())
+        if (GameObject* found = FindBelow(child->GetGameObject(), path.substr(slash + 1))) return found;
+    return nullptr;
+}
+
+// GameObject::Find, with "*" in the names of a path.
+GameObject* FindTarget(std::string_view path) {
+    if (path.find('*') == std::string_view::npos) return GameObject::Find(path);
+    if (path.find('/') == std::string_view::npos) {
+        GameObject* found = nullptr;
+        auto search = [&](auto& self, GameObject* o) -> void {
+            if (found || !o->ActiveInHierarchy()) return;
+            if (NameMatches(path, o->Name())) {
+                found = o;
+                return;
+            }
+            for (Transform* child : o->GetTransform()->Children()) self(self, child->GetGameObject());
+        };
+        Engine::Current().GetWorld().ForEachRoot([&](GameObject* root) { search(search, root); });
+        return found;
+    }
+    if (path.front() == '/') path.remove_prefix(1);
+    GameObject* found = nullptr;
+    Engine::Current().GetWorld().ForEachRoot([&](GameObject* root) {
+        if (!found) found = FindBelow(root, path);
+    });
+    return found;
+}
+
+// Ready for a tap: active, its buttons interactable, and nothing covers its centre.
+bool ReadyForTap(GameObject* object) {
+    if (!object || !object->ActiveInHierarchy()) return false;
+    for (const ui::Button* button : object->GetComponents<ui::Button>())
+        if (!button->IsInteractable()) return false;
+    auto* rect = dynamic_cast<ui::RectTransform*>(object->GetTransform());
+    if (!rect) return true;
+    ui::Canvas* canvas = ui::FindCanvas(rect);
+    if (!canvas) return false;
+    canvas->RootCanvas()->RefreshLayout();
+    GameObject* hit = ui::EventSystem::Current().Raycast(ui::RectCenterOnScreen(rect));
+    return hit && hit->GetTransform()->IsChildOf(rect);
 }
 
 }  // namespace
@@ -267,7 +357,13 @@ void InputScriptPlayer::Play(std::shared_ptr<InputScript> script) {
     _fired.assign(_script ? _script->Steps().size() : 0, false);
     _frame = 0;
     _finished = !_script;
-    _startTime = Engine::Current().GetTime().UnscaledTime();
+    _segmentBegin = 0;
+    _segmentFrame = 0;
+    _segmentTime = Engine::Current().GetTime().UnscaledTime();
+    _waitingSince = -1;
+    _gate = 0;
+    while (_script && _gate < _script->Steps().size() && _script->Steps()[_gate].action != ScriptStep::Action::Wait)
+        ++_gate;
     if (_script) InjectFrame();
 }
 
@@ -323,6 +419,8 @@ void InputScriptPlayer::Trigger(const ScriptStep& step, int index) {
         case ScriptStep::Action::KeyUp:
             add(0, PlatformEventType::KeyUp);
             break;
+        case ScriptStep::Action::Wait:
+            break;  // met by PassWaits
     }
 }
 
@@ -347,7 +445,7 @@ std::optional<Vector2> InputScriptPlayer::Resolve(const ScriptPosition& p, int s
             return canvas->CanvasPointToScreen(p.point);
         }
         case ScriptPosition::Kind::Target: {
-            GameObject* o = GameObject::Find(p.path);
+            GameObject* o = FindTarget(p.path);
             if (!o) {
                 Log::Error("Input script {0}: step {1}: no active object '{2}'", source, step, p.path);
                 return std::nullopt;
@@ -364,16 +462,45 @@ std::optional<Vector2> InputScriptPlayer::Resolve(const ScriptPosition& p, int s
     return std::nullopt;
 }
 
+bool InputScriptPlayer::Due(const ScriptStep& step, double now) const {
+    return step.frame >= 0 ? _frame - _segmentFrame >= step.frame : now - _segmentTime >= step.time;
+}
+
+bool InputScriptPlayer::PassWaits(double now) {
+    const auto& steps = _script->Steps();
+    while (_gate < steps.size()) {
+        // The events of the steps before the wait went out in earlier frames, which have shown their effect.
+        const bool played = std::all_of(_fired.begin() + static_cast<std::ptrdiff_t>(_segmentBegin),
+                                        _fired.begin() + static_cast<std::ptrdiff_t>(_gate), [](bool f) { return f; });
+        const ScriptStep& wait = steps[_gate];
+        if (!played || !_queue.empty() || !Due(wait, now)) return true;
+        if (_waitingSince < 0) _waitingSince = now;
+        if (!ReadyForTap(FindTarget(wait.from.path))) {
+            if (now - _waitingSince < wait.timeout) return true;
+            Log::Error("Input script {0}: step {1}: '{2}' was not ready for a tap within {3} seconds; the script stops",
+                       _script->SourceName(), _gate, wait.from.path, wait.timeout);
+            Stop();
+            return false;
+        }
+        _fired[_gate] = true;
+        _segmentBegin = _gate + 1;
+        _segmentFrame = _frame;
+        _segmentTime = now;
+        _waitingSince = -1;
+        do ++_gate;
+        while (_gate < steps.size() && steps[_gate].action != ScriptStep::Action::Wait);
+    }
+    return true;
+}
+
 void InputScriptPlayer::InjectFrame() {
     const auto& steps = _script->Steps();
-    double elapsed = Engine::Current().GetTime().UnscaledTime() - _startTime;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (_fired[i]) continue;
-        const ScriptStep& s = steps[i];
-        if ((s.frame >= 0 && s.frame <= _frame) || (s.frame < 0 && elapsed >= s.time)) {
-            _fired[i] = true;
-            Trigger(s, static_cast<int>(i));
-        }
+    const double now = Engine::Current().GetTime().UnscaledTime();
+    if (!PassWaits(now)) return;
+    for (size_t i = _segmentBegin; i < _gate; ++i) {
+        if (_fired[i] || !Due(steps[i], now)) continue;
+        _fired[i] = true;
+        Trigger(steps[i], static_cast<int>(i));
     }
     PlatformEvents& platform = PlatformEvents::Current();
     for (const Scheduled& e : _queue) {

@@ -16,10 +16,20 @@
 // A position is "point" (canvas units from the bottom-left of the top-most
 // canvas, or of the canvas object named by "canvas"), "screen" (pixels,
 // origin bottom-left) or "target" (the centre of the object at that path,
-// looked up when the step runs). Drags take "from"/"to" (or "fromTarget"/
-// "toTarget"). "pointer" picks a finger (default: the mouse). A tap presses
-// on its frame and releases on the next; a key goes down and up likewise
-// (keyDown and keyUp do one each).
+// looked up when the step runs; a "*" in a name of the path stands for any
+// run of characters, as in "Dialogs/WinDialog_id:*/Next"). Drags take
+// "from"/"to" (or "fromTarget"/"toTarget"). "pointer" picks a finger
+// (default: the mouse). A tap presses on its frame and releases on the next;
+// a key goes down and up likewise (keyDown and keyUp do one each).
+//
+// A "wait" step ({ "action": "wait", "target": "...", "timeout": 20 }) holds
+// the steps after it until its target is ready for a tap: active, its
+// buttons interactable, and the top-most thing under its centre (nothing
+// covers it). It starts looking once the steps before it have played and a
+// frame has shown their effect; the steps after it count their "frame" and
+// "time" from the moment it is met. Its own "frame"/"time" (optional, from
+// the same start) delays the looking. Not ready within "timeout" seconds
+// (default 30): logged, and the script stops.
 //
 // A script written by InputRecorder (--record) also carries how the run was
 // made, which a replay uses again:
@@ -56,7 +66,7 @@ struct ScriptPosition {
 };
 
 struct ScriptStep {
-    enum class Action { Press, Release, Tap, Move, Drag, Key, KeyDown, KeyUp };
+    enum class Action { Press, Release, Tap, Move, Drag, Key, KeyDown, KeyUp, Wait };
     Action action = Action::Tap;
     int frame = -1;  // one of frame / time is set
     double time = -1;
@@ -65,6 +75,8 @@ struct ScriptStep {
     int frames = 10;      // a drag's length
     int pointer = PlatformEvent::MOUSE_POINTER;
     Key key = Key::Unknown;
+    static constexpr double DEFAULT_TIMEOUT = 30;  // seconds a wait looks for its target
+    double timeout = DEFAULT_TIMEOUT;
     int line = 0;  // index in the file, for messages
 };
 
@@ -120,6 +132,7 @@ public:
     void Stop();
     bool Playing() const { return _script != nullptr; }
     // Every step has run; its last events reach the platform queue for the next frame.
+    // (A wait that timed out stops the script unfinished.)
     bool Finished() const { return _finished; }
     int ScriptFrame() const { return _frame; }
 
@@ -136,6 +149,9 @@ private:
         int step;
     };
     void InjectFrame();
+    // Meets the waits that are ready; false when one timed out and the script stopped.
+    bool PassWaits(double now);
+    bool Due(const ScriptStep& step, double now) const;
     void Trigger(const ScriptStep& step, int index);
     std::optional<Vector2> Resolve(const ScriptPosition& p, int step) const;
 
@@ -143,8 +159,13 @@ private:
     std::vector<bool> _fired;
     std::vector<Scheduled> _queue;
     int _frame = 0;
-    double _startTime = 0;
     bool _finished = false;
+    // Steps from _segmentBegin up to the wait at _gate play, counted from _segmentFrame / _segmentTime.
+    size_t _segmentBegin = 0;
+    size_t _gate = 0;
+    int _segmentFrame = 0;
+    double _segmentTime = 0;
+    double _waitingSince = -1;  // when the wait at _gate started looking
 };
 
 }  // namespace engine::input

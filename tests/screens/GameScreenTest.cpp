@@ -35,11 +35,6 @@ protected:
         engine::GameObject* object = Find(Screen(), "SafeArea/Answers/Answer" + std::to_string(index));
         return object ? object->GetComponent<AnswerButton>() : nullptr;
     }
-    std::vector<bool> Blocks() {
-        std::vector<bool> filled;
-        for (const auto& block : Bar().Blocks()) filled.push_back(block->State());
-        return filled;
-    }
     static bool Grey(const AnswerButton* button) {
         return button->image->Grayscale() && button->imageButton->Grayscale();
     }
@@ -67,7 +62,7 @@ TEST_F(GameScreenTest, AStageShowsItsAnswersInOrderAtTheOriginalScale) {
 
 TEST_F(GameScreenTest, ARightAnswerGrowsGetsItsTickAndFillsTheStageBar) {
     StartAtFirstAnswers(testing::ScreensBoot());
-    EXPECT_EQ(Blocks(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(StageBlocks(), (std::vector<bool>{false, false}));
     TapAnswer(0);
     EXPECT_EQ(Notifications().Count("GameOnAnswer(0)"), 1u);
     EXPECT_TRUE(Log().Contains("Answer 0"));
@@ -80,7 +75,7 @@ TEST_F(GameScreenTest, ARightAnswerGrowsGetsItsTickAndFillsTheStageBar) {
     EXPECT_TRUE(Marked(AnswerAt(0)->checkMark));
     EXPECT_FALSE(Marked(AnswerAt(0)->crossMark) || Marked(AnswerAt(1)->checkMark) || Marked(AnswerAt(1)->crossMark));
     EXPECT_FALSE(Grey(AnswerAt(0)) || Grey(AnswerAt(1)));
-    EXPECT_EQ(Blocks(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(StageBlocks(), (std::vector<bool>{true, false}));
 }
 
 TEST_F(GameScreenTest, AfterOneAnswerTheOthersOfTheStageDoNothingAndStaySilent) {
@@ -116,12 +111,12 @@ TEST_F(GameScreenTest, TheStageBarShowsTheLevelNumbersAndReachesTheNextLevel) {
     EXPECT_EQ(TextOf(Screen(), "SafeArea/Stages/Next/Number"), "2");
     EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
     Dispatch(core::NotificationType::GameShowLevelStages, core::NotificationParams::Get(4));
-    EXPECT_EQ(Blocks(), std::vector<bool>(4, false));
+    EXPECT_EQ(StageBlocks(), std::vector<bool>(4, false));
     Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(3));
-    EXPECT_EQ(Blocks(), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(StageBlocks(), (std::vector<bool>{true, true, true, false}));
     EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
     Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(4));
-    EXPECT_EQ(Blocks(), std::vector<bool>(4, true));
+    EXPECT_EQ(StageBlocks(), std::vector<bool>(4, true));
     EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().currentLevelSprite);
 }
 

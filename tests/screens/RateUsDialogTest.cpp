@@ -1,19 +1,12 @@
 // The rate-us prompt: stars, the confirm button, the report and the store page.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "core/GameSettings.h"
 #include "core/NotificationParams.h"
-#include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "screens/RateUsDialog.h"
 #include "services/player/IPlayerDataService.h"
 #include "tests/screens/ScreensTestSupport.h"
-#include "tests/support/TempDirectory.h"
 
 namespace screens {
 namespace {
@@ -22,21 +15,6 @@ using core::ViewName;
 
 class RateUsDialogTest : public testing::ScreensTest {
 protected:
-    void SetUp() override { engine::Application::SetOpenerSearchPath(_bin.Path().string()); }
-    void TearDown() override { engine::Application::SetOpenerSearchPath(std::nullopt); }
-
-    // A stand-in for the desktop's opener that writes the link it was given.
-    void InstallOpener() {
-        const auto opener = _bin.Path() / engine::Application::OPENER;
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << Opened().string() << "'\n";
-        ::chmod(opener.c_str(), 0755);
-    }
-    std::filesystem::path Opened() const { return _bin.Path() / "opened.txt"; }
-    std::string OpenedLinks() const {
-        std::ifstream in(Opened());
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     RateUsDialog* ShowDialog(int lastLevel) {
         StartAt(lastLevel);
         EXPECT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
@@ -53,7 +31,7 @@ protected:
         return dialog->buttonRate->GetComponent<engine::ui::Button>();
     }
 
-    testsupport::TempDirectory _bin{"fabula-opener"};
+    testing::LinkOpener _links;
 };
 
 TEST_F(RateUsDialogTest, OpensWithNoStarAndTheConfirmButtonOff) {
@@ -68,7 +46,6 @@ TEST_F(RateUsDialogTest, OpensWithNoStarAndTheConfirmButtonOff) {
 }
 
 TEST_F(RateUsDialogTest, TheThirdStarRatesThreeAndOpensNoStorePage) {
-    InstallOpener();
     RateUsDialog* dialog = ShowDialog(2);
     ASSERT_NE(dialog, nullptr);
     Tap(dialog->starButtons[2].Get());
@@ -78,11 +55,10 @@ TEST_F(RateUsDialogTest, TheThirdStarRatesThreeAndOpensNoStorePage) {
     ASSERT_TRUE(StepUntilClosed(ViewName::RateUsDialog));
     EXPECT_EQ(Analytics().CallsOf("RateUs"), std::vector<std::string>{"RateUs(after_2_levels, 3)"});
     EXPECT_TRUE(core::App::Get<services::player::IPlayerDataService>()->IsRateGame());
-    EXPECT_EQ(OpenedLinks(), "");
+    EXPECT_EQ(_links.Opened(), "");
 }
 
 TEST_F(RateUsDialogTest, TheFifthStarOpensTheStorePageWhileTheDialogCloses) {
-    InstallOpener();
     RateUsDialog* dialog = ShowDialog(2);
     ASSERT_NE(dialog, nullptr);
     Tap(dialog->starButtons[4].Get());
@@ -90,7 +66,7 @@ TEST_F(RateUsDialogTest, TheFifthStarOpensTheStorePageWhileTheDialogCloses) {
     EXPECT_EQ(Analytics().CallsOf("RateUs"), std::vector<std::string>{"RateUs(after_2_levels, 5)"});
     ASSERT_TRUE(StepUntilClosed(ViewName::RateUsDialog));
     // On the desktop the store's market: link goes out as its web page.
-    EXPECT_EQ(OpenedLinks(), "https://play.google.com/store/apps/details?id=com.fabula.game\n");
+    EXPECT_EQ(_links.Opened(), "https://play.google.com/store/apps/details?id=com.fabula.game\n");
 }
 
 TEST_F(RateUsDialogTest, LeavingSendsTheReasonWithNoRatingAndKeepsThePromptForLater) {

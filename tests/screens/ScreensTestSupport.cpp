@@ -1,6 +1,12 @@
 #include "tests/screens/ScreensTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "core/App.h"
+#include "engine/platform/Application.h"
 #include "engine/render/PlatformEvents.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -10,6 +16,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
+#include "screens/BlockProgressBar.h"
+#include "screens/BlockProgressBarElement.h"
+#include "screens/GameScreen.h"
+#include "screens/GameWindowStages.h"
 #include "services/audio/SoundService.h"
 #include "services/player/IPlayerDataService.h"
 
@@ -36,6 +46,26 @@ game::testing::Boot ScreensBoot(const std::string& catalogue) {
     boot.content = ScreensContent(catalogue);
     boot.adNetwork.rewardedDuration = 1;
     return boot;
+}
+
+LinkOpener::LinkOpener() {
+    const auto opener = _bin.Path() / engine::Application::OPENER;
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << Record().string() << "'\n";
+    ::chmod(opener.c_str(), 0755);
+    engine::Application::SetOpenerSearchPath(_bin.Path().string());
+}
+
+LinkOpener::~LinkOpener() {
+    engine::Application::SetOpenerSearchPath(std::nullopt);
+}
+
+std::string LinkOpener::Opened() const {
+    std::ifstream in(Record());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void LinkOpener::Clear() {
+    std::filesystem::remove(Record());
 }
 
 void ScreensTest::StartAt(int lastLevel, game::testing::Boot boot) {
@@ -115,6 +145,14 @@ std::string ScreensTest::TextOf(const ui::BaseViewController* view, const std::s
     engine::GameObject* object = Find(view, path);
     auto* text = object ? object->GetComponent<engine::ui::Text>() : nullptr;
     return text ? text->GetText() : std::string();
+}
+
+std::vector<bool> ScreensTest::StageBlocks() {
+    std::vector<bool> filled;
+    auto* screen = Open<GameScreen>(core::ViewName::GameScreen);
+    if (!screen) return filled;
+    for (const auto& block : screen->gameWindowStages->blockProgressBar->Blocks()) filled.push_back(block->State());
+    return filled;
 }
 
 void ScreensTest::TapAnswer(int index) {

@@ -12,6 +12,7 @@
 #include "core/ViewName.h"
 #include "engine/math/Vector.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/TempDirectory.h"
 #include "ui/BaseViewController.h"
 #include "ui/DialogsService.h"
 
@@ -29,6 +30,23 @@ game::testing::ContentLinks ScreensContent(const std::string& catalogue = "setti
 
 // Boot options for a game on the shipped screens; the built-in network's rewarded videos last a second.
 game::testing::Boot ScreensBoot(const std::string& catalogue = "settings/GameSettings.json");
+
+// A stand-in for the desktop's link opener, found before any other while this lives: it notes each link
+// it is asked to open instead of opening it.
+class LinkOpener {
+public:
+    LinkOpener();
+    ~LinkOpener();
+    LinkOpener(const LinkOpener&) = delete;
+    LinkOpener& operator=(const LinkOpener&) = delete;
+    // The links opened so far, one a line.
+    std::string Opened() const;
+    void Clear();
+
+private:
+    std::filesystem::path Record() const { return _bin.Path() / "opened.txt"; }
+    testsupport::TempDirectory _bin{"fabula-opener"};
+};
 
 class ScreensTest : public game::testing::GameTest {
 protected:
@@ -60,6 +78,8 @@ protected:
     // The text shown by the Text at a path below a view ("" when there is none).
     std::string TextOf(const ui::BaseViewController* view, const std::string& path);
 
+    // The blocks of the open game screen's stage bar, filled or not.
+    std::vector<bool> StageBlocks();
     // Plays the current stage's answer at `index` with a tap, once its buttons are offered.
     void TapAnswer(int index);
     // The rewarded video the built-in network is showing, watched to its end and closed (its reward paid).

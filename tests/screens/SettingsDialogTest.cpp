@@ -3,11 +3,7 @@
 // contact mail link, the two pages, and the swipe that closes it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "core/GameSettings.h"
 #include "engine/platform/Application.h"
@@ -36,20 +32,10 @@ protected:
     void SetUp() override {
         engine::Device::SetDataDirectory(_folder.Path());
         engine::Application::SetInfo({"com.fabula.game", "1.2.3"});
-        engine::Application::SetOpenerSearchPath(_folder.Path().string());
-        const auto opener = _folder.Path() / engine::Application::OPENER;
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << Opened().string() << "'\n";
-        ::chmod(opener.c_str(), 0755);
     }
     void TearDown() override {
-        engine::Application::SetOpenerSearchPath(std::nullopt);
         engine::Application::ReloadInfo();
         engine::Device::SetDataDirectory({});
-    }
-    std::filesystem::path Opened() const { return _folder.Path() / "opened.txt"; }
-    std::string OpenedLinks() const {
-        std::ifstream in(Opened());
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     // The settings over the main menu.
@@ -69,6 +55,7 @@ protected:
     }
 
     testsupport::TempDirectory _folder{"fabula-settings"};
+    testing::LinkOpener _links;
 };
 
 TEST_F(SettingsDialogTest, WhileOpenTheLevelIsPausedAndTheBannerHidden) {
@@ -172,13 +159,13 @@ TEST_F(SettingsDialogTest, TheContactButtonOpensTheMailLinkWithEveryTextEncoded)
         ASSERT_NE(settings, nullptr);
         Settings().emailSubject = c.subject;
         Settings().emailBody = c.body;
-        std::filesystem::remove(Opened());
+        _links.Clear();
         Tap(settings->buttonContact.Get());
         const std::string link = "mailto:support@fabula.game?subject=" + c.subjectPart +
                                  "%20%5Bv.1.2.3%5D%20device%20" + engine::Device::UniqueIdentifier() +
                                  "&body=" + c.bodyPart;
         EXPECT_TRUE(Log().Contains("ContactUs " + link)) << c.what;
-        EXPECT_EQ(OpenedLinks(), link + "\n") << c.what;
+        EXPECT_EQ(_links.Opened(), link + "\n") << c.what;
         EXPECT_EQ(Sounds().back(), "tap") << c.what;
     }
 }
@@ -188,7 +175,7 @@ TEST_F(SettingsDialogTest, ThePrivacyAndAgreementButtonsOpenTheirPages) {
     ASSERT_NE(settings, nullptr);
     Tap(settings->buttonPrivacy.Get());
     Tap(settings->buttonAgreement.Get());
-    EXPECT_EQ(OpenedLinks(), "https://fabula.game/privacy\nhttps://fabula.game/terms\n");
+    EXPECT_EQ(_links.Opened(), "https://fabula.game/privacy\nhttps://fabula.game/terms\n");
 }
 
 struct SwipeCase {

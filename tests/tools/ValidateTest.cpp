@@ -162,8 +162,9 @@ TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
 TEST(ValidateTest, InputScriptsAreCheckedStepByStep) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_input");
     EXPECT_TRUE(AnyErrorContains(
-        report,
-        "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag, key, keyDown or keyUp"));
+        report, "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag, key, keyDown, keyUp "
+                "or wait"));
+    EXPECT_TRUE(AnyErrorContains(report, "BadWait.json:1:57: step 0, \"timeout\": expected seconds above 0"));
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
     bool noted = false;
     for (const auto& n : shipped.notes) noted = noted || n == "input/showcase_demo: input script";

@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/resources/Template.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace {
@@ -55,9 +58,13 @@ protected:
 };
 
 TEST_F(InputScriptTest, TapsAButtonFoundByPath) {
-    Run(R"({"steps": [{"frame": 2, "action": "tap", "target": "Canvas/Menu/Quit"}]})", 5);
-    EXPECT_EQ(clicks, std::vector<std::string>{"Quit"});
-    EXPECT_TRUE(InputScriptPlayer::Current().Finished());
+    // A "*" in a name stands for any run of characters.
+    for (const char* target : {"Canvas/Menu/Quit", "Canvas/M*/Qu*", "Canvas/*/*t", "Qu*"}) {
+        clicks.clear();
+        Run(R"({"steps": [{"frame": 2, "action": "tap", "target": ")" + std::string(target) + R"("}]})", 5);
+        EXPECT_EQ(clicks, std::vector<std::string>{"Quit"}) << target;
+        EXPECT_TRUE(InputScriptPlayer::Current().Finished()) << target;
+    }
 }
 
 TEST_F(InputScriptTest, PressAndReleaseAtCanvasPointsAndTimes) {
@@ -169,6 +176,15 @@ TEST_F(InputScriptTest, BadScriptsAreRejectedWithTheStepAndField) {
         // a value of the wrong kind is an error of its field, not an exception
         {R"({"steps": [{"frame": 1, "action": 5, "point": [0, 0]}]})", "\"action\": expected a name"},
         {R"({"steps": [{"frame": 1, "action": "key", "key": 7}]})", "\"key\": expected a name"},
+        // a wait waits for an object; only it may leave out when it starts
+        {R"({"steps": [{"action": "wait"}]})", "\"target\": missing"},
+        {R"({"steps": [{"action": "wait", "point": [0, 0]}]})", "\"target\": missing"},
+        {R"({"steps": [{"action": "wait", "target": 3}]})", "\"target\": expected an object path"},
+        {R"({"steps": [{"action": "wait", "target": "Canvas/Menu/Play", "timeout": 0}]})", "\"timeout\""},
+        {R"({"steps": [{"action": "wait", "target": "Canvas/Menu/Play", "timeout": "long"}]})", "\"timeout\""},
+        {R"({"steps": [{"action": "wait", "target": "Canvas/Menu/Play", "time": -1}]})", "\"frame\""},
+        {R"({"steps": [{"action": "wait", "target": "Canvas/Menu/Play"}, {"action": "tap", "target": "Canvas/Menu/Play"}]})",
+         "step 1, \"frame\""},
     };
     for (const Case& c : cases) {
         engine::ScopedLogCapture log;
@@ -186,7 +202,7 @@ TEST_F(InputScriptTest, ErrorsInAFileGiveLineAndColumn) {
         InputScript::FromText("{\"steps\": [\n {\"frame\": 1, \"action\": \"jump\", \"point\": [0, 0]}]}", "bad.json"),
         nullptr);
     EXPECT_EQ(log->Messages(), std::vector<std::string>{"bad.json:2:15: step 0, \"action\": expected press, release, "
-                                                        "tap, move, drag, key, keyDown or keyUp, got \"jump\""});
+                                                        "tap, move, drag, key, keyDown, keyUp or wait, got \"jump\""});
 }
 
 TEST_F(InputScriptTest, MissingTargetIsLoggedAndSkipped) {
@@ -196,6 +212,77 @@ TEST_F(InputScriptTest, MissingTargetIsLoggedAndSkipped) {
         6);
     EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Canvas/Menu/Nowhere"));
+}
+
+// What keeps Play from a tap, and how each is lifted.
+struct HoldCase {
+    const char* what;
+    std::function<void(engine::GameObject* play, bool hold)> set;
+};
+
+TEST_F(InputScriptTest, AWaitHoldsTheStepsAfterItUntilItsTargetCanBeTapped) {
+    engine::GameObject* play = engine::GameObject::Find("Canvas/Menu/Play");
+    ASSERT_NE(play, nullptr);
+    // Over Play alone, drawn after the menu.
+    engine::ui::RectTransform* cover =
+        uitest::MakeRect("Cover", Root(), {0.5f, 0.5f}, {0.5f, 0.5f}, {260, 100}, {0, 60});
+    cover->GetGameObject()->AddComponent<engine::ui::Image>();
+    const HoldCase cases[] = {
+        {"inactive", [](engine::GameObject* o, bool hold) { o->SetActive(!hold); }},
+        {"not interactable",
+         [](engine::GameObject* o, bool hold) { o->GetComponent<engine::ui::Button>()->interactable = !hold; }},
+        {"in a group that takes no clicks",
+         [](engine::GameObject* o, bool hold) {
+             auto* group = o->GetComponent<engine::ui::CanvasGroup>();
+             if (!group) group = o->AddComponent<engine::ui::CanvasGroup>();
+             group->interactable = !hold;
+         }},
+        {"covered", [cover](engine::GameObject*, bool hold) { cover->GetGameObject()->SetActive(hold); }},
+    };
+    cover->GetGameObject()->SetActive(false);
+    for (const HoldCase& c : cases) {
+        clicks.clear();
+        c.set(play, true);
+        // Quit at once; Play two frames after the wait is met.
+        Run(R"({"steps": [{"frame": 0, "action": "tap", "target": "Canvas/Menu/Quit"},
+                          {"action": "wait", "target": "Canvas/Menu/Play"},
+                          {"frame": 2, "action": "tap", "target": "Canvas/Menu/Play"}]})",
+            20);
+        EXPECT_EQ(clicks, std::vector<std::string>{"Quit"}) << c.what;
+        EXPECT_FALSE(InputScriptPlayer::Current().Finished()) << c.what;
+        c.set(play, false);
+        // Met at the end of the first frame, pressed in the fourth, released and clicked in the fifth.
+        engine.StepFrames(4, 1.0 / 30);
+        EXPECT_EQ(clicks, std::vector<std::string>{"Quit"}) << c.what;
+        engine.StepFrames(1, 1.0 / 30);
+        EXPECT_EQ(clicks, (std::vector<std::string>{"Quit", "Play"})) << c.what;
+        EXPECT_TRUE(InputScriptPlayer::Current().Finished()) << c.what;
+    }
+}
+
+TEST_F(InputScriptTest, AWaitLooksOnlyOnceTheStepsBeforeItHaveShownTheirEffect) {
+    // The tap on Quit turns Play off: the wait must not see Play as it was before the tap landed.
+    auto* quit = engine::GameObject::Find("Canvas/Menu/Quit")->GetComponent<engine::ui::Button>();
+    engine::GameObject* play = engine::GameObject::Find("Canvas/Menu/Play");
+    quit->onClick.AddListener([play] { play->GetComponent<engine::ui::Button>()->interactable = false; });
+    Run(R"({"steps": [{"frame": 1, "action": "tap", "target": "Canvas/Menu/Quit"},
+                      {"action": "wait", "target": "Canvas/Menu/Play"},
+                      {"frame": 0, "action": "tap", "target": "Canvas/Menu/Play"}]})",
+        10);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Quit"});
+}
+
+TEST_F(InputScriptTest, AWaitThatTimesOutStopsTheScriptWithTheTargetNamed) {
+    engine::ScopedLogCapture log;
+    Run(R"({"steps": [{"action": "wait", "target": "Canvas/Menu/Nowhere", "timeout": 0.5},
+                      {"frame": 0, "action": "tap", "target": "Canvas/Menu/Play"}]})",
+        30);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(InputScriptPlayer::Current().Playing());
+    EXPECT_FALSE(InputScriptPlayer::Current().Finished());
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
+                              "Input script test-script: step 0: 'Canvas/Menu/Nowhere' was not ready for a tap within "
+                              "0.5 seconds; the script stops"));
 }
 
 }  // namespace
