@@ -39,20 +39,25 @@ std::string Text::Ellipsize(Font& f, std::string line, int pixelSize, float widt
     return line + ELLIPSIS;
 }
 
-void Text::LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels, bool ellipsis,
+bool Text::LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels, bool ellipsis,
                   std::vector<std::string>& lines) const {
     f.WrapLines(_text, pixelSize, wrap ? widthPixels : 0, lines);
-    if (!ellipsis) return;
+    if (!ellipsis) return false;
+    bool cut = false;
     const float lineHeight = f.LineHeight(pixelSize) * lineSpacing;
     const auto fitting =
         static_cast<size_t>(std::max(1.0f, lineHeight > 0 ? std::floor(heightPixels / lineHeight + 1e-3f) : 1.0f));
     if (lines.size() > fitting) {
         lines.resize(fitting);
         lines.back() = Ellipsize(f, lines.back(), pixelSize, widthPixels);
+        cut = true;
     }
     for (std::string& line : lines)
-        if (f.Measure(line, pixelSize).x > widthPixels && line.size() > 0)
+        if (f.Measure(line, pixelSize).x > widthPixels && line.size() > 0) {
             line = Ellipsize(f, line, pixelSize, widthPixels);
+            cut = true;
+        }
+    return cut;
 }
 
 bool Text::Fits(Font& f, const std::vector<std::string>& lines, int pixelSize, float widthPixels,
@@ -70,6 +75,7 @@ void Text::EnsureLayout(float pixelScale) {
     if (!f || !rect) {
         _lines.clear();
         _lineTexts.clear();
+        _fitsRect = true;
         return;
     }
     if (!(pixelScale > 0 && pixelScale <= 100)) pixelScale = 1;
@@ -104,7 +110,8 @@ void Text::EnsureLayout(float pixelScale) {
     }
     _pixelSize = pixelSize;
     _drawnScale = pixelScale;
-    LayOut(*f, pixelSize, widthPixels, heightPixels, overflow != TextOverflow::Overflow, _lineTexts);
+    const bool cut = LayOut(*f, pixelSize, widthPixels, heightPixels, overflow != TextOverflow::Overflow, _lineTexts);
+    _fitsRect = !cut && Fits(*f, _lineTexts, pixelSize, widthPixels, heightPixels);
     _lines.clear();
     for (const std::string& s : _lineTexts) {
         Line line;
@@ -127,6 +134,11 @@ Vector2 Text::TextSize() {
     float w = 0;
     for (const Line& l : _lines) w = std::max(w, l.size.x);
     return {w, _lineHeight * static_cast<float>(_lines.size())};
+}
+
+bool Text::FitsRect() {
+    Lines();
+    return _fitsRect;
 }
 
 float Text::DrawnFontSize() {

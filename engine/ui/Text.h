@@ -57,6 +57,10 @@ public:
     Vector2 TextSize();
     // The size the lines are drawn at (below fontSize when Shrink had to).
     float DrawnFontSize();
+    // Whether the whole text, as laid out, lies inside the rectangle: no
+    // character cut off for an ellipsis, no line below its bottom or past its
+    // sides. False for Shrink when even minFontSize was too big.
+    bool FitsRect();
     // How many times the lines were laid out and rasterised.
     int RebuildCount() const { return _rebuilds; }
 
@@ -69,8 +73,9 @@ public:
 
 private:
     void EnsureLayout(float pixelScale);
-    // The lines at one pixel size into `lines`, wrapped when asked, cut to fit by Ellipsis when asked.
-    void LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels, bool ellipsis,
+    // The lines at one pixel size into `lines`, wrapped when asked, cut to fit by Ellipsis when asked;
+    // true when the cut left characters out.
+    bool LayOut(Font& f, int pixelSize, float widthPixels, float heightPixels, bool ellipsis,
                 std::vector<std::string>& lines) const;
     bool Fits(Font& f, const std::vector<std::string>& lines, int pixelSize, float widthPixels,
               float heightPixels) const;
@@ -107,6 +112,7 @@ private:
     int _pixelSize = 0;
     float _drawnScale = 1;
     float _lineHeight = 0;
+    bool _fitsRect = true;
     int _rebuilds = 0;
     // Layout input, and what it was computed from.
     float _preferred[2] = {};

@@ -74,6 +74,7 @@ void GameTest::Stop() {
     _data.reset();
     _content.reset();
     _notifications.entries.clear();
+    engine::Device::SetSafeArea({});
 }
 
 void GameTest::Launch(Boot boot) {
@@ -87,12 +88,14 @@ void GameTest::Launch(Boot boot) {
     if (boot.reopenStore) boot.reopenStore(_data->Path());
 
     fabula_testing::AppHarness::Options options;
-    options.beforeBoot = [this, width = boot.width, height = boot.height](engine::Engine& engine) {
+    engine::Device::SetSafeArea(boot.safeArea);
+    options.beforeBoot = [this, width = boot.width, height = boot.height, draw = boot.draw](engine::Engine& engine) {
         engine::Resources::SetRoot(_content->Path());
         engine.Scenes().SetBuildList({"scenes/Main"});
         testsupport::WallClockFollows(engine);  // the ads' pacing reads the wall clock
         if (width > 0) {
-            ASSERT_TRUE(engine.Extension<engine::Renderer>().Open(engine::RenderMode::Offscreen, width, height));
+            ASSERT_TRUE(engine.Extension<engine::Renderer>().Open(
+                draw ? engine::RenderMode::Offscreen : engine::RenderMode::Headless, width, height));
         }
     };
     _harness = std::make_unique<fabula_testing::AppHarness>(std::move(options));

@@ -21,6 +21,7 @@
 #include "core/App.h"
 #include "core/GameSettings.h"
 #include "core/NotificationParams.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
@@ -90,9 +91,12 @@ struct Boot {
     // Another content folder than GameContent(catalogue, shippedLevels).
     std::optional<ContentLinks> content{};
     std::string language = "English";
-    // Draws offscreen at this size in pixels; 0: headless.
+    // Draws offscreen at this size in pixels (headless at it when `draw` is off); 0: headless at 1280x576.
     int width = 0;
     int height = 0;
+    bool draw = true;
+    // The device's safe-area insets in screen pixels for the run (none after it).
+    engine::SafeAreaInsets safeArea{};
 };
 
 class GameTest : public ::testing::Test {

@@ -181,8 +181,9 @@ namespace {
 // them in pixels: the screen's buttons and answers keep out of them by the template's own margins.
 TEST_F(GameScreenTest, TheButtonsAndAnswersKeepOutOfTheSafeAreaInsets) {
     for (engine::SafeAreaInsets insets : {engine::SafeAreaInsets{}, engine::SafeAreaInsets{96, 0, 64, 40}}) {
-        engine::Device::SetSafeArea(insets);
-        StartAtFirstAnswers(testing::ScreensBoot());
+        game::testing::Boot boot = testing::ScreensBoot();
+        boot.safeArea = insets;
+        StartAtFirstAnswers(std::move(boot));
         engine::ui::Canvas* canvas = engine::ui::FindCanvas(Screen()->GetTransform())->RootCanvas();
         const float scale = canvas->CurrentScaleFactor();
         const float width = canvas->Rect()->Size().x * scale;
@@ -194,7 +195,6 @@ TEST_F(GameScreenTest, TheButtonsAndAnswersKeepOutOfTheSafeAreaInsets) {
         EXPECT_NEAR(centre("SafeArea/Back").x, static_cast<float>(insets.left) + 60 * scale, 1.0f);
         EXPECT_NEAR(centre("SafeArea/Settings").x, width - static_cast<float>(insets.right) - 60 * scale, 1.0f);
         EXPECT_NEAR(centre("SafeArea/Answers").y, static_cast<float>(insets.bottom) + 140 * scale, 1.0f);
-        engine::Device::SetSafeArea({});
     }
 }
 

@@ -80,19 +80,6 @@ protected:
             FABULA_BINARY_DIR "/test-output/screenshots/screens/" + file);
         EXPECT_TRUE(result.matches) << result.message;
     }
-
-    // The game screen's answers of the first stage, still.
-    void ToFirstAnswers() {
-        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
-        Wait(0.7);
-    }
-
-    void OpenFromMenu(const char* button, ViewName view) {
-        ui::BaseViewController* menu = StepUntilOpen(ViewName::MainMenuDialog);
-        ASSERT_NE(menu, nullptr);
-        Tap(Find(menu, button));
-        ASSERT_NE(StepUntilOpen(view), nullptr);
-    }
 };
 
 TEST_P(ScreensScreenshotTest, LoadingLogo) {
@@ -160,11 +147,7 @@ TEST_P(ScreensScreenshotTest, WinDialog) {
 TEST_P(ScreensScreenshotTest, LoseDialogWithItsOffers) {
     Boot(0);
     ToFirstAnswers();
-    TapAnswer(0);
-    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
-    TapAnswer(0);
-    ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
-    Wait(3.5);  // the give-up button has faded in
+    LoseInTheSecondStage();
     Compare("lose");
 }
 

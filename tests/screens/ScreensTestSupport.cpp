@@ -155,6 +155,26 @@ std::vector<bool> ScreensTest::StageBlocks() {
     return filled;
 }
 
+void ScreensTest::ToFirstAnswers() {
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    Wait(0.7);
+}
+
+void ScreensTest::OpenFromMenu(const char* button, core::ViewName view) {
+    ui::BaseViewController* menu = StepUntilOpen(core::ViewName::MainMenuDialog);
+    ASSERT_NE(menu, nullptr);
+    Tap(Find(menu, button));
+    ASSERT_NE(StepUntilOpen(view), nullptr);
+}
+
+void ScreensTest::LoseInTheSecondStage() {
+    TapAnswer(0);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
+    TapAnswer(0);
+    ASSERT_NE(StepUntilOpen(core::ViewName::LoseDialog), nullptr);
+    Wait(3.5);
+}
+
 void ScreensTest::TapAnswer(int index) {
     ui::BaseViewController* screen = Open(core::ViewName::GameScreen);
     ASSERT_NE(screen, nullptr);

@@ -80,6 +80,13 @@ protected:
 
     // The blocks of the open game screen's stage bar, filled or not.
     std::vector<bool> StageBlocks();
+    // Steps until the game screen offers the first stage's answers and they stand still.
+    void ToFirstAnswers();
+    // Taps a button of the main menu ("SafeArea/Levels") and steps until the view it opens is shown.
+    void OpenFromMenu(const char* button, core::ViewName view);
+    // From the first answers: the right one, then a wrong one in the second stage, until the lose dialog shows
+    // its offers and its give-up button has faded in.
+    void LoseInTheSecondStage();
     // Plays the current stage's answer at `index` with a tap, once its buttons are offered.
     void TapAnswer(int index);
     // The rewarded video the built-in network is showing, watched to its end and closed (its reward paid).

@@ -253,6 +253,34 @@ TEST_F(TextTest, ShrinkKeepsTheSetSizeWhenTheTextFitsAndCutsAtTheMinimumWhenNoth
     EXPECT_LE(text->TextSize().x, 120 + 0.01f);
 }
 
+// What a check of a screen's labels reads: whether every character is shown inside the box.
+TEST_F(TextTest, FitsRectTellsWhetherTheWholeTextIsShownInsideTheBox) {
+    using engine::ui::TextOverflow;
+    struct Case {
+        const char* name;
+        TextOverflow overflow;
+        bool wrap;
+        engine::Vector2 box;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"room to spare", TextOverflow::Overflow, true, {400, 100}, true},
+        {"lines running on below", TextOverflow::Overflow, true, {120, 40}, false},
+        {"a line running on beside", TextOverflow::Overflow, false, {120, 200}, false},
+        {"cut with an ellipsis", TextOverflow::Ellipsis, true, {120, 40}, false},
+        {"shrunk until it fits", TextOverflow::Shrink, true, {160, 60}, true},
+        {"cut at the minimum", TextOverflow::Shrink, false, {60, 24}, false},
+    };
+    text->SetText("Продолжить за монеты");
+    text->minFontSize = 10;
+    for (const Case& c : cases) {
+        text->overflow = c.overflow;
+        text->wrap = c.wrap;
+        rect->SetSizeDelta(c.box);
+        EXPECT_EQ(text->FitsRect(), c.fits) << c.name;
+    }
+}
+
 TEST_F(TextTest, UnwrappedEllipsisCutsEveryLineTooWide) {
     text->overflow = engine::ui::TextOverflow::Ellipsis;
     text->wrap = false;

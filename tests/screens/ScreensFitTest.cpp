@@ -1,0 +1,269 @@
+// Every screen and dialog of the game, opened as a player reaches it, at the
+// aspect ratios the game is laid out for (a tall phone with its notch and
+// rounded corners as safe-area insets) and in both languages: every shown
+// text fits its rectangle whole, and every shown button lies inside the safe
+// area, is big enough for a fingertip and overlaps no other button.
+// Headless: the layout is the same as drawn, without the pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/NotificationParams.h"
+#include "engine/platform/Device.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tests/screens/ScreensTestSupport.h"
+#include "tests/support/FaultyVfs.h"
+
+namespace screens {
+namespace {
+
+using core::ViewName;
+
+// The shortest side a button may have, in canvas units: a fingertip's 44 points at the 1280x576
+// reference, scaled with the canvas as the rest of the screen is.
+constexpr float MIN_TOUCH_SIZE = 44;
+// Screen pixels two rectangles may share, or stick out, through rounding.
+constexpr float TOLERANCE = 0.5f;
+
+struct Size {
+    const char* name;
+    int width;
+    int height;
+    engine::SafeAreaInsets safeArea;
+};
+
+const Size SIZES[] = {{"20:9", 1280, 576, {}},
+                      {"16:9", 1280, 720, {}},
+                      {"4:3", 1024, 768, {}},
+                      {"tall phone", 2340, 1080, {132, 0, 132, 63}}};
+const char* const LANGUAGES[] = {"English", "Russian"};
+
+class ScreensFitTest;
+
+struct Screen {
+    const char* name;
+    ViewName view;
+    // Steps from the boot until the view is open and still.
+    void (ScreensFitTest::*open)();
+    int lastLevel = 0;
+    float adFillRate = 1;
+    bool savesFail = false;
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+class ScreensFitTest : public testing::ScreensTest, public ::testing::WithParamInterface<Screen> {
+public:
+    ~ScreensFitTest() override { Stop(); }  // the store closes before the file system it used goes
+
+    void GameScreen() { ToFirstAnswers(); }
+    void MainMenu() {
+        ASSERT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
+        Wait(0.7);  // the level shroud fades out behind the menu
+    }
+    void LevelList() { OpenFromMenu("SafeArea/Levels", ViewName::LevelsListDialog); }
+    void Settings() { OpenFromMenu("SafeArea/Settings", ViewName::SettingsDialog); }
+    void Win() {
+        ToFirstAnswers();
+        WinFirstLevel();
+        Wait(3.6);  // the navigation buttons have faded in
+    }
+    void LoseInTheFirstStage() {
+        ToFirstAnswers();
+        TapAnswer(1);
+        ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
+    }
+    void LoseInALaterStage() {
+        ToFirstAnswers();
+        LoseInTheSecondStage();
+    }
+    void RateUs() {
+        ASSERT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
+        Dispatch(core::NotificationType::ShowView,
+                 core::ShowViewNotificationParams::Get(ViewName::RateUsDialog, core::ViewCreationOptions::None));
+    }
+    void AdNotReady() {
+        ToFirstAnswers();
+        Ads().ShowVideo(true, "add_coins_after_level", {}, false);
+    }
+    void ProgressNotSaved() {}  // the store that cannot be written brings the alert up at start
+
+protected:
+    void Boot(const Size& size, const char* language) {
+        const Screen& screen = GetParam();
+        game::testing::Boot boot = testing::ScreensBoot();
+        boot.width = size.width;
+        boot.height = size.height;
+        boot.draw = false;
+        boot.safeArea = size.safeArea;
+        boot.language = language;
+        boot.adNetwork.fillRate = screen.adFillRate;
+        _vfs.Heal();
+        if (screen.savesFail)
+            boot.reopenStore = [this](const std::filesystem::path& data) {
+                engine::PlayerPrefs::Close();
+                _vfs.FailWrites(SQLITE_FULL);
+                engine::PlayerPrefs::Open(data);
+            };
+        StartAt(screen.lastLevel, std::move(boot));
+    }
+
+    // What fails on the view as it stands, one line per fault, each naming the object's path.
+    std::vector<std::string> Faults(const ui::BaseViewController& view, const Size& size) {
+        engine::ui::Canvas* canvas = engine::ui::FindCanvas(view.GetTransform())->RootCanvas();
+        canvas->RefreshLayout();
+        _canvas = canvas;
+        _faults.clear();
+        _buttons.clear();
+        const engine::SafeAreaInsets& inset = size.safeArea;
+        _safe = engine::Rect(static_cast<float>(inset.left), static_cast<float>(inset.bottom),
+                             static_cast<float>(size.width - inset.left - inset.right),
+                             static_cast<float>(size.height - inset.top - inset.bottom));
+        Visit(view.GetTransform(), view.GetGameObject()->Name(), std::nullopt);
+        for (size_t i = 0; i < _buttons.size(); ++i)
+            for (size_t j = i + 1; j < _buttons.size(); ++j)
+                if (Shrunk(_buttons[i].second).Overlaps(Shrunk(_buttons[j].second)))
+                    _faults.push_back(_buttons[i].first + " overlaps " + _buttons[j].first);
+        return _faults;
+    }
+
+    testsupport::FaultyVfs _vfs;  // outlives the store opened over it
+
+private:
+    static engine::Rect Shrunk(engine::Rect r) {
+        return {r.x + TOLERANCE, r.y + TOLERANCE, r.width - 2 * TOLERANCE, r.height - 2 * TOLERANCE};
+    }
+
+    engine::Rect OnScreen(const engine::ui::RectTransform* rect) const {
+        engine::Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        engine::Vector2 min = _canvas->WorldToScreen(corners[0]), max = min;
+        for (const engine::Vector3& corner : corners) {
+            const engine::Vector2 p = _canvas->WorldToScreen(corner);
+            min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+            max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+        }
+        return engine::Rect::MinMax(min, max);
+    }
+
+    static bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.x >= outer.x - TOLERANCE && inner.y >= outer.y - TOLERANCE &&
+               inner.x + inner.width <= outer.x + outer.width + TOLERANCE &&
+               inner.y + inner.height <= outer.y + outer.height + TOLERANCE;
+    }
+
+    // `clip`: the screen rectangle of the nearest mask above (a scroll list's viewport).
+    void Visit(engine::Transform* transform, const std::string& path, std::optional<engine::Rect> clip) {
+        engine::GameObject* object = transform->GetGameObject();
+        if (!object->ActiveInHierarchy()) return;
+        auto* rect = dynamic_cast<engine::ui::RectTransform*>(transform);
+        if (rect && object->GetComponent<engine::ui::RectMask>()) {
+            const engine::Rect mask = OnScreen(rect);
+            clip = clip ? engine::Rect::MinMax(
+                              {std::max(clip->x, mask.x), std::max(clip->y, mask.y)},
+                              {std::min(clip->Max().x, mask.Max().x), std::min(clip->Max().y, mask.Max().y)})
+                        : mask;
+        }
+        if (auto* text = object->GetComponent<engine::ui::Text>();
+            text && text->IsActiveAndEnabled() && !text->GetText().empty() && rect)
+            CheckText(path, *text, *rect);
+        if (auto* button = object->GetComponent<engine::ui::Button>(); button && button->IsActiveAndEnabled() && rect)
+            CheckButton(path, OnScreen(rect), clip);
+        for (int i = 0; i < transform->ChildCount(); ++i) {
+            engine::Transform* child = transform->GetChild(i);
+            Visit(child, path + "/" + child->GetGameObject()->Name(), clip);
+        }
+    }
+
+    void CheckText(const std::string& path, engine::ui::Text& text, const engine::ui::RectTransform& rect) {
+        const std::string quoted = "\"" + text.GetText() + "\"";
+        if (!text.FitsRect())
+            _faults.push_back(path + ": " + quoted + " does not fit its " +
+                              std::to_string(static_cast<int>(rect.Size().x)) + "x" +
+                              std::to_string(static_cast<int>(rect.Size().y)) + " rectangle at font size " +
+                              std::to_string(text.DrawnFontSize()));
+        // A label that fits a box partly under a notch or off the screen is cut all the same.
+        if (const engine::Rect onScreen = OnScreen(&rect); !Inside(onScreen, _safe))
+            _faults.push_back(path + ": " + quoted + " is outside the safe area: " + Describe(onScreen) +
+                              " not within " + Describe(_safe));
+    }
+
+    void CheckButton(const std::string& path, const engine::Rect& onScreen, std::optional<engine::Rect> clip) {
+        // A list row scrolled partly out of its viewport is not a fault of the layout, nor a target.
+        if (clip && !Inside(onScreen, *clip)) return;
+        if (!Inside(onScreen, _safe))
+            _faults.push_back(path + " is outside the safe area: " + Describe(onScreen) + " not within " +
+                              Describe(_safe));
+        const float scale = _canvas->CurrentScaleFactor();
+        const float shortSide = std::min(onScreen.width, onScreen.height) / scale;
+        if (shortSide < MIN_TOUCH_SIZE - 0.01f)
+            _faults.push_back(path + " is " + std::to_string(shortSide) + " units on its short side, below " +
+                              std::to_string(static_cast<int>(MIN_TOUCH_SIZE)));
+        _buttons.emplace_back(path, onScreen);
+    }
+
+    static std::string Describe(const engine::Rect& r) {
+        return "[" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+               std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + "]";
+    }
+
+    engine::ui::Canvas* _canvas = nullptr;
+    engine::Rect _safe;
+    std::vector<std::string> _faults;
+    std::vector<std::pair<std::string, engine::Rect>> _buttons;
+};
+
+// Each view is opened once per language, at the first size, and then the screen takes each size in turn, as
+// a window resized or a phone's screen split does: a size the layout follows at once, anchors and safe area.
+TEST_P(ScreensFitTest, EveryTextFitsAndEveryButtonIsATargetInsideTheSafeArea) {
+    const Screen& screen = GetParam();
+    for (const char* language : LANGUAGES) {
+        Boot(SIZES[0], language);
+        (this->*screen.open)();
+        ASSERT_NE(StepUntilOpen(screen.view), nullptr) << screen.name << " in " << language << ": did not open";
+        for (const Size& size : SIZES) {
+            engine::Renderer::Current().Resize(size.width, size.height);
+            engine::Device::SetSafeArea(size.safeArea);
+            Step();
+            const ui::BaseViewController* view = Open(screen.view);
+            const std::string where = std::string(screen.name) + " at " + size.name + " (" +
+                                      std::to_string(size.width) + "x" + std::to_string(size.height) + ") in " +
+                                      language;
+            ASSERT_NE(view, nullptr) << where << ": closed";
+            for (const std::string& fault : Faults(*view, size)) ADD_FAILURE() << where << ": " << fault;
+        }
+        Stop();  // before the file system the store used goes
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreensFitTest,
+    ::testing::Values(Screen{"game", ViewName::GameScreen, &ScreensFitTest::GameScreen},
+                      Screen{"menu", ViewName::MainMenuDialog, &ScreensFitTest::MainMenu, 1},
+                      Screen{"levels", ViewName::LevelsListDialog, &ScreensFitTest::LevelList, 1},
+                      Screen{"settings", ViewName::SettingsDialog, &ScreensFitTest::Settings, 1},
+                      Screen{"win", ViewName::WinDialog, &ScreensFitTest::Win},
+                      Screen{"lose_first_stage", ViewName::LoseDialog, &ScreensFitTest::LoseInTheFirstStage},
+                      Screen{"lose", ViewName::LoseDialog, &ScreensFitTest::LoseInALaterStage},
+                      Screen{"rate", ViewName::RateUsDialog, &ScreensFitTest::RateUs, 1},
+                      Screen{"ad_not_ready", ViewName::Alert, &ScreensFitTest::AdNotReady, 0, 0},
+                      Screen{"progress_not_saved", ViewName::Alert, &ScreensFitTest::ProgressNotSaved, 0, 1, true}),
+    [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace screens
