@@ -14,6 +14,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/NotificationScheduler.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "engine/platform/analytics/AnalyticsSdks.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/PlatformEvents.h"
@@ -108,6 +109,7 @@ LaunchSession::~LaunchSession() {
     if (_statsFile && _statsFile != stdout) std::fclose(_statsFile);
     if (_recordFile && _recordFile != stdout) std::fclose(_recordFile);
     if (_options.logTime) Log::SetTimePrefix(false);
+    if (!_options.adFault.empty()) BuiltInAdNetwork::ForceFault(AdFault::None);
     if (_storesOpen) {
         PlayerPrefs::Save();
         PlayerPrefs::Close();
@@ -157,6 +159,14 @@ bool LaunchSession::OpenFolders() {
     }
     Resources::SetRoot(_options.contentDir);
     if (_options.offline) WebRequest::SetOffline(true);
+    if (!_options.adFault.empty()) {
+        const std::optional<AdFault> fault = ParseAdFault(_options.adFault);
+        if (!fault || *fault == AdFault::None) {
+            Log::Error("--ad-fault needs no-fill, failed-loads or failed-displays, got '{0}'", _options.adFault);
+            return Fail(REFUSED_OPTION);
+        }
+        BuiltInAdNetwork::ForceFault(*fault);
+    }
     std::filesystem::path dataDir =
         _options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(_options.dataDir);
     // The game holds the coin balance in memory, so two programs on one

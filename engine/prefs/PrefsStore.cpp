@@ -686,4 +686,22 @@ std::vector<PrefsStore::Entry> PrefsStore::All() const {
     return entries;
 }
 
+std::vector<std::string> PrefsStore::CheckIntegrity() const {
+    std::vector<std::string> problems;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(_db, "PRAGMA integrity_check", -1, &raw, nullptr) != SQLITE_OK) {
+        problems.push_back(Format("cannot check the file: {0}", sqlite3_errmsg(_db)));
+        return problems;
+    }
+    const Statement statement(raw);
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const std::string line = text ? text : "";
+        if (line != "ok") problems.push_back(line);
+    }
+    if (code != SQLITE_DONE) problems.push_back(Format("the check stopped: {0}", sqlite3_errmsg(_db)));
+    return problems;
+}
+
 }  // namespace engine

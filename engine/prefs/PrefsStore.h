@@ -116,6 +116,9 @@ public:
 
     // Every entry, sorted by key.
     std::vector<Entry> All() const;
+    // What SQLite's full integrity check finds wrong with the file, one line
+    // per problem; empty when it is sound.
+    std::vector<std::string> CheckIntegrity() const;
 
     // How a stored row reads back from its kind text, the SQLite type of its
     // value column and that column read as an integer and as text (floats are

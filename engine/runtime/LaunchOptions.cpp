@@ -33,7 +33,7 @@ bool ParseDouble(const std::string& text, double& out) {
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
            "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --record FILE --size WxH --stats FILE|- "
-           "--uncapped --log-time --offline --safe-area L,T,R,B";
+           "--uncapped --log-time --offline --ad-fault no-fill|failed-loads|failed-displays --safe-area L,T,R,B";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -68,6 +68,9 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             }
         } else if (arg == "--offline") {
             options.offline = true;
+        } else if (arg == "--ad-fault") {
+            // Its names belong to the ad network; the launch session checks them.
+            if (!value(options.adFault)) return std::nullopt;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return std::nullopt;
         } else if (arg == "--data") {

@@ -17,6 +17,8 @@
 //   --uncapped           no frame pacing and no vsync (for measuring, never for play)
 //   --log-time           start every log line with the milliseconds since launch
 //   --offline            no web request leaves this machine (see WebRequest)
+//   --ad-fault FAULT     the built-in ad network fails: no-fill, failed-loads or
+//                        failed-displays (see BuiltInAdNetworkSettings.h)
 //   --safe-area L,T,R,B  screen edges a phone's notch or bars would cover, in
 //                        pixels (default 0,0,0,0: a desktop window has none)
 // and the options of the launch drivers the program links (LaunchDriver.h).
@@ -49,6 +51,7 @@ struct LaunchOptions {
     bool uncapped = false;
     bool logTime = false;
     bool offline = false;
+    std::string adFault;  // empty: the ad network as its settings say
     // Insets of the left, top, right and bottom edges in pixels.
     struct SafeArea {
         int left = 0, top = 0, right = 0, bottom = 0;

@@ -8,6 +8,16 @@ namespace services::player {
 
 using Keys = PlayerPrefsKeys;
 
+// A log cut short by a kill still tells what the store must hold: the value
+// of the last "Saved" line, or that of a "Saving" line after it.
+template <class Write>
+bool PlayerDataService::SaveProgress(std::string_view key, int32_t value, Write write) {
+    Log("Saving {0} {1}", key, value);
+    if (!write()) return false;
+    Log("Saved {0} {1}", key, value);
+    return true;
+}
+
 void PlayerDataService::Run() {
     core::Service::Run();
     _coins = _playerPrefsService->GetInt(Keys::COINS, 0);
@@ -64,7 +74,9 @@ bool PlayerDataService::SpentCoins(int32_t coins) {
 }
 
 bool PlayerDataService::SetCoins(ProtectedInt coins) {
-    if (!_playerPrefsService->SetInt(Keys::COINS, coins.Value())) return false;
+    const int32_t value = coins.Value();
+    if (!SaveProgress(Keys::COINS, value, [&] { return _playerPrefsService->SetInt(Keys::COINS, value); }))
+        return false;
     _coins = coins;
     return true;
 }
@@ -80,7 +92,8 @@ bool PlayerDataService::IsLevelComplete(int32_t level) {
 }
 
 bool PlayerDataService::SetLevelComplete(int32_t level) {
-    return _playerPrefsService->SetBool(LevelCompleteKey(level), true);
+    const std::string key = LevelCompleteKey(level);
+    return SaveProgress(key, 1, [&] { return _playerPrefsService->SetBool(key, true); });
 }
 
 int32_t PlayerDataService::GetLastLevelIndex() {
@@ -94,7 +107,8 @@ bool PlayerDataService::SetLastLevelIndex(int32_t levelIndex) {
     int32_t index = current > levelIndex ? current : levelIndex;
     int32_t max = MaxLevelIndex();
     if (index > max) index = max;
-    return _playerPrefsService->SetInt(Keys::LAST_LEVEL_INDEX, index);
+    return SaveProgress(Keys::LAST_LEVEL_INDEX, index,
+                        [&] { return _playerPrefsService->SetInt(Keys::LAST_LEVEL_INDEX, index); });
 }
 
 int32_t PlayerDataService::GetStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "core/Inject.h"
 #include "core/Service.h"
 #include "core/GameSettings.h"
@@ -11,6 +13,7 @@ namespace services::player {
 // when the service runs and then written through on every change, following
 // the store: a change the store refuses leaves the balance as it was. No write
 // waits for Save, because the engine store commits each one as it happens.
+// Writes of progress are logged, so a run's log says what its store holds.
 class PlayerDataService : public core::Service, public IPlayerDataService {
 public:
     void Run() override;
@@ -47,6 +50,11 @@ private:
     FABULA_INJECTABLE(services::player::PlayerDataService);
 
     bool SetCoins(ProtectedInt coins);
+    // Writes one value of the player's progress (coins, last level index, a
+    // completion flag) through `write`, logging "Saving KEY VALUE" before and
+    // "Saved KEY VALUE" once it has landed.
+    template <class Write>
+    bool SaveProgress(std::string_view key, int32_t value, Write write);
     // The catalogue's last index: its size - 1 (-1 for an empty catalogue).
     int32_t MaxLevelIndex() const;
     const std::vector<int32_t>& LevelNumbers() const;

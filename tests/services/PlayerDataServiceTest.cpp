@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
 #include "ServicesTestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "core/GameSettings.h"
 #include "services/player/PlayerPrefsKeys.h"
@@ -133,6 +136,36 @@ TEST(PlayerDataSaving, ABalanceTheStoreRefusedIsNeverShown) {
     EXPECT_TRUE(data.AddCoins(37));
     EXPECT_EQ(data.Coins(), 40);
     EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsKeys::COINS, -1), 40);
+}
+
+// A run's log says what its store holds: every write of progress is logged
+// before it is made and again once it has landed; a refused one never says
+// "Saved", and the counters that change on every answer stay quiet.
+TEST(PlayerDataSaving, ProgressWritesAreLoggedBeforeAndAfterTheyLand) {
+    testsupport::FaultyVfs vfs;
+    testing::PrefsFolder prefs;
+    testing::RunningApp app{{Catalogue(10)}};
+    auto& data = app.Get<IPlayerDataService>();
+    engine::ScopedLogCapture log;
+
+    data.AddCoins(40);
+    data.SetLevelComplete(8);
+    data.SetLastLevelIndex(12);
+    data.IncStagePlayAmount(0, 1);
+    data.SetLevelsRunCount(2);
+    vfs.FailWrites(SQLITE_FULL);
+    data.SpentCoins(15);
+
+    const std::string prefix = "[services::player::PlayerDataService] ";
+    std::vector<std::string> progress;
+    for (const std::string& line : log->Messages())
+        if (line.rfind(prefix, 0) == 0) progress.push_back(line.substr(prefix.size()));
+    const std::vector<std::string> expected = {
+        "Saving player_coins 40",   "Saved player_coins 40",     "Saving level_complete_8 1",
+        "Saved level_complete_8 1", "Saving last_level_index 9", "Saved last_level_index 9",
+        "Saving player_coins 25",
+    };
+    EXPECT_EQ(progress, expected);
 }
 
 // A killed process loses nothing the player earned: each write is committed by the store.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
 
 #include "engine/base/DataDirectoryLock.h"
 #include "engine/prefs/PrefsStore.h"
@@ -148,7 +150,7 @@ TEST_F(PrefsCommandTest, ADamagedStoreIsReportedAndLeftExactlyAsFound) {
     std::ofstream(File(), std::ios::binary) << junk;
     const auto before = FolderContents(_dir.Path());
     const std::vector<std::string> commands[] = {
-        {"dump"}, {"get", "coins"}, {"set", "coins", "5", "--int"}, {"delete", "coins"}};
+        {"dump"}, {"get", "coins"}, {"check"}, {"set", "coins", "5", "--int"}, {"delete", "coins"}};
     for (const auto& command : commands) {
         SCOPED_TRACE(command[0]);
         const CommandRun run = Prefs(command);
@@ -162,6 +164,32 @@ TEST_F(PrefsCommandTest, ADamagedStoreIsReportedAndLeftExactlyAsFound) {
     }
 }
 
+// A real store with one page overwritten, as a torn write would leave it:
+// the file still opens as a database, and check names it and fails.
+TEST_F(PrefsCommandTest, CheckFailsOnAStoreWithADamagedPage) {
+    {
+        auto store = PrefsStore::Open(_dir.Path());
+        for (int i = 0; i < 200; ++i) store->SetInt("level_complete_" + std::to_string(i), 1);
+    }
+    ASSERT_EQ(Prefs({"check"}).out, "ok\n");
+    std::string bytes;
+    {
+        std::ifstream in(File(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t pageSize = 256 * static_cast<uint8_t>(bytes[16]) + static_cast<uint8_t>(bytes[17]);
+    ASSERT_GE(bytes.size(), 3 * pageSize);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(2 * pageSize) + 8,
+              bytes.begin() + static_cast<std::ptrdiff_t>(3 * pageSize), '\x5a');
+    std::ofstream(File(), std::ios::binary | std::ios::trunc) << bytes;
+
+    const CommandRun run = Prefs({"check"});
+    EXPECT_EQ(run.code, PREFS_EXIT_FAILED);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("fabula-prefs: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(File().string()), std::string::npos) << run.err;
+}
+
 TEST_F(PrefsCommandTest, ReadingAStoreChangesNoFile) {
     {
         auto store = PrefsStore::Open(_dir.Path());
@@ -170,6 +198,7 @@ TEST_F(PrefsCommandTest, ReadingAStoreChangesNoFile) {
     const auto before = FolderContents(_dir.Path());
     EXPECT_EQ(Prefs({"get", "coins"}).out, "3\n");
     EXPECT_EQ(Prefs({"dump"}).code, PREFS_EXIT_OK);
+    EXPECT_EQ(Prefs({"check"}).out, "ok\n");
     EXPECT_EQ(FolderContents(_dir.Path()), before);
 }
 
@@ -183,6 +212,9 @@ TEST_F(PrefsCommandTest, AStoreTheGameHoldsCanBeReadButNotChanged) {
 
     EXPECT_EQ(Prefs({"get", "coins"}).out, "3\n");
     EXPECT_EQ(nlohmann::json::parse(Prefs({"dump"}).out)["coins"]["value"], 3);
+    const CommandRun check = Prefs({"check"});
+    EXPECT_EQ(check.code, PREFS_EXIT_OK) << check.err;
+    EXPECT_EQ(check.out, "ok\n");
     const std::vector<std::string> changes[] = {{"set", "coins", "99", "--int"}, {"delete", "coins"}};
     for (const auto& change : changes) {
         SCOPED_TRACE(change[0]);
@@ -235,6 +267,7 @@ TEST_F(PrefsCommandTest, BadArgumentsPrintUsageAndSayWhatIsWrong) {
         {{"get"}, "get takes one KEY, got 0 word(s)"},
         {{"get", "a", "b"}, "get takes one KEY, got 2 word(s)"},
         {{"dump", "extra"}, "dump takes no KEY or VALUE, got 1 word(s)"},
+        {{"check", "extra"}, "check takes no KEY or VALUE, got 1 word(s)"},
         {{"set", "k"}, "set takes a KEY and a VALUE, got 1 word(s)"},
         {{"set", "k", "1"}, "set needs one of --int, --float, --string"},
         {{"set", "k", "1", "--int", "--float"}, "give only one of --int, --float, --string"},

@@ -29,9 +29,11 @@ constexpr const char* USAGE =
     "       fabula-prefs get KEY [--data DIR]\n"
     "       fabula-prefs set KEY VALUE --int|--float|--string [--data DIR]\n"
     "       fabula-prefs delete KEY [--data DIR]\n"
+    "       fabula-prefs check [--data DIR]\n"
     "       fabula-prefs --help\n"
-    "Without --data the default data directory is used. dump and get only read, also while the game\n"
-    "runs; set and delete refuse while the game runs on the folder. Floats must be finite.\n"
+    "Without --data the default data directory is used. dump, get and check only read, also while the\n"
+    "game runs (check runs SQLite's full integrity check and prints ok or each problem); set and delete refuse while "
+    "the game runs on the folder. Floats must be finite.\n"
     "Options may stand anywhere until \"--\": every word after it is a KEY or VALUE, even one that\n"
     "starts with \"-\", so options go before it. For example:\n"
     "  fabula-prefs set KEY --string --data DIR -- --dash\n"
@@ -52,10 +54,8 @@ struct CommandShape {
 };
 
 constexpr CommandShape COMMANDS[] = {
-    {"dump", 0, "no KEY or VALUE"},
-    {"get", 1, "one KEY"},
-    {"set", 2, "a KEY and a VALUE"},
-    {"delete", 1, "one KEY"},
+    {"dump", 0, "no KEY or VALUE"}, {"get", 1, "one KEY"},           {"set", 2, "a KEY and a VALUE"},
+    {"delete", 1, "one KEY"},       {"check", 0, "no KEY or VALUE"},
 };
 
 // Fills parsed, or returns the problem to report above the usage text.
@@ -134,6 +134,18 @@ int Dump(const PrefsStore& store, std::ostream& out) {
     // Keys and strings are whatever the game wrote; bad UTF-8 must not abort the dump.
     out << result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return PREFS_EXIT_OK;
+}
+
+int Check(const PrefsStore& store, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> problems = store.CheckIntegrity();
+    if (problems.empty()) {
+        out << "ok\n";
+        return PREFS_EXIT_OK;
+    }
+    for (const std::string& problem : problems) {
+        err << "fabula-prefs: " << store.FilePath().string() << ": " << problem << '\n';
+    }
+    return PREFS_EXIT_FAILED;
 }
 
 int Get(const PrefsStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
@@ -250,11 +262,14 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     const std::filesystem::path directory = parsed.data.value_or(engine::DefaultDataDirectory());
     std::string error;
-    if (command == "dump" || command == "get") {
+    if (command == "dump" || command == "get" || command == "check") {
         const std::unique_ptr<PrefsStore> store = PrefsStore::OpenAsIs(directory, PrefsOpenMode::ReadOnly, error);
         if (!store) {
             err << "fabula-prefs: " << error << '\n';
             return PREFS_EXIT_FAILED;
+        }
+        if (command == "check") {
+            return Check(*store, out, err);
         }
         return command == "dump" ? Dump(*store, out) : Get(*store, parsed.positional[1], out, err);
     }

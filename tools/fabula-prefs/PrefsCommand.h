@@ -5,11 +5,12 @@
 //   fabula-prefs get KEY [--data DIR]
 //   fabula-prefs set KEY VALUE --int|--float|--string [--data DIR]
 //   fabula-prefs delete KEY [--data DIR]
+//   fabula-prefs check [--data DIR]
 //   fabula-prefs --help
 //
-// Without --data the game's default data directory is used. dump and get open
-// the store read-only and never create, move or repair a store, so they also
-// work while the game runs; set and delete refuse while the game holds the
+// Without --data the game's default data directory is used. dump, get and
+// check (SQLite's full integrity check) open the store read-only and never
+// create, move or repair a store, so they also work while the game runs; set and delete refuse while the game holds the
 // data folder, and never move or repair a damaged store either.
 #include <ostream>
 #include <string>

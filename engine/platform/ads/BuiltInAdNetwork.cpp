@@ -20,7 +20,32 @@ float Checked(float value, float low, float high, float fallback, const std::str
     return fallback;
 }
 
+AdFault g_forcedFault = AdFault::None;
+
+constexpr std::pair<AdFault, std::string_view> AD_FAULT_NAMES[] = {
+    {AdFault::None, "none"},
+    {AdFault::NoFill, "no-fill"},
+    {AdFault::FailedLoads, "failed-loads"},
+    {AdFault::FailedDisplays, "failed-displays"},
+};
+
 }  // namespace
+
+std::string_view AdFaultName(AdFault fault) {
+    for (const auto& [known, name] : AD_FAULT_NAMES)
+        if (known == fault) return name;
+    return "none";
+}
+
+std::optional<AdFault> ParseAdFault(std::string_view name) {
+    for (const auto& [fault, known] : AD_FAULT_NAMES)
+        if (known == name) return fault;
+    return std::nullopt;
+}
+
+void BuiltInAdNetwork::ForceFault(AdFault fault) {
+    g_forcedFault = fault;
+}
 
 BuiltInAdNetwork::BuiltInAdNetwork() {
     _views.onCloseClicked = [this] { Close(); };
@@ -43,6 +68,20 @@ void BuiltInAdNetwork::Configure(const BuiltInAdNetworkSettings& settings, const
                                                defaults.interstitialCloseDelay, source, "interstitialCloseDelay");
     _settings.rewardedDuration =
         Checked(settings.rewardedDuration, 0, unbounded, defaults.rewardedDuration, source, "rewardedDuration");
+    switch (g_forcedFault) {
+        case AdFault::None:
+            break;
+        case AdFault::NoFill:
+            _settings.fillRate = 0;
+            break;
+        case AdFault::FailedLoads:
+            _settings.loadFailureRate = 1;
+            break;
+        case AdFault::FailedDisplays:
+            _settings.displayFailureRate = 1;
+            break;
+    }
+    if (g_forcedFault != AdFault::None) Log::Warning("BuiltInAdNetwork: forced fault {0}", AdFaultName(g_forcedFault));
     _settings.seed = settings.seed;
     if (settings.seed != 0) {
         _seed = static_cast<unsigned>(settings.seed);

@@ -40,7 +40,12 @@ public:
     // Reads SETTINGS_PATH when the content has it, else uses the defaults.
     BuiltInAdNetwork();
 
-    // Out-of-range values are reported (naming `source`) and replaced by the defaults.
+    // Forced over the settings of every network configured from now on, so
+    // also of one made before the content is read; None lets them be.
+    static void ForceFault(AdFault fault);
+
+    // Out-of-range values are reported (naming `source`) and replaced by the
+    // defaults; then a forced fault overrides its rate.
     void Configure(const BuiltInAdNetworkSettings& settings, const std::string& source = "settings");
     const BuiltInAdNetworkSettings& Settings() const { return _settings; }
     unsigned Seed() const { return _seed; }

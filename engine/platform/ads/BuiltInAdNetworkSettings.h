@@ -3,7 +3,23 @@
 // ({"type": "engine::BuiltInAdNetworkSettings", ...}). Rates are shares
 // between 0 and 1, durations seconds of unscaled time. The same seed with the
 // same calls gives the same ad events, run after run.
+#include <optional>
+#include <string_view>
+
 namespace engine {
+
+// A fault forced on the network over its settings (the --ad-fault launch
+// option), to see the game play on when ads do not come.
+enum class AdFault {
+    None,
+    NoFill,          // every load finds no ad (fill rate 0)
+    FailedLoads,     // every load fails as on a broken connection
+    FailedDisplays,  // every show fails to display
+};
+
+// "none", "no-fill", "failed-loads", "failed-displays".
+std::string_view AdFaultName(AdFault fault);
+std::optional<AdFault> ParseAdFault(std::string_view name);
 
 struct BuiltInAdNetworkSettings {
     float fillRate = 1;                // share of loads that find an ad

@@ -147,5 +147,13 @@ TEST_F(SessionTest, ARecordingFileThatCannotBeWrittenIsRefusedBeforeTheRun) {
     EXPECT_EQ(Run({"--record", (_data.Path() / "no-such-folder" / "r.json").string(), "--frames", "2"}), 2);
 }
 
+TEST_F(SessionTest, AnAdFaultTheNetworkDoesNotKnowIsRefusedNamingTheChoices) {
+    ScopedLogCapture log;
+    EXPECT_EQ(Run({"--ad-fault", "no_fill", "--frames", "2"}), 2);
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "--ad-fault needs no-fill, failed-loads or failed-displays, got 'no_fill'"));
+    EXPECT_EQ(Run({"--ad-fault", "failed-displays", "--frames", "2"}), 0);
+}
+
 }  // namespace
 }  // namespace engine

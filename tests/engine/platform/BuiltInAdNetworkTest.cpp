@@ -172,6 +172,34 @@ TEST(BuiltInAdNetworkTest, FaultsComeFromTheSettings) {
     }
 }
 
+// The launch option's fault wins over whatever the settings say, and ends with the run.
+TEST(BuiltInAdNetworkTest, AForcedFaultOverridesTheSettings) {
+    struct Case {
+        const char* name;
+        AdFault fault;
+        float fillRate, loadFailureRate, displayFailureRate;
+    };
+    const Case cases[] = {
+        {"none", AdFault::None, 0.5f, 0.25f, 0.125f},
+        {"no-fill", AdFault::NoFill, 0, 0.25f, 0.125f},
+        {"failed-loads", AdFault::FailedLoads, 0.5f, 1, 0.125f},
+        {"failed-displays", AdFault::FailedDisplays, 0.5f, 0.25f, 1},
+    };
+    const BuiltInAdNetworkSettings given{.fillRate = 0.5f, .loadFailureRate = 0.25f, .displayFailureRate = 0.125f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseAdFault(c.name), c.fault);
+        EXPECT_EQ(AdFaultName(c.fault), c.name);
+        BuiltInAdNetwork::ForceFault(c.fault);
+        AdNetworkRig rig(given);
+        BuiltInAdNetwork::ForceFault(AdFault::None);
+        EXPECT_EQ(rig.Network().Settings().fillRate, c.fillRate);
+        EXPECT_EQ(rig.Network().Settings().loadFailureRate, c.loadFailureRate);
+        EXPECT_EQ(rig.Network().Settings().displayFailureRate, c.displayFailureRate);
+    }
+    EXPECT_EQ(ParseAdFault("no_fill"), std::nullopt);
+}
+
 TEST(BuiltInAdNetworkTest, ASecondAdWhileOneIsOnScreenFailsToDisplay) {
     AdNetworkRig rig;
     rig.Initialise();
