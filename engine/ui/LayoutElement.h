@@ -37,7 +37,8 @@ private:
         bool operator==(const Fields&) const = default;
     };
     Fields OwnFields() const {
-        return {ignoreLayout, {minWidth, minHeight}, {preferredWidth, preferredHeight}, {flexibleWidth, flexibleHeight}};
+        return {
+            ignoreLayout, {minWidth, minHeight}, {preferredWidth, preferredHeight}, {flexibleWidth, flexibleHeight}};
     }
 
     Fields _seen;  // as the last pass read them

@@ -25,8 +25,8 @@ struct BackCase {
     Before before;
     int presses;  // one a frame
     bool closes;
-    std::vector<std::string> interstitials;  // asked for by the presses
-    std::vector<std::string> rateReports;    // the rate-us reports the presses sent
+    std::string interstitials;  // asked for by the presses, joined by ", "
+    std::string rateReports;    // the rate-us reports the presses sent, joined likewise
 };
 
 class BackKeyTest : public testing::ScreensTest {
@@ -64,34 +64,34 @@ protected:
         engine::PlatformEvents::Current().Inject(engine::PlatformEvent::KeyDown(engine::Key::Back));
         Step();
     }
-    template <class T>
-    static std::vector<T> Since(std::vector<T> all, size_t before) {
-        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(before));
-        return all;
+    // The entries after the first `before`, joined by ", ".
+    static std::string Since(const std::vector<std::string>& all, size_t before) {
+        std::string joined;
+        for (size_t i = before; i < all.size(); ++i) joined += (joined.empty() ? "" : ", ") + all[i];
+        return joined;
     }
 };
 
 TEST_F(BackKeyTest, EachViewDoesWhatItsBackMeans) {
     using enum Reach;
     using enum Before;
+    using enum ViewName;
     const std::vector<BackCase> cases = {
-        {"settings close as their close button does", ViewName::SettingsDialog, OverTheMenu, Nothing, 1, true,
-         {"hide_setting_window"}, {}},
-        {"a second press while the settings close does nothing more", ViewName::SettingsDialog, OverTheMenu, Nothing,
-         2, true, {"hide_setting_window"}, {}},
-        {"settings that refuse closing ignore it", ViewName::SettingsDialog, OverTheMenu, RefuseClosing, 1, false, {},
-         {}},
-        {"nothing answers while input is locked", ViewName::SettingsDialog, OverTheMenu, LockInput, 1, false, {}, {}},
-        {"rate-us leaves without a rating", ViewName::RateUsDialog, OverTheMenu, Nothing, 1, true, {},
-         {"RateUs(after_1_levels, 0)"}},
-        {"rate-us that refuses closing ignores it", ViewName::RateUsDialog, OverTheMenu, RefuseClosing, 1, false, {},
-         {}},
-        {"the level list leaves as its close button does", ViewName::LevelsListDialog, OverTheMenu, Nothing, 1, true,
-         {"hide_level_list"}, {}},
-        {"the win dialog waits for a choice", ViewName::WinDialog, Won, Nothing, 1, false, {}, {}},
-        {"the lose dialog waits for a choice", ViewName::LoseDialog, Lost, Nothing, 1, false, {}, {}},
-        {"the main menu ignores it", ViewName::MainMenuDialog, MainMenu, Nothing, 1, false, {}, {}},
-        {"the game screen ignores it", ViewName::GameScreen, Playing, Nothing, 1, false, {}, {}},
+        {"settings close as their close button does", SettingsDialog, OverTheMenu, Nothing, 1, true,
+         "hide_setting_window", ""},
+        {"a second press while the settings close does nothing more", SettingsDialog, OverTheMenu, Nothing, 2, true,
+         "hide_setting_window", ""},
+        {"settings that refuse closing ignore it", SettingsDialog, OverTheMenu, RefuseClosing, 1, false, "", ""},
+        {"nothing answers while input is locked", SettingsDialog, OverTheMenu, LockInput, 1, false, "", ""},
+        {"rate-us leaves without a rating", RateUsDialog, OverTheMenu, Nothing, 1, true, "",
+         "RateUs(after_1_levels, 0)"},
+        {"rate-us that refuses closing ignores it", RateUsDialog, OverTheMenu, RefuseClosing, 1, false, "", ""},
+        {"the level list leaves as its close button does", LevelsListDialog, OverTheMenu, Nothing, 1, true,
+         "hide_level_list", ""},
+        {"the win dialog waits for a choice", WinDialog, Won, Nothing, 1, false, "", ""},
+        {"the lose dialog waits for a choice", LoseDialog, Lost, Nothing, 1, false, "", ""},
+        {"the main menu ignores it", MainMenuDialog, MainMenu, Nothing, 1, false, "", ""},
+        {"the game screen ignores it", GameScreen, Playing, Nothing, 1, false, "", ""},
     };
     for (const BackCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -242,7 +242,7 @@ struct NestedList {
 
 struct DeepChange {
     std::string what;
-    std::function<void(NestedList&, uitest::UiTest&)> change;
+    std::function<void(NestedList&)> change;
     bool moves = true;  // false: the pass undoes the change
 };
 
@@ -268,9 +268,8 @@ protected:
                 auto* rowGroup = row->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
                 rowGroup->spacing = 5;
                 rowGroup->childControlHeight = true;
-                auto* icon = MakeRect("Icon", row, {0, 1}, {0, 1}, {24, 24})
-                                 ->GetGameObject()
-                                 ->AddComponent<engine::ui::Image>();
+                auto* icon =
+                    MakeRect("Icon", row, {0, 1}, {0, 1}, {24, 24})->GetGameObject()->AddComponent<engine::ui::Image>();
                 icon->sprite = Sprite(16, 16);
                 RectTransform* labelRect = MakeRect("Label", row, {0, 1}, {0, 1}, {150, 10});
                 auto* label = labelRect->GetGameObject()->AddComponent<Text>();
@@ -299,7 +298,7 @@ protected:
     std::vector<std::string> Placement() const {
         std::vector<std::string> out;
         std::function<void(const engine::Transform*, const std::string&)> walk = [&](const engine::Transform* t,
-                                                                                    const std::string& path) {
+                                                                                     const std::string& path) {
             for (const engine::Transform* child : t->Children()) {
                 const std::string at = path + "/" + child->GetGameObject()->Name();
                 if (const RectTransform* r = RectTransform::Of(child)) {
@@ -321,40 +320,48 @@ protected:
 // out in the very next frame, exactly as a full pass lays it out.
 TEST_F(LayoutAfterAQuietFrameTest, ADeepChangeIsLaidOutInTheNextFrame) {
     const std::vector<DeepChange> cases = {
-        {"a label's text", [](NestedList& n, uitest::UiTest&) { n.label->SetText("Stage one\nof two"); }},
-        {"a label's font size", [](NestedList& n, uitest::UiTest&) { n.label->fontSize = 40; }},
-        {"a label's line spacing", [](NestedList& n, uitest::UiTest&) { n.label->lineSpacing = 2; }},
-        {"an icon's sprite", [](NestedList& n, uitest::UiTest&) { n.icon->sprite = Sprite(16, 60); }},
+        {"a label's text", [](NestedList& n) { n.label->SetText("Stage one\nof two"); }},
+        {"a label's font size", [](NestedList& n) { n.label->fontSize = 40; }},
+        {"a label's line spacing", [](NestedList& n) { n.label->lineSpacing = 2; }},
+        {"an icon's sprite", [](NestedList& n) { n.icon->sprite = Sprite(16, 60); }},
         {"an icon's sprite density",
-         [](NestedList& n, uitest::UiTest&) {
+         [](NestedList& n) {
              n.icon->sprite = Sprite(16, 60);
              n.icon->sprite->pixelsPerUnit = 25;
          }},
-        {"an icon's own size", [](NestedList& n, uitest::UiTest&) { n.icon->Rect()->SetSizeDelta({70, 24}); }},
-        {"a layout element's value", [](NestedList& n, uitest::UiTest&) { n.element->preferredHeight = 90; }},
-        {"a layout element ignoring layout", [](NestedList& n, uitest::UiTest&) { n.element->ignoreLayout = true; }},
-        {"a label disabled", [](NestedList& n, uitest::UiTest&) { n.label->SetEnabled(false); }},
-        {"a group's spacing", [](NestedList& n, uitest::UiTest&) { n.cardGroup->spacing = 30; }},
-        {"a group's padding", [](NestedList& n, uitest::UiTest&) { n.rowGroup->padding = {20, 0, 15, 15}; }},
-        {"a group's control flag", [](NestedList& n, uitest::UiTest&) { n.rowGroup->childControlWidth = true; }},
-        {"a fitter's mode", [](NestedList& n, uitest::UiTest&) { n.fitter->verticalFit = FitMode::MinSize; }},
-        {"a row deactivated", [](NestedList& n, uitest::UiTest&) { n.row->GetGameObject()->SetActive(false); }},
+        {"an icon's own size",
+         [](NestedList& n) {
+             n.icon->Rect()->SetSizeDelta({70, 24});
+         }},
+        {"a layout element's value", [](NestedList& n) { n.element->preferredHeight = 90; }},
+        {"a layout element ignoring layout", [](NestedList& n) { n.element->ignoreLayout = true; }},
+        {"a label disabled", [](NestedList& n) { n.label->SetEnabled(false); }},
+        {"a group's spacing", [](NestedList& n) { n.cardGroup->spacing = 30; }},
+        {"a group's padding",
+         [](NestedList& n) {
+             n.rowGroup->padding = {20, 0, 15, 15};
+         }},
+        {"a group's control flag", [](NestedList& n) { n.rowGroup->childControlWidth = true; }},
+        {"a fitter's mode", [](NestedList& n) { n.fitter->verticalFit = FitMode::MinSize; }},
+        {"a row deactivated", [](NestedList& n) { n.row->GetGameObject()->SetActive(false); }},
         {"a row added",
-         [](NestedList& n, uitest::UiTest&) { MakeRect("Added", n.card, {0, 1}, {0, 1}, {10, 10}); }},
-        {"a row destroyed", [](NestedList& n, uitest::UiTest&) { engine::DestroyImmediate(n.row->GetGameObject()); }},
+         [](NestedList& n) {
+             MakeRect("Added", n.card, {0, 1}, {0, 1}, {10, 10});
+         }},
+        {"a row destroyed", [](NestedList& n) { engine::DestroyImmediate(n.row->GetGameObject()); }},
         {"rows reordered",
-         [](NestedList& n, uitest::UiTest&) {
+         [](NestedList& n) {
              n.element->preferredHeight = 90;
              n.row->SetAsLastSibling();
          }},
-        {"a row moved by hand", [](NestedList& n, uitest::UiTest&) { n.secondRow->SetLocalPosition({40, -7, 0}); },
+        {"a row moved by hand",
+         [](NestedList& n) {
+             n.secondRow->SetLocalPosition({40, -7, 0});
+         },
          false},
         {"a row moved to another card",
-         [](NestedList& n, uitest::UiTest&) {
-             n.secondRow->SetParent(n.list->GetTransform()->Children()[0], false);
-         }},
-        {"the screen's size",
-         [](NestedList&, uitest::UiTest&) { engine::Renderer::Current().Resize(1280, 576); }},
+         [](NestedList& n) { n.secondRow->SetParent(n.list->GetTransform()->Children()[0], false); }},
+        {"the screen's size", [](NestedList&) { engine::Renderer::Current().Resize(1280, 576); }},
     };
     for (const DeepChange& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,11 +370,13 @@ TEST_F(LayoutAfterAQuietFrameTest, ADeepChangeIsLaidOutInTheNextFrame) {
         DrawOnce();
         DrawOnce();  // the quiet frame
         const std::vector<std::string> before = Placement();
-        c.change(n, *this);
+        c.change(n);
         DrawOnce();
         const std::vector<std::string> drawn = Placement();
-        if (c.moves) EXPECT_NE(drawn, before) << "the change moves something";
-        else EXPECT_EQ(drawn, before) << "the group puts it back";
+        if (c.moves)
+            EXPECT_NE(drawn, before) << "the change moves something";
+        else
+            EXPECT_EQ(drawn, before) << "the group puts it back";
         engine::ui::LayoutRebuilder fresh;
         fresh.Rebuild(Root());
         EXPECT_EQ(drawn, Placement()) << "a full pass has nothing left to do";
