@@ -73,7 +73,7 @@ void GameLevelsList::OnLevelClickHandler(int32_t levelIndex) {
 
 // The back key leaves the list as its close button does, so the game never stays paused behind it.
 void GameLevelsList::OnBackPressed() {
-    if (!IsClosing()) OnCloseButtonClicked();
+    OnCloseButtonClicked();
 }
 
 void GameLevelsList::OnCloseButtonClicked() {

@@ -240,8 +240,7 @@ void BaseViewController::HandleCloseButton() {
 }
 
 void BaseViewController::OnBackPressed() {
-    if (IsCloseEnable())
-        Dispatch(core::NotificationType::CloseView, core::CloseViewNotificationParams::Get(ViewName(), false));
+    Dispatch(core::NotificationType::CloseView, core::CloseViewNotificationParams::Get(ViewName(), false));
 }
 
 void BaseViewController::PlayButtonSound(core::SoundType sound) {

@@ -91,8 +91,8 @@ public:
 
     // What a view's close button calls: asks the view manager to close this view.
     void HandleCloseButton();
-    // The back key (Escape on a desktop) while this is the top dialog: closes it
-    // through the bus when it accepts closing.
+    // The back key (Escape on a desktop) while this is the top dialog, it accepts
+    // closing and is not closing yet: closes it through the bus.
     virtual void OnBackPressed();
 
     // "Name (class)", the view's text form in log lines.

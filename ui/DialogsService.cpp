@@ -319,13 +319,16 @@ void DialogsService::Update() {
 }
 
 // The top-most open dialog decides what the back key does; screens, widgets
-// and loaders ignore it, and nothing reacts while input is locked.
+// and loaders ignore it, and nothing reacts while input is locked. A dialog
+// that refuses closing or is already closing keeps the key from the ones below
+// and hears nothing of it, so no view plays a sound or asks for an ad for a
+// close that cannot happen.
 void DialogsService::BackKeyPressed() {
     if (_uiLocker) return;
     for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend(); ++it) {
         BaseViewController* view = ControllerOf(*it);
         if (!view || view->ViewType != core::ViewType::Dialog) continue;
-        view->OnBackPressed();
+        if (view->IsCloseEnable() && !view->IsClosing()) view->OnBackPressed();
         return;
     }
 }

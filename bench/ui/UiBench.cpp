@@ -5,8 +5,10 @@
 //
 // Layout: one pass over a 60-row list whose rows are groups of an icon and a
 // text (sizes up from the leaves, then places down from the root), when the
-// list's width changes every pass and when nothing changes, beside a plain
-// walk of the same tree as the baseline. Allocations per pass are reported.
+// list's width changes every pass, when one row's label changes, and when
+// nothing changes (the pass finds the tree settled and does nothing), beside
+// the full pass over the unchanged tree that a still frame cost before it was
+// skipped, and a plain walk of the same tree. Allocations per pass are reported.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneVersion.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasTree.h"
@@ -116,17 +119,34 @@ RectTransform* BuildTextRows(ui::Canvas* canvas, int rows) {
     return view;
 }
 
-void LayoutLoop(benchmark::State& state, bool changeWidth) {
+enum class ListChange { None, Width, Label, NoneButFullPass };
+
+void LayoutLoop(benchmark::State& state, ListChange change) {
     Engine engine{std::make_unique<ManualClock>()};
     ui::Canvas* canvas = MakeCanvas();
     RectTransform* view = BuildTextRows(canvas, static_cast<int>(state.range(0)));
+    auto* label = view->Find("Content/Row30/Label")->GetGameObject()->GetComponent<ui::Text>();
     ui::LayoutRebuilder pass;
     pass.Rebuild(canvas->Rect());  // the first pass measures every label
+    pass.Rebuild(canvas->Rect());  // and the second finds the tree settled
     const float widths[2] = {400, 360};
+    const std::string labels[2] = {"Level 31 of the whole story", "Level 31 of the story"};
     int k = 0;
     uint64_t allocations = benchsupport::AllocationCount();
     for (auto _ : state) {
-        if (changeWidth) view->SetSizeDelta({widths[k++ & 1], 500});
+        switch (change) {
+            case ListChange::None:
+                break;
+            case ListChange::Width:
+                view->SetSizeDelta({widths[k++ & 1], 500});
+                break;
+            case ListChange::Label:
+                label->SetText(labels[k++ & 1]);
+                break;
+            case ListChange::NoneButFullPass:
+                SceneVersion::Advance();  // as if something had moved: the whole pass runs
+                break;
+        }
         pass.Rebuild(canvas->Rect());
     }
     state.counters["allocations_per_pass"] =
@@ -134,14 +154,25 @@ void LayoutLoop(benchmark::State& state, bool changeWidth) {
 }
 
 void BM_ListLayoutWidthChanges(benchmark::State& state) {
-    LayoutLoop(state, true);
+    LayoutLoop(state, ListChange::Width);
 }
 BENCHMARK(BM_ListLayoutWidthChanges)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+void BM_ListLayoutLabelChanges(benchmark::State& state) {
+    LayoutLoop(state, ListChange::Label);
+}
+BENCHMARK(BM_ListLayoutLabelChanges)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 void BM_ListLayoutStill(benchmark::State& state) {
-    LayoutLoop(state, false);
+    LayoutLoop(state, ListChange::None);
 }
 BENCHMARK(BM_ListLayoutStill)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the full pass over the same still tree, which every frame ran before settled trees were skipped.
+void BM_ListLayoutStillFullPass(benchmark::State& state) {
+    LayoutLoop(state, ListChange::NoneButFullPass);
+}
+BENCHMARK(BM_ListLayoutStillFullPass)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 // Baseline: walking the same tree in draw order, laying out nothing.
 void BM_ListWalk(benchmark::State& state) {

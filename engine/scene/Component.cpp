@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneVersion.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ void Component::RefreshActiveAndEnabled() {
     bool should = _enabled && _gameObject->_activeInHierarchy && !IsDestroyQueued() && Control()->object;
     if (should == _activeAndEnabled) return;
     _activeAndEnabled = should;
+    SceneVersion::Advance();
     Engine& engine = Engine::Current();
     if (should) {
         if (WantsFrameUpdates()) engine.RegisterForUpdates(this);

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneVersion.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
@@ -46,6 +47,7 @@ void GameObject::RefreshActiveInHierarchy() {
 void GameObject::SetActiveInHierarchy(bool active) {
     if (_activeInHierarchy == active) return;
     _activeInHierarchy = active;
+    SceneVersion::Advance();
     Ref<GameObject> self(this);
     // Hooks may add, remove or destroy components: walk a snapshot of handles.
     std::vector<Ref<Component>> snapshot;
@@ -68,6 +70,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
     _components.push_back(std::move(component));
+    SceneVersion::Advance();
     if (_activeInHierarchy) {
         Ref<Component> ref(c);
         c->RunAwake();
@@ -80,7 +83,9 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 void GameObject::RemoveComponent(Component* component) {
     auto it = std::find_if(_components.begin(), _components.end(),
                            [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
-    if (it != _components.end()) _components.erase(it);
+    if (it == _components.end()) return;
+    SceneVersion::Advance();
+    _components.erase(it);
 }
 
 GameObject* GameObject::Find(std::string_view nameOrPath, bool includeInactive) {

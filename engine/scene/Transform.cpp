@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneVersion.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -75,6 +76,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::DetachFromParent() {
+    SceneVersion::Advance();
     World& world = Engine::Current().GetWorld();
     if (_parent) {
         auto& siblings = _parent->_children;
@@ -138,6 +140,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    SceneVersion::Advance();
     _parent->OnTransformChanged();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneVersion.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent) 
     GameObject* raw = object.get();
     raw->_worldIndex = static_cast<int>(_objects.size());
     _objects.push_back(std::move(object));
+    SceneVersion::Advance();
     if (parent) {
         raw->_transform->_parent = parent;
         parent->_children.push_back(raw->_transform);
@@ -107,6 +109,7 @@ void World::DestroyObjectTree(GameObject* object) {
     if (alreadyGoing) return;
     object->Control()->destroyQueued = true;
     object->_dormant = true;  // marks "being destroyed" for re-entrant calls
+    SceneVersion::Advance();
 
     // Disable first (OnDisable runs everywhere before any OnDestroy), children included.
     object->SetActiveInHierarchy(false);
@@ -171,6 +174,7 @@ void World::DestroyAll() {
             if (root) DestroyObjectTree(root.Get());
     }
     // Anything still here was created by a destroy hook during shutdown: free it without hooks.
+    if (!_objects.empty()) SceneVersion::Advance();
     while (!_objects.empty()) {
         auto owned = std::move(_objects.back());
         _objects.pop_back();

@@ -10,6 +10,7 @@ namespace engine::ui {
 void ContentSizeFitter::SetLayout(int axis) {
     auto* rect = RectTransform::Of(GetTransform());
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+    _seen[axis] = mode;
     if (!rect || mode == FitMode::Unconstrained) return;
     const float size =
         mode == FitMode::MinSize ? LayoutUtility::MinSize(rect, axis) : LayoutUtility::PreferredSize(rect, axis);

@@ -18,9 +18,13 @@ public:
     void SetLayout(int axis) override;
     bool ControlsOwnSize() const override { return true; }
     int OwnSizeMode(int axis) const override { return static_cast<int>(axis == 0 ? horizontalFit : verticalFit); }
+    bool LayoutFieldsChanged() const override { return horizontalFit != _seen[0] || verticalFit != _seen[1]; }
 
 protected:
     bool WantsFrameUpdates() const override { return false; }
+
+private:
+    FitMode _seen[2] = {FitMode::Unconstrained, FitMode::Unconstrained};  // as the last pass read them
 };
 
 }  // namespace engine::ui

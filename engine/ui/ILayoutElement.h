@@ -14,6 +14,12 @@
 // every controller from the root down (a parent sizes a child before the
 // child places its own children). Heights come after widths because a
 // wrapped text's height depends on the width it was given.
+//
+// A pass is skipped when nothing it reads changed since the last one: the
+// scene's trees and rectangles are counted by SceneVersion, and the plain
+// fields of elements and controllers (a group's spacing, a text's font size)
+// are compared by LayoutFieldsChanged, which every element or controller
+// with fields that change what it reports or how it places must answer.
 namespace engine::ui {
 
 class ILayoutElement {
@@ -28,6 +34,8 @@ public:
     virtual int LayoutPriority() const { return 0; }
     // Asks the parent group to leave the object where it is.
     virtual bool IgnoresLayout() const { return false; }
+    // Whether a field read by the last pass has another value now.
+    virtual bool LayoutFieldsChanged() const { return false; }
 };
 
 class ILayoutController {
@@ -39,6 +47,8 @@ public:
     virtual bool ControlsOwnSize() const { return false; }
     // How the controller sizes its own rectangle on the axis (a FitMode; 0 leaves it alone).
     virtual int OwnSizeMode(int /*axis*/) const { return 0; }
+    // Whether a field read by the last pass has another value now.
+    virtual bool LayoutFieldsChanged() const { return false; }
 };
 
 }  // namespace engine::ui

@@ -34,6 +34,17 @@ float Image::PreferredSize(int axis) const {
     return (axis == 0 ? sprite->Size().x : sprite->Size().y) * CanvasUnitsPerPixel();
 }
 
+void Image::CalculateLayoutInput(int axis) {
+    _seenMin[axis] = MinSize(axis);
+    _seenPreferred[axis] = PreferredSize(axis);
+}
+
+bool Image::LayoutFieldsChanged() const {
+    for (int axis = 0; axis < 2; ++axis)
+        if (MinSize(axis) != _seenMin[axis] || PreferredSize(axis) != _seenPreferred[axis]) return true;
+    return false;
+}
+
 void Image::SetGrayscale(bool gray) {
     material = gray ? Material::Grayscale() : nullptr;
 }

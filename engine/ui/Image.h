@@ -41,6 +41,8 @@ public:
     float MinSize(int axis) const override;
     float PreferredSize(int axis) const override;
     float FlexibleSize(int) const override { return -1; }
+    void CalculateLayoutInput(int axis) override;
+    bool LayoutFieldsChanged() const override;
 
 private:
     void DrawSimple(CanvasDrawContext& context, engine::Rect r, Color c);
@@ -51,6 +53,10 @@ private:
     float CanvasUnitsPerPixel() const;
     engine::Rect SpriteUV() const;
     void Quad(CanvasDrawContext& context, engine::Rect local, engine::Rect uv, Color c);
+
+    // The sizes the last layout pass read (they follow the sprite and the type).
+    float _seenMin[2] = {-1, -1};
+    float _seenPreferred[2] = {-1, -1};
 };
 
 }  // namespace engine::ui

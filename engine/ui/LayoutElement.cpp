@@ -2,6 +2,18 @@
 
 #include "engine/resources/TypeRegistry.h"
 
+namespace engine::ui {
+
+void LayoutElement::CalculateLayoutInput(int axis) {
+    if (axis == 0) _seen = OwnFields();
+}
+
+bool LayoutElement::LayoutFieldsChanged() const {
+    return !(OwnFields() == _seen);
+}
+
+}  // namespace engine::ui
+
 FABULA_COMPONENT(engine::ui::LayoutElement, {
     field("ignoreLayout", &engine::ui::LayoutElement::ignoreLayout);
     field("minWidth", &engine::ui::LayoutElement::minWidth);

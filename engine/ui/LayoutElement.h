@@ -24,9 +24,24 @@ public:
     float FlexibleSize(int axis) const override { return axis == 0 ? flexibleWidth : flexibleHeight; }
     int LayoutPriority() const override { return PRIORITY; }
     bool IgnoresLayout() const override { return ignoreLayout; }
+    void CalculateLayoutInput(int axis) override;
+    bool LayoutFieldsChanged() const override;
 
 protected:
     bool WantsFrameUpdates() const override { return false; }
+
+private:
+    struct Fields {
+        bool ignoreLayout = false;
+        float min[2] = {-1, -1}, preferred[2] = {-1, -1}, flexible[2] = {-1, -1};
+        bool operator==(const Fields&) const = default;
+    };
+    Fields OwnFields() const {
+        return {
+            ignoreLayout, {minWidth, minHeight}, {preferredWidth, preferredHeight}, {flexibleWidth, flexibleHeight}};
+    }
+
+    Fields _seen;  // as the last pass read them
 };
 
 }  // namespace engine::ui

@@ -20,6 +20,32 @@ void LayoutGroup::Rebuild() {
     _rebuilder.Rebuild(Rect());
 }
 
+bool LayoutGroup::LayoutFieldsChanged() const {
+    return !(SharedFields() == _seenShared);
+}
+
+void LayoutGroup::RememberFields() {
+    _seenShared = SharedFields();
+}
+
+bool HorizontalOrVerticalLayoutGroup::LayoutFieldsChanged() const {
+    return LayoutGroup::LayoutFieldsChanged() || !(OwnFields() == _seen);
+}
+
+void HorizontalOrVerticalLayoutGroup::RememberFields() {
+    LayoutGroup::RememberFields();
+    _seen = OwnFields();
+}
+
+bool GridLayoutGroup::LayoutFieldsChanged() const {
+    return LayoutGroup::LayoutFieldsChanged() || !(OwnFields() == _seen);
+}
+
+void GridLayoutGroup::RememberFields() {
+    LayoutGroup::RememberFields();
+    _seen = OwnFields();
+}
+
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() {
     // Within one pass the children stay the same: found once, read four times.
     const uint64_t pass = LayoutRebuilder::CurrentPass();
@@ -112,6 +138,7 @@ int HorizontalOrVerticalLayoutGroup::OwnSizeMode(int axis) const {
 }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
+    if (axis == 0) RememberFields();
     RectTransform* rect = Rect();
     if (!rect) return;
     if (fitContent && axis == MainAxis()) FitOwnSize(axis);
@@ -191,6 +218,7 @@ int GridLayoutGroup::OwnSizeMode(int axis) const {
 }
 
 void GridLayoutGroup::SetLayout(int axis) {
+    if (axis == 0) RememberFields();
     RectTransform* rect = Rect();
     if (!rect) return;
     if (fitContent && axis == 1) FitOwnSize(1);

@@ -44,6 +44,7 @@ struct RectOffset {
     float Along(int axis) const { return axis == 0 ? left + right : top + bottom; }
     // The padding a child's position starts from on the axis (left, or top).
     float Start(int axis) const { return axis == 0 ? left : top; }
+    bool operator==(const RectOffset&) const = default;
 };
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
@@ -59,10 +60,13 @@ public:
     float MinSize(int axis) const override { return _min[axis]; }
     float PreferredSize(int axis) const override { return _preferred[axis]; }
     float FlexibleSize(int axis) const override { return _flexible[axis]; }
+    bool LayoutFieldsChanged() const override;
 
 protected:
     bool WantsFrameUpdates() const override { return false; }
     RectTransform* Rect() const { return RectTransform::Of(GetTransform()); }
+    // Keeps the fields as this pass reads them (each group, at the start of its width layout).
+    virtual void RememberFields();
     // The active children that take part, in a vector reused from one layout to the next.
     const std::vector<RectTransform*>& LayoutChildren();
     // Sets a child's size and its position from the group's top-left (x right, y down) on one axis.
@@ -75,6 +79,15 @@ protected:
     }
 
 private:
+    struct GroupFields {
+        RectOffset padding;
+        TextAnchor childAlignment = TextAnchor::UpperLeft;
+        bool fitContent = false;
+        bool operator==(const GroupFields&) const = default;
+    };
+    GroupFields SharedFields() const { return {padding, childAlignment, fitContent}; }
+
+    GroupFields _seenShared;
     std::vector<RectTransform*> _children;
     uint64_t _childrenPass = 0;
     float _min[2] = {};
@@ -94,11 +107,21 @@ public:
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
     int OwnSizeMode(int axis) const override;
+    bool LayoutFieldsChanged() const override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : _vertical(vertical) {}
+    void RememberFields() override;
 
 private:
+    struct Fields {
+        float spacing = 0;
+        bool controlWidth = false, controlHeight = false, expandWidth = false, expandHeight = false;
+        bool operator==(const Fields&) const = default;
+    };
+    Fields OwnFields() const {
+        return {spacing, childControlWidth, childControlHeight, childForceExpandWidth, childForceExpandHeight};
+    }
     struct ChildSizes {
         float min, preferred, flexible;
     };
@@ -106,6 +129,7 @@ private:
     int MainAxis() const { return _vertical ? 1 : 0; }
 
     bool _vertical;
+    Fields _seen;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -132,9 +156,22 @@ public:
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
     int OwnSizeMode(int axis) const override;
+    bool LayoutFieldsChanged() const override;
+
+protected:
+    void RememberFields() override;
 
 private:
+    struct Fields {
+        Vector2 cellSize, spacing;
+        GridConstraint constraint = GridConstraint::Flexible;
+        int constraintCount = 0;
+        bool operator==(const Fields&) const = default;
+    };
+    Fields OwnFields() const { return {cellSize, spacing, constraint, constraintCount}; }
     int Columns(float width, int count) const;
+
+    Fields _seen;
 };
 
 }  // namespace engine::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneVersion.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ILayoutElement.h"
@@ -80,10 +81,29 @@ void LayoutRebuilder::Measure(int axis) {
     }
 }
 
+bool LayoutRebuilder::Settled(const RectTransform* root, float scale) const {
+    // Checked in this order: the element lists are only valid while nothing was destroyed.
+    if (root != _root || SceneVersion::Current() != _version || scale != _scale) return false;
+    // Without controllers a pass sets nothing, whatever the elements report.
+    if (_controllers.empty()) return true;
+    for (const ILayoutElement* element : _elements)
+        if (element->LayoutFieldsChanged()) return false;
+    for (const ILayoutController* controller : _controllers)
+        if (controller->LayoutFieldsChanged()) return false;
+    return true;
+}
+
 void LayoutRebuilder::Rebuild(RectTransform* root) {
+    const Canvas* canvas = root ? FindCanvas(root) : nullptr;
+    float scale = canvas ? canvas->RootCanvas()->CurrentScaleFactor() : 1;
+    if (scale <= 0) scale = 1;
+    if (root && Settled(root, scale)) return;
     _nodes.clear();
     _elements.clear();
     _controllers.clear();
+    _root = root;
+    _version = SceneVersion::Current();
+    _scale = scale;
     if (!root) return;
     const uint64_t pass = ++g_passes;
     Collect(root->GetGameObject(), pass);
@@ -91,9 +111,7 @@ void LayoutRebuilder::Rebuild(RectTransform* root) {
     const uint64_t outerPass = g_currentPass;
     const float outerScale = g_passScale;
     g_currentPass = pass;
-    const Canvas* canvas = FindCanvas(root);
-    g_passScale = canvas ? canvas->RootCanvas()->CurrentScaleFactor() : 1;
-    if (g_passScale <= 0) g_passScale = 1;
+    g_passScale = scale;
     for (int axis = 0; axis < 2; ++axis) {
         Measure(axis);
         for (ILayoutController* controller : _controllers) controller->SetLayout(axis);

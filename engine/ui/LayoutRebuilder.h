@@ -6,6 +6,12 @@
 // Inactive objects take no part. The canvas runs a pass over its tree before
 // it draws and before pointers are matched; call Rebuild after changing a
 // tree to read its rectangles at once.
+//
+// A pass over the same tree in which nothing it reads has changed since the
+// last pass (SceneVersion, the pixel scale, the elements' and controllers'
+// fields; see ILayoutElement.h) is skipped: it would set nothing. A pass
+// that did change something is followed by one more on the next call, which
+// finds the tree settled.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,11 +46,17 @@ private:
     };
     void Collect(GameObject* object, uint64_t pass);
     void Measure(int axis);
+    // Nothing the last pass over `root` read has changed.
+    bool Settled(const RectTransform* root, float scale) const;
 
     // Reused from pass to pass: a still frame allocates nothing.
     std::vector<Node> _nodes;                      // parents before children
     std::vector<ILayoutElement*> _elements;        // grouped by node
     std::vector<ILayoutController*> _controllers;  // parents before children, self-sizing first
+    // What the last pass ran over and on: its root, the scene's version before it, the pixel scale.
+    const RectTransform* _root = nullptr;
+    uint64_t _version = 0;
+    float _scale = 0;
 };
 
 }  // namespace engine::ui

@@ -3,35 +3,42 @@
 #include <optional>
 
 #include "engine/resources/TypeRegistry.h"
+#include "engine/scene/SceneVersion.h"
 
 namespace engine::ui {
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    if (v != _anchorMin) SceneVersion::Advance();
     _anchorMin = v;
     ApplyLayout(true);
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
+    if (v != _anchorMax) SceneVersion::Advance();
     _anchorMax = v;
     ApplyLayout(true);
 }
 
 void RectTransform::SetPivot(Vector2 v) {
+    if (v != _pivot) SceneVersion::Advance();
     _pivot = v;
     ApplyLayout(true);
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
+    if (v != _sizeDelta) SceneVersion::Advance();
     _sizeDelta = v;
     ApplyLayout(true);
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    if (v != _anchoredPosition) SceneVersion::Advance();
     _anchoredPosition = v;
     ApplyLayout(false);
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    if (min != _anchorMin || max != _anchorMax) SceneVersion::Advance();
     _anchorMin = min;
     _anchorMax = max;
     ApplyLayout(true);
@@ -43,6 +50,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
         _sizeDelta.x = size - parent.width * (_anchorMax.x - _anchorMin.x);
     else
         _sizeDelta.y = size - parent.height * (_anchorMax.y - _anchorMin.y);
+    SceneVersion::Advance();
     ApplyLayout(true);
 }
 
@@ -68,9 +76,11 @@ void RectTransform::ApplyLayout(bool recurse) {
                  parent.height * (_anchorMax.y - _anchorMin.y) + _sizeDelta.y};
     Rect previous = _rect;
     _rect = Rect(-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y);
+    if (!(previous == _rect)) SceneVersion::Advance();
     Vector2 position = AnchorReference(parent) + _anchoredPosition;
     Vector3 local = LocalPosition();
     if (local.x != position.x || local.y != position.y) {
+        SceneVersion::Advance();
         _applying = true;
         SetLocalPosition({position.x, position.y, local.z});
         _applying = false;
@@ -98,7 +108,9 @@ void RectTransform::OnTransformChanged() {
     // Moved directly (a tween, a drag): the anchored position follows the local position.
     Vector2 reference = AnchorReference(ParentRect());
     Vector3 local = LocalPosition();
-    _anchoredPosition = {local.x - reference.x, local.y - reference.y};
+    const Vector2 anchored{local.x - reference.x, local.y - reference.y};
+    if (anchored != _anchoredPosition) SceneVersion::Advance();
+    _anchoredPosition = anchored;
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

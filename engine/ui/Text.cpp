@@ -173,6 +173,15 @@ void Text::CalculateLayoutInput(int axis) {
     }
 }
 
+// What the sizes were measured from, field by field (a Built to compare would copy the text).
+bool Text::LayoutFieldsChanged() const {
+    for (const Built& from : _preferredFrom)
+        if (from.text != _text || from.font != font.get() || from.fontSize != fontSize || from.wrap != wrap ||
+            from.lineSpacing != lineSpacing)
+            return true;
+    return false;
+}
+
 void Text::PopulateCanvas(CanvasDrawContext& context) {
     RectTransform* rect = Rect();
     if (!rect || _text.empty()) return;

@@ -70,6 +70,7 @@ public:
     float MinSize(int) const override { return 0; }
     float PreferredSize(int axis) const override { return _preferred[axis]; }
     float FlexibleSize(int) const override { return -1; }
+    bool LayoutFieldsChanged() const override;
 
 private:
     void EnsureLayout(float pixelScale);

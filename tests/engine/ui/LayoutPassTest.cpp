@@ -2,6 +2,9 @@
 // fitters, the control and expand flags of groups, and nested groups right
 // on the first frame drawn. Sizes are read in canvas units on a screen that
 // is not the reference size, so the canvas scale is not 1.
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,166 @@ TEST_F(LayoutPassTest, NestedGroupsAndFittersAreRightOnTheFirstFrameDrawn) {
         top += height + 8;
     }
     EXPECT_NEAR(list->Size().y, top - 8, 0.01f) << "the list holds its cards exactly";
+}
+
+// A list of cards, each card a column (sized by its fitter) of rows, each row
+// an icon and a label with a layout element; what a case changes sits in the
+// second card's first row, two groups deep.
+struct NestedList {
+    RectTransform* list;
+    RectTransform* card;
+    RectTransform* row;
+    RectTransform* secondRow;
+    engine::ui::Image* icon;
+    Text* label;
+    LayoutElement* element;
+    VerticalLayoutGroup* cardGroup;
+    HorizontalLayoutGroup* rowGroup;
+    ContentSizeFitter* fitter;
+};
+
+struct DeepChange {
+    std::string what;
+    std::function<void(NestedList&)> change;
+    bool moves = true;  // false: the pass undoes the change
+};
+
+class LayoutAfterAQuietFrameTest : public LayoutPassTest {
+protected:
+    NestedList Build() {
+        NestedList n{};
+        n.list = MakeRect("List", Root(), {0, 1}, {0, 1}, {300, 0}, {0, 0}, {0, 1});
+        auto* listGroup = n.list->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+        listGroup->spacing = 8;
+        listGroup->childControlWidth = listGroup->childForceExpandWidth = true;
+        listGroup->fitContent = true;
+        for (int c = 0; c < 3; ++c) {
+            RectTransform* card = MakeRect("Card" + std::to_string(c), n.list, {0, 1}, {0, 1}, {10, 10});
+            auto* cardGroup = card->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+            cardGroup->padding = {6, 6, 6, 6};
+            cardGroup->spacing = 4;
+            cardGroup->childControlWidth = cardGroup->childControlHeight = cardGroup->childForceExpandWidth = true;
+            auto* fitter = card->GetGameObject()->AddComponent<ContentSizeFitter>();
+            fitter->verticalFit = FitMode::PreferredSize;
+            for (int r = 0; r < 2; ++r) {
+                RectTransform* row = MakeRect("Row" + std::to_string(r), card, {0, 1}, {0, 1}, {10, 10});
+                auto* rowGroup = row->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+                rowGroup->spacing = 5;
+                rowGroup->childControlHeight = true;
+                auto* icon =
+                    MakeRect("Icon", row, {0, 1}, {0, 1}, {24, 24})->GetGameObject()->AddComponent<engine::ui::Image>();
+                icon->sprite = Sprite(16, 16);
+                RectTransform* labelRect = MakeRect("Label", row, {0, 1}, {0, 1}, {150, 10});
+                auto* label = labelRect->GetGameObject()->AddComponent<Text>();
+                label->fontSize = 20;
+                label->SetText("Stage " + std::to_string(r + 1));
+                auto* element = labelRect->GetGameObject()->AddComponent<LayoutElement>();
+                if (c == 1 && r == 0) {
+                    n.card = card;
+                    n.row = row;
+                    n.icon = icon;
+                    n.label = label;
+                    n.element = element;
+                    n.cardGroup = cardGroup;
+                    n.rowGroup = rowGroup;
+                    n.fitter = fitter;
+                }
+                if (c == 1 && r == 1) n.secondRow = row;
+            }
+        }
+        return n;
+    }
+    static std::shared_ptr<engine::Sprite> Sprite(int w, int h) {
+        return engine::Sprite::Create(engine::Texture::Solid(w, h, 255, 255, 255));
+    }
+    // Every rectangle under the canvas: its path, anchors, position and size.
+    std::vector<std::string> Placement() const {
+        std::vector<std::string> out;
+        std::function<void(const engine::Transform*, const std::string&)> walk = [&](const engine::Transform* t,
+                                                                                     const std::string& path) {
+            for (const engine::Transform* child : t->Children()) {
+                const std::string at = path + "/" + child->GetGameObject()->Name();
+                if (const RectTransform* r = RectTransform::Of(child)) {
+                    char line[256];
+                    std::snprintf(line, sizeof line, "%s anchors %g,%g-%g,%g at %.3f,%.3f size %.3f,%.3f", at.c_str(),
+                                  r->AnchorMin().x, r->AnchorMin().y, r->AnchorMax().x, r->AnchorMax().y,
+                                  r->AnchoredPosition().x, r->AnchoredPosition().y, r->Size().x, r->Size().y);
+                    out.emplace_back(line);
+                }
+                walk(child, at);
+            }
+        };
+        walk(Root(), "");
+        return out;
+    }
+};
+
+// A change deep in the tree after a frame in which nothing changed is laid
+// out in the very next frame, exactly as a full pass lays it out.
+TEST_F(LayoutAfterAQuietFrameTest, ADeepChangeIsLaidOutInTheNextFrame) {
+    const std::vector<DeepChange> cases = {
+        {"a label's text", [](NestedList& n) { n.label->SetText("Stage one\nof two"); }},
+        {"a label's font size", [](NestedList& n) { n.label->fontSize = 40; }},
+        {"a label's line spacing", [](NestedList& n) { n.label->lineSpacing = 2; }},
+        {"an icon's sprite", [](NestedList& n) { n.icon->sprite = Sprite(16, 60); }},
+        {"an icon's sprite density",
+         [](NestedList& n) {
+             n.icon->sprite = Sprite(16, 60);
+             n.icon->sprite->pixelsPerUnit = 25;
+         }},
+        {"an icon's own size",
+         [](NestedList& n) {
+             n.icon->Rect()->SetSizeDelta({70, 24});
+         }},
+        {"a layout element's value", [](NestedList& n) { n.element->preferredHeight = 90; }},
+        {"a layout element ignoring layout", [](NestedList& n) { n.element->ignoreLayout = true; }},
+        {"a label disabled", [](NestedList& n) { n.label->SetEnabled(false); }},
+        {"a group's spacing", [](NestedList& n) { n.cardGroup->spacing = 30; }},
+        {"a group's padding",
+         [](NestedList& n) {
+             n.rowGroup->padding = {20, 0, 15, 15};
+         }},
+        {"a group's control flag", [](NestedList& n) { n.rowGroup->childControlWidth = true; }},
+        {"a fitter's mode", [](NestedList& n) { n.fitter->verticalFit = FitMode::MinSize; }},
+        {"a row deactivated", [](NestedList& n) { n.row->GetGameObject()->SetActive(false); }},
+        {"a row added",
+         [](NestedList& n) {
+             MakeRect("Added", n.card, {0, 1}, {0, 1}, {10, 10});
+         }},
+        {"a row destroyed", [](NestedList& n) { engine::DestroyImmediate(n.row->GetGameObject()); }},
+        {"rows reordered",
+         [](NestedList& n) {
+             n.element->preferredHeight = 90;
+             n.row->SetAsLastSibling();
+         }},
+        {"a row moved by hand",
+         [](NestedList& n) {
+             n.secondRow->SetLocalPosition({40, -7, 0});
+         },
+         false},
+        {"a row moved to another card",
+         [](NestedList& n) { n.secondRow->SetParent(n.list->GetTransform()->Children()[0], false); }},
+        {"the screen's size", [](NestedList&) { engine::Renderer::Current().Resize(1280, 576); }},
+    };
+    for (const DeepChange& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Renderer::Current().Resize(1920, 864);
+        NestedList n = Build();
+        DrawOnce();
+        DrawOnce();  // the quiet frame
+        const std::vector<std::string> before = Placement();
+        c.change(n);
+        DrawOnce();
+        const std::vector<std::string> drawn = Placement();
+        if (c.moves)
+            EXPECT_NE(drawn, before) << "the change moves something";
+        else
+            EXPECT_EQ(drawn, before) << "the group puts it back";
+        engine::ui::LayoutRebuilder fresh;
+        fresh.Rebuild(Root());
+        EXPECT_EQ(drawn, Placement()) << "a full pass has nothing left to do";
+        engine::DestroyImmediate(n.list->GetGameObject());
+    }
 }
 
 }  // namespace
