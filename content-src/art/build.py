@@ -162,7 +162,7 @@ FONT_LICENCE = "/usr/share/doc/fonts-comfortaa/OFL.txt.gz"
 
 def copy_fonts():
     """The game's face ships with the game (from Debian's fonts-comfortaa), with its licence beside it."""
-    for face in ("Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf"):
+    for face in ("Comfortaa-Bold.ttf",):
         with open(os.path.join(FONTS, face), "rb") as f:
             write_if_changed(os.path.join(OUT, "fonts", face), f.read())
     with gzip.open(FONT_LICENCE, "rb") as f:

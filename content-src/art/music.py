@@ -1,6 +1,6 @@
-"""The two music loops, written as MIDI: the menu theme (100 bpm, 16 bars,
-38.4 s) and the in-level loop (120 bpm, 24 bars, 48 s). Tempos are chosen so
-a beat is a whole number of samples at 44.1 kHz and the loop cuts exactly.
+"""The music loop, written as MIDI: the theme (100 bpm, 16 bars, 38.4 s) that
+plays as the game's main music. The tempo is chosen so a beat is a whole
+number of samples at 44.1 kHz and the loop cuts exactly.
 
 Each file plays its loop twice (see audio.build_music). Melodies come from a
 seeded generator over the chords, so they are the same on every run.
@@ -11,10 +11,8 @@ import struct
 PPQ = 480
 
 # General MIDI programs (0-based) and drum notes.
-MARIMBA, VIBES, GLOCK, CELESTA = 12, 11, 9, 8
-FLUTE, CLARINET, PIZZICATO, STRINGS = 73, 71, 45, 48
-BASS, NYLON = 32, 24
-KICK, SIDESTICK, HAT, SHAKER = 36, 37, 42, 70
+MARIMBA, GLOCK, FLUTE, PIZZICATO = 12, 9, 73, 45
+KICK, SIDESTICK, SHAKER = 36, 37, 70
 
 CHORDS = {  # root note, chord tones
     "C": (48, [60, 64, 67]), "Am": (45, [57, 60, 64]), "F": (41, [57, 60, 65]), "G": (43, [55, 59, 62]),
@@ -116,31 +114,4 @@ def menu_theme():
     return song.midi(2 * loop_beats + 8), loop_beats * 60 / 100
 
 
-def level_loop():
-    song = Song(120)
-    song.instruments([VIBES, BASS, CLARINET, STRINGS, NYLON], [(3, 7, 60), (2, 91, 40)])
-    progression = ["C", "F", "Dm", "G", "Am", "F", "G", "C", "C", "F", "Em", "Am", "Dm", "G", "C", "G"]
-    progression += ["F", "G", "Em", "Am", "Dm", "F", "G", "G"]
-    rng = random.Random(20260202)
-    tune = melody_line(rng, progression[:8], 4, 64, 79)
-    loop_beats = 4 * len(progression)
-    for base, b0, root, tones in song.bars(progression):
-        for t in tones:
-            song.note(3, t - 12, b0, 3.9, 40)
-        for k in range(4):  # light guitar pick on the off-beats
-            song.note(4, tones[(k + 1) % 3], b0 + k + 0.5, 0.4, 45)
-        song.note(0, tones[0] + 12, b0, 1.5, 55)
-        song.note(0, tones[2] + 12, b0 + 2, 1.5, 50)
-        song.note(1, root, b0, 1.4, 85)
-        song.note(1, root + (7 if (b0 // 4) % 2 else 12), b0 + 2, 0.9, 75)
-        song.note(1, root + 7, b0 + 3, 0.9, 70)
-        for h in range(4):
-            song.note(9, HAT, b0 + h + 0.5, 0.2, 35)
-    # The clarinet plays the tune in bars 9-16 only, so the loop breathes.
-    for base in (0, loop_beats):
-        for pitch, off, length in tune:
-            song.note(2, pitch, base + 32 + off, length, 70)
-    return song.midi(2 * loop_beats + 8), loop_beats * 60 / 120
-
-
-TRACKS = {"menu": menu_theme, "level": level_loop}
+TRACKS = {"menu": menu_theme}

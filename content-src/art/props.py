@@ -471,10 +471,12 @@ def prop_assets():
 
 # Scenery a level places and moves but no player picks: these get no answer picture.
 SCENERY = {"bowl", "tree", "leaves", "mud", "dusk", "raincloud", "puddle", "duck", "bee", "car", "bus"}
+# Props the levels show but never offer as an answer: a picture of them would ship unused.
+NOT_ANSWERS = {"door", "cake", "gift"}
 
 
 def answer_assets():
     for name, fn in PROPS.items():
-        if name in SCENERY:
+        if name in SCENERY or name in NOT_ANSWERS:
             continue
         yield name, answer_svg(*fn(), ANSWER_TILT.get(name, 0)), None

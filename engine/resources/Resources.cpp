@@ -19,6 +19,7 @@ struct ResourceState {
     std::map<std::pair<size_t, std::string>, std::shared_ptr<void>> cache;
     std::map<std::pair<size_t, std::string>, Resources::LoadFailure> failures;
     std::vector<TypeId> warnedTypes;
+    Resources::LoadObserver observer;
 };
 
 ResourceState& State() {
@@ -52,6 +53,10 @@ const std::filesystem::path& Resources::Root() {
     return State().root;
 }
 
+void Resources::SetLoadObserver(LoadObserver observer) {
+    State().observer = std::move(observer);
+}
+
 void Resources::RegisterLoader(TypeId type, Loader loader) {
     State().loaders[type] = std::move(loader);
 }
@@ -76,7 +81,10 @@ std::shared_ptr<void> Resources::LoadUntyped(TypeId type, const std::string& typ
         return nullptr;
     }
     auto key = std::make_pair(type.Hash(), std::string(path));
-    if (auto it = state.cache.find(key); it != state.cache.end()) return it->second;
+    if (auto it = state.cache.find(key); it != state.cache.end()) {
+        if (state.observer) state.observer(type, path);
+        return it->second;
+    }
     if (state.failures.count(key)) return nullptr;
 
     std::shared_ptr<void> loaded;
@@ -92,9 +100,10 @@ std::shared_ptr<void> Resources::LoadUntyped(TypeId type, const std::string& typ
         for (auto& line : capture->Messages(LogLevel::Error))
             if (std::find(reasons.begin(), reasons.end(), line) == reasons.end()) reasons.push_back(std::move(line));
     }
-    if (loaded)
+    if (loaded) {
         state.cache[key] = loaded;
-    else if (!reasons.empty())
+        if (state.observer) state.observer(type, path);
+    } else if (!reasons.empty())
         state.failures[key] = LoadFailure{typeName, std::string(path), std::move(reasons)};
     return loaded;
 }

@@ -70,6 +70,12 @@ public:
     // that the path leaves the content folder, or that no file is there.
     static std::string DescribeFailure(TypeId type, const std::string& typeName, std::string_view path);
 
+    // Told of every load that yields an asset, from the cache or not, with its
+    // type and resource path: how a tool learns what the content refers to.
+    // One observer at a time; an empty function removes it.
+    using LoadObserver = std::function<void(TypeId type, std::string_view resourcePath)>;
+    static void SetLoadObserver(LoadObserver observer);
+
     // Drops cached assets nobody else holds. Returns how many went.
     static size_t UnloadUnused();
     // Drops every cached asset and remembered failure.

@@ -47,7 +47,7 @@ TEST_F(GameScreenTest, AStageShowsItsAnswersInOrderAtTheOriginalScale) {
     StartAtFirstAnswers(testing::ScreensBoot());
     Wait(0.6);  // the panel bounces in
     ASSERT_EQ(Answers().Buttons().size(), 2u);
-    const char* pictures[] = {"images/answers/cake", "images/answers/fish"};
+    const char* pictures[] = {"images/answers/apple", "images/answers/fish"};
     for (int i = 0; i < 2; ++i) {
         AnswerButton* button = AnswerAt(i);
         ASSERT_NE(button, nullptr);

@@ -314,3 +314,37 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
     // Besides them, only the missing build list.
     EXPECT_EQ(report.errors.size(), std::size(rows) + 1) << Causes(report);
 }
+
+// Every file of the asset folders must be reached by something the game loads:
+// a template field, a skeleton's region, or a path the code opens itself.
+TEST(ValidateTest, AnAssetNothingLoadsIsAWarningNamingTheFile) {
+    auto report = tools::ContentValidator::Validate(DATA / "unused_assets");
+    const std::string dir = (DATA / "unused_assets").string();
+    EXPECT_TRUE(report.Ok()) << Causes(report);
+    const struct {
+        const char* file;
+        bool used;
+    } cases[] = {
+        {"images/used.png", true},               // the scene's image
+        {"images/used.sprite.json", true},       // read with its image
+        {"images/icons/close.png", true},        // opened by the code
+        {"skeletons/hero/hero.json", true},      // the scene's skeleton
+        {"skeletons/hero/images/hat.png", true}, // a region of its skin
+        {"fonts/OFL.txt", true},                 // a licence
+        {"images/unused.png", false},
+        {"audio/unused.wav", false},
+        {"skeletons/hero/images/spare.png", false},  // beside a used skeleton, in no region
+        {"skeletons/lonely/lonely.json", false},     // checked by the validator, used by nothing
+        {"skeletons/lonely/images/hat.png", false},  // a region of an unused skeleton
+    };
+    size_t unused = 0;
+    for (const auto& c : cases) {
+        unused += c.used ? 0 : 1;
+        EXPECT_EQ(AnyWarningContains(report, dir + "/" + c.file + ": not used by anything the game loads"), !c.used)
+            << c.file << "\n"
+            << testing::PrintToString(report.warnings);
+    }
+    EXPECT_EQ(std::count_if(report.warnings.begin(), report.warnings.end(),
+                            [](const std::string& w) { return w.ends_with(": not used by anything the game loads"); }),
+              static_cast<std::ptrdiff_t>(unused));
+}

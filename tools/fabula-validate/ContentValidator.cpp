@@ -17,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "services/localization/LocaleTable.h"
 #include "tools/fabula-validate/AssetOutputs.h"
+#include "tools/fabula-validate/AssetReferences.h"
 
 namespace tools {
 
@@ -63,7 +64,7 @@ private:
 class FolderCheck {
 public:
     FolderCheck(std::filesystem::path root, ValidationCollector& collector)
-        : _root(std::move(root)), _collector(collector) {}
+        : _root(std::move(root)), _collector(collector), _references(_root) {}
 
     ValidationReport Run() {
         CheckBuildList();
@@ -72,6 +73,7 @@ public:
         for (auto& check : Checks())
             if (check.finish) check.finish(_root, _collector);
         CheckAssetOutputs();
+        _references.Report(_collector);
         return _counts;
     }
 
@@ -134,6 +136,7 @@ private:
         }
         for (auto& check : Checks()) {
             if (!check.matches(resourcePath, json)) continue;
+            AssetReferences::OwnLook ownLook(_references);
             check.check(file, resourcePath, _collector);
             ++_counts.other;
             return;
@@ -172,6 +175,7 @@ private:
     ValidationCollector& _collector;
     ValidationReport _counts;
     std::set<std::string> _done;
+    AssetReferences _references;
 };
 
 }  // namespace

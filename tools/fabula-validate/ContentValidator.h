@@ -6,7 +6,8 @@
 // with their images, input scripts, clips, materials, sprite sidecars, the
 // view templates, the game settings and every level of the catalogue). Each
 // template is built in a headless engine. Beside a content-src folder, every
-// source must have its derived output.
+// source must have its derived output. An asset file that nothing the game
+// loads refers to is a warning (AssetReferences).
 //
 // Errors are reported by root cause, once each, with the places that depend
 // on it: a broken image used by twelve objects is one error listing twelve

@@ -39,21 +39,13 @@ RectTransform* Stretch(const std::string& name, Transform* parent) {
     return MakeRect(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
 }
 
-// The game's look when its content has the UI kit (loaded by resource path); plain colours and the default
-// face otherwise, so the network draws the same without any content.
-constexpr const char* KIT_FONT = "fonts/Comfortaa-Bold";
-constexpr const char* KIT_BACKDROP = "images/ui/shroud";
-constexpr const char* KIT_LOGO = "images/ui/logo";
-constexpr const char* KIT_CLOSE = "images/ui/button_round_coral";
-constexpr const char* KIT_CLOSE_ICON = "images/icons/close";
-
 std::shared_ptr<Sprite> KitSprite(const char* path) {
     return Resources::Load<Sprite>(path);
 }
 
 ui::Text* AddText(RectTransform* rect, const std::string& text, int size, Color color, ui::TextAnchor alignment) {
     auto* label = rect->GetGameObject()->AddComponent<ui::Text>();
-    label->font = Resources::Load<Font>(KIT_FONT);
+    label->font = Resources::Load<Font>(BuiltInAdViews::KIT_FONT);
     label->SetText(text);
     label->fontSize = size;
     label->color = color;
@@ -103,7 +95,7 @@ void BuiltInAdViews::ShowCard(bool rewarded) {
     HideCard();
     RectTransform* card = Stretch("AdCard", EnsureCanvas());
     card->GetGameObject()->AddComponent<ui::Image>()->color = CARD_COLOR;
-    if (auto sprite = KitSprite(KIT_BACKDROP)) {
+    if (auto sprite = KitSprite(BuiltInAdViews::KIT_BACKDROP)) {
         // A vignette over the opaque card: the game never shows through an ad.
         auto* vignette = Stretch("Vignette", card)->GetGameObject()->AddComponent<ui::Image>();
         vignette->sprite = std::move(sprite);
@@ -115,7 +107,7 @@ void BuiltInAdViews::ShowCard(bool rewarded) {
     RectTransform* label = MakeRect("Label", card, {0, 1}, {0, 1}, {0, 1}, {320, 36}, {24, -16});
     AddText(label, "Advertisement", 20, LABEL_COLOR, ui::TextAnchor::UpperLeft);
     ui::Text* headline = CardLine(card, "Headline", "Fabula", 72, HEADLINE_COLOR, 70);
-    if (auto logo = KitSprite(KIT_LOGO)) {
+    if (auto logo = KitSprite(BuiltInAdViews::KIT_LOGO)) {
         // The word mark stands in for the headline's text.
         headline->SetText("");
         RectTransform* mark = MakeRect("Logo", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 158}, {0, 84});
@@ -135,8 +127,8 @@ void BuiltInAdViews::ShowCard(bool rewarded) {
     auto* closeImage = close->GetGameObject()->AddComponent<ui::Image>();
     closeImage->color = CLOSE_COLOR;
     close->GetGameObject()->AddComponent<ui::Button>()->onClick.AddListener([this] { Raise(onCloseClicked); });
-    auto face = KitSprite(KIT_CLOSE);
-    auto icon = KitSprite(KIT_CLOSE_ICON);
+    auto face = KitSprite(BuiltInAdViews::KIT_CLOSE);
+    auto icon = KitSprite(BuiltInAdViews::KIT_CLOSE_ICON);
     if (face && icon) {
         closeImage->sprite = std::move(face);
         closeImage->color = Color::White();

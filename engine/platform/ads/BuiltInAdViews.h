@@ -29,6 +29,13 @@ public:
     static constexpr float BANNER_WIDTH = 320;
     static constexpr float BANNER_HEIGHT = 50;
     static constexpr float CLOSE_BUTTON_SIZE = 72;
+    // The game's look when its content has the UI kit (loaded by resource path); plain colours and the
+    // default face otherwise, so the network draws the same without any content.
+    static constexpr const char* KIT_FONT = "fonts/Comfortaa-Bold";
+    static constexpr const char* KIT_BACKDROP = "images/ui/shroud";
+    static constexpr const char* KIT_LOGO = "images/ui/logo";
+    static constexpr const char* KIT_CLOSE = "images/ui/button_round_coral";
+    static constexpr const char* KIT_CLOSE_ICON = "images/icons/close";
 
     BuiltInAdViews() = default;
     ~BuiltInAdViews();

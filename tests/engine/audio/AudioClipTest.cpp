@@ -155,10 +155,10 @@ TEST_F(AudioClipTest, AWavHeaderThatClaimsTooMuchIsRefused) {
 
 TEST_F(AudioClipTest, TheShippedClickLoads) {
     Resources::SetRoot(std::string(FABULA_SOURCE_DIR) + "/content");
-    auto click = Resources::Load<AudioClip>("audio/click");
+    auto click = Resources::Load<AudioClip>("audio/level/click");
     ASSERT_TRUE(click);
     EXPECT_EQ(click->Name(), "click");
-    EXPECT_NEAR(click->Length(), 0.1f, 0.01f);
+    EXPECT_NEAR(click->Length(), 0.12f, 0.01f);
 }
 
 #ifdef FABULA_HAVE_VORBISENC

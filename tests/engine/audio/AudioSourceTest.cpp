@@ -270,7 +270,7 @@ TEST_F(AudioSourceTest, ATemplateSourcePlaysOnAwakeUnlessToldNot) {
         auto tmpl = engine::Template::FromJson(nlohmann::json{{"name", "Ticker"},
                                                               {"components",
                                                                {{{"type", "engine::AudioSource"},
-                                                                 {"clip", "audio/click"},
+                                                                 {"clip", "audio/level/click"},
                                                                  {"volume", 0.25},
                                                                  {"pitch", 2},
                                                                  {"playOnAwake", playOnAwake}}}}},

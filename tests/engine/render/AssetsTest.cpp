@@ -71,6 +71,28 @@ TEST_F(AssetsTest, AFailedLoadIsRememberedWithItsCause) {
     EXPECT_EQ(log->Count(LogLevel::Error), 2u) << "clearing the cache forgets the failure";
 }
 
+// A tool learns what content refers to from the loads that yield an asset,
+// cached ones included (a sprite's load brings its texture); a missing or
+// broken file is no reference.
+TEST_F(AssetsTest, TheLoadObserverHearsEveryLoadThatYieldsAnAsset) {
+    WritePng("images/box", 4, 4);
+    WriteText("images/broken.png", "not a png");
+    std::vector<std::pair<bool, std::string>> heard;  // (is a texture, resource path)
+    Resources::SetLoadObserver([&heard](TypeId type, std::string_view path) {
+        heard.emplace_back(type == TypeId::Of<Texture>(), std::string(path));
+    });
+    ScopedLogCapture log;
+    Resources::Load<Sprite>("images/box");
+    Resources::Load<Texture>("images/box");
+    Resources::Load<Texture>("images/missing");
+    Resources::Load<Texture>("images/broken");
+    Resources::SetLoadObserver({});
+    Resources::Load<Texture>("images/box");
+    const std::vector<std::pair<bool, std::string>> expected = {
+        {true, "images/box"}, {false, "images/box"}, {true, "images/box"}};
+    EXPECT_EQ(heard, expected);
+}
+
 TEST_F(AssetsTest, BadImagesAndPixelBuffersAreReportedNotFatal) {
     WriteText("images/broken.png", "not a png");
     ScopedLogCapture log;
