@@ -228,6 +228,7 @@ void LaunchSession::StartWallClock(Engine& engine) {
 bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     auto& renderer = engine.Extension<Renderer>();
     renderer.SetVsync(!_options.uncapped);
+    renderer.SetBatching(!_options.unbatched);
     engine.SetUncapped(_options.uncapped);
     if (!renderer.Open(Mode(), _options.width, _options.height, title)) {
         Log::Error("Could not open the {0} back-end", ModeName());

@@ -33,7 +33,7 @@ bool ParseDouble(const std::string& text, double& out) {
 const char* LaunchOptions::Usage() {
     return "options: --content DIR --data DIR --headless --offscreen --frames N --fixed-dt S --log FILE "
            "--scene N --screenshot-at FRAME:PATH.png --input-script FILE --record FILE --size WxH --stats FILE|- "
-           "--uncapped --log-time --offline --ad-fault no-fill|failed-loads|failed-displays --safe-area L,T,R,B";
+           "--uncapped --unbatched --log-time --offline --ad-fault no-fill|failed-loads|failed-displays --safe-area L,T,R,B";
 }
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -58,6 +58,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, const char* const* a
             options.offscreen = true;
         } else if (arg == "--uncapped") {
             options.uncapped = true;
+        } else if (arg == "--unbatched") {
+            options.unbatched = true;
         } else if (arg == "--log-time") {
             options.logTime = true;
         } else if (arg == "--stats") {

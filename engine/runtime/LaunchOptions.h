@@ -15,6 +15,7 @@
 //   --size WxH           window or offscreen size in pixels (default 1280x576)
 //   --stats FILE         write a JSON summary of the run's figures at exit ("-": standard output)
 //   --uncapped           no frame pacing and no vsync (for measuring, never for play)
+//   --unbatched          every quad its own draw call, as before batching (for measuring)
 //   --log-time           start every log line with the milliseconds since launch
 //   --offline            no web request leaves this machine (see WebRequest)
 //   --ad-fault FAULT     the built-in ad network fails: no-fill, failed-loads or
@@ -49,6 +50,7 @@ struct LaunchOptions {
     int height = 576;
     std::string statsFile;  // empty: no summary; "-": standard output
     bool uncapped = false;
+    bool unbatched = false;
     bool logTime = false;
     bool offline = false;
     std::string adFault;  // empty: the ad network as its settings say

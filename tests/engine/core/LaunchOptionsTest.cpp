@@ -26,7 +26,8 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
                     "s.json",      "--size",
                     "1024x768",    "--stats",
                     "-",           "--uncapped",
-                    "--log-time",  "--offline",
+                    "--unbatched", "--log-time",
+                    "--offline",
                     "--safe-area", "88,0,44,21"},
                    error);
     ASSERT_TRUE(o) << error;
@@ -44,6 +45,7 @@ TEST(LaunchOptionsTest, ReadsEveryCommonOption) {
     EXPECT_EQ(o->height, 768);
     EXPECT_EQ(o->statsFile, "-");
     EXPECT_TRUE(o->uncapped);
+    EXPECT_TRUE(o->unbatched);
     EXPECT_TRUE(o->logTime);
     EXPECT_TRUE(o->offline);
     EXPECT_EQ(o->safeArea.left, 88);
