@@ -12,6 +12,13 @@ enum class SoundType : int32_t {
     ShowPopup = 4,
     Answer = 5,
     Victory = 6,
+    // Beside the kinds above: the answers going away, the win dialog's coins counting up, a stage done, a lost
+    // level, a star of the rate-us dialog chosen.
+    HidePopup = 7,
+    CoinGain = 8,
+    StageDone = 9,
+    Defeat = 10,
+    StarTap = 11,
 };
 
 enum class MusicType : int32_t {

@@ -128,7 +128,12 @@ FABULA_ENUM(core::SoundType, {{"TapButton", core::SoundType::TapButton},
                               {"SetCheckMark", core::SoundType::SetCheckMark},
                               {"ShowPopup", core::SoundType::ShowPopup},
                               {"Answer", core::SoundType::Answer},
-                              {"Victory", core::SoundType::Victory}});
+                              {"Victory", core::SoundType::Victory},
+                              {"HidePopup", core::SoundType::HidePopup},
+                              {"CoinGain", core::SoundType::CoinGain},
+                              {"StageDone", core::SoundType::StageDone},
+                              {"Defeat", core::SoundType::Defeat},
+                              {"StarTap", core::SoundType::StarTap}});
 FABULA_ENUM(core::MusicType, {{"MainMusic", core::MusicType::MainMusic}});
 FABULA_ENUM(core::LocalNotificationType, {{"None", core::LocalNotificationType::None}});
 FABULA_ENUM(core::TutorialType, {{"None", core::TutorialType::None},

@@ -395,6 +395,7 @@ engine::Routine GameController::SetStageComplete() {
     Dispatch(NotificationType::GameStageComplete, NotificationParams::Get(level->currentStageIndex));
     if (static_cast<size_t>(level->currentStageIndex) < level->stages.size()) {
         engine::Log::Info("Stage Complete");
+        if (_soundService) _soundService->PlaySound(core::SoundType::StageDone, false, false);
         ShowInterstitial("after_level");
         level->StartStage();
         co_return;
@@ -422,6 +423,7 @@ engine::Routine GameController::SetStageComplete() {
 
 engine::Routine GameController::Lose() {
     engine::Log::Info("Lose Level");
+    if (_soundService) _soundService->PlaySound(core::SoundType::Defeat, false, false);
     Dispatch(NotificationType::GameHideAnswers);
     if (ShowInterstitial("before_lose_dialog")) co_await engine::WaitForSeconds(AFTER_AD_DELAY);
     ShowView(ViewName::LoseDialog, ViewCreationOptions::None);

@@ -109,6 +109,8 @@ void GameScreen::GameShowSelectedAnswerHandler(NotificationType, const core::Not
 }
 
 void GameScreen::GameHideAnswersHandler(NotificationType, const core::NotificationParamsPtr&) {
+    if (_soundService && answerContainer && answerContainer->GetGameObject()->ActiveSelf())
+        _soundService->PlaySound(core::SoundType::HidePopup, false, false);
     HideAnswers();
 }
 

@@ -78,9 +78,14 @@ void GameWinDialog::ShowCoins(int32_t coins) {
 void GameWinDialog::CountCoinsTo(int32_t coins) {
     _countUp.Kill();
     _countedCoins = static_cast<float>(_shownCoins);
+    bool ring = coins > _shownCoins && _shownCoins >= 0;
     _countUp = engine::Tweens::To(
                    this, [this] { return _countedCoins; },
-                   [this](float value) {
+                   [this, ring](float value) mutable {
+                       if (ring && value > _countedCoins) {
+                           ring = false;
+                           PlayButtonSound(core::SoundType::CoinGain);
+                       }
                        _countedCoins = value;
                        ShowCoins(static_cast<int32_t>(std::lround(value)));
                    },

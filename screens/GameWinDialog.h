@@ -75,6 +75,7 @@ private:
     FABULA_INJECTABLE(screens::GameWinDialog);
 
     void ShowButtonLater(engine::ui::CanvasGroup* group, engine::ui::Button* button);
+    // Counts the shown balance up (or down) to `coins`; the coin sound rings as a count upwards starts.
     void CountCoinsTo(int32_t coins);
     void ShowCoins(int32_t coins);
     void ShowInterstitial(const char* source);

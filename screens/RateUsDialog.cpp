@@ -16,6 +16,7 @@ void RateUsDialog::SetButtonListeners() {
         const auto index = static_cast<int32_t>(i);
         starButtons[i]->onClick.AddListener([this, index] {
             PlayButtonSound();
+            PlayButtonSound(core::SoundType::StarTap);
             OnStarClick(index);
         });
     }
