@@ -308,6 +308,7 @@ void GameController::OnShowIdleHandler() {
     Level* level = CurrentLevel();
     if (!level) return;
     const core::StageData& stage = level->CurrentStageData();
+    ++_answersOffered;
     Dispatch(NotificationType::GameShowAnswers, NotificationParams::Get(stage.answers));
     if (_analyticsService)
         _analyticsService->StageStart(DIFFICULTY, LevelName(), _levelIndex + 1, StageIndex() + 1, startType,
@@ -342,15 +343,18 @@ void GameController::OnAnswerHandler(NotificationType, const core::NotificationP
     if (_analyticsService)
         _analyticsService->StageFinish(DIFFICULTY, correct ? "win" : "lose", plays == 1 ? 1 : 0, errorCount,
                                        LevelName(), _levelIndex + 1, stage + 1, startType, 0, LevelsRunCount());
-    StartCoroutine(HideAnswersWithDelay());
+    StartCoroutine(HideAnswersWithDelay(_answersOffered, stage, correct));
 }
 
-engine::Routine GameController::HideAnswersWithDelay() {
+// By the time the mark or the hide is due the stage may have moved on, and a next stage or a continue may
+// already offer new answers: those are not this tap's to mark or hide (hidden, nothing would show them again).
+engine::Routine GameController::HideAnswersWithDelay(int32_t offer, int32_t stage, bool correct) {
     co_await engine::WaitForSeconds(SHOW_SELECTED_ANSWER_DELAY);
+    if (offer != _answersOffered) co_return;
     Dispatch(NotificationType::GameShowSelectedAnswer);
-    if (Level* level = CurrentLevel(); level && level->isLastAnswerCorrect)
-        Dispatch(NotificationType::GameStageComplete, NotificationParams::Get(level->currentStageIndex + 1));
+    if (correct) Dispatch(NotificationType::GameStageComplete, NotificationParams::Get(stage + 1));
     co_await engine::WaitForSeconds(HIDE_ANSWERS_DELAY);
+    if (offer != _answersOffered) co_return;
     Dispatch(NotificationType::GameHideAnswers);
 }
 

@@ -138,7 +138,8 @@ private:
     void OnShowIdleHandler();
     void OnAnswerAnimationCompleteHandler();
     void DelayedSetCompleteLevel();
-    engine::Routine HideAnswersWithDelay();
+    // Marks the choice and hides the answers of one offer; answers offered since are left alone.
+    engine::Routine HideAnswersWithDelay(int32_t offer, int32_t stage, bool correct);
     engine::Routine SetStageComplete();
     engine::Routine Lose();
     void RateUsTrigger();
@@ -168,6 +169,8 @@ private:
     engine::Ref<Level> _currentLevel;
     int32_t _levelIndex = 0;
     bool _pauseGame = false;
+    // Counts the offers of answers, so a tap's late mark and hide know whether theirs is still shown.
+    int32_t _answersOffered = 0;
 };
 
 }  // namespace game
