@@ -87,6 +87,10 @@ void GameController::ResumeAnimations() {
     if (Level* level = CurrentLevel()) level->ResumeAnimation();
 }
 
+bool GameController::IsLastLevel() const {
+    return _gameSettings && _levelIndex >= _gameSettings->GetLevelsMaxIndex();
+}
+
 bool GameController::IsFirstStage() const {
     Level* level = CurrentLevel();
     return level && level->currentStageIndex == 0;
@@ -206,6 +210,7 @@ void GameController::StartLoadingLevel(int32_t levelIndex, bool start) {
         return;
     }
     _currentLevel = level;
+    _loadedLevelIndex = levelIndex;
     ++_loadedLevelCountInCurrentSession;
     level->onShowIdleStart = {this, &GameController::OnShowIdleHandler};
     level->onAnswerAnimationComplete = {this, &GameController::OnAnswerAnimationCompleteHandler};
@@ -465,6 +470,7 @@ void GameController::GameNextLevelHandler(NotificationType, const core::Notifica
 }
 
 void GameController::RestartLevel(const char* newStartType) {
+    _levelIndex = _loadedLevelIndex;
     BehindShroud(
         [this, newStartType] {
             PauseAnimations();
@@ -482,8 +488,10 @@ void GameController::GameReplayLevelHandler(NotificationType, const core::Notifi
     RestartLevel(START_REPLAY_GAME);
 }
 
+// The win has moved LevelIndex on to the next level, or left it on the last one: the repeat is of the level
+// that was won, under its own index.
 void GameController::GameRepeatLevelHandler(NotificationType, const core::NotificationParamsPtr&) {
-    engine::Log::Info("Repeat {0}", _levelIndex);
+    engine::Log::Info("Repeat {0}", _loadedLevelIndex);
     RestartLevel(START_REPEAT_GAME);
 }
 

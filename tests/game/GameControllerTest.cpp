@@ -251,7 +251,7 @@ TEST_F(GameControllerTest, ReplayAndRepeatRestartTheSameLevelFromItsFirstStage) 
             ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
             Answer(1);
             ASSERT_TRUE(StepUntilNotified("ShowView(WinDialog)"));
-            Controller().SetLevelIndex(Controller().LevelIndex() - 1);  // as the win dialog does
+            EXPECT_EQ(Controller().LevelIndex(), 1);  // the win has moved on to the next level
         } else {
             ASSERT_TRUE(StepUntilNotified("ShowView(LoseDialog)"));
         }
