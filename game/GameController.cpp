@@ -87,6 +87,10 @@ void GameController::ResumeAnimations() {
     if (Level* level = CurrentLevel()) level->ResumeAnimation();
 }
 
+bool GameController::IsLastLevel() const {
+    return _gameSettings && _levelIndex >= _gameSettings->GetLevelsMaxIndex();
+}
+
 bool GameController::IsFirstStage() const {
     Level* level = CurrentLevel();
     return level && level->currentStageIndex == 0;
@@ -206,6 +210,7 @@ void GameController::StartLoadingLevel(int32_t levelIndex, bool start) {
         return;
     }
     _currentLevel = level;
+    _loadedLevelIndex = levelIndex;
     ++_loadedLevelCountInCurrentSession;
     level->onShowIdleStart = {this, &GameController::OnShowIdleHandler};
     level->onAnswerAnimationComplete = {this, &GameController::OnAnswerAnimationCompleteHandler};
@@ -308,6 +313,7 @@ void GameController::OnShowIdleHandler() {
     Level* level = CurrentLevel();
     if (!level) return;
     const core::StageData& stage = level->CurrentStageData();
+    ++_answersOffered;
     Dispatch(NotificationType::GameShowAnswers, NotificationParams::Get(stage.answers));
     if (_analyticsService)
         _analyticsService->StageStart(DIFFICULTY, LevelName(), _levelIndex + 1, StageIndex() + 1, startType,
@@ -342,15 +348,18 @@ void GameController::OnAnswerHandler(NotificationType, const core::NotificationP
     if (_analyticsService)
         _analyticsService->StageFinish(DIFFICULTY, correct ? "win" : "lose", plays == 1 ? 1 : 0, errorCount,
                                        LevelName(), _levelIndex + 1, stage + 1, startType, 0, LevelsRunCount());
-    StartCoroutine(HideAnswersWithDelay());
+    StartCoroutine(HideAnswersWithDelay(_answersOffered, stage, correct));
 }
 
-engine::Routine GameController::HideAnswersWithDelay() {
+// By the time the mark or the hide is due the stage may have moved on, and a next stage or a continue may
+// already offer new answers: those are not this tap's to mark or hide (hidden, nothing would show them again).
+engine::Routine GameController::HideAnswersWithDelay(int32_t offer, int32_t stage, bool correct) {
     co_await engine::WaitForSeconds(SHOW_SELECTED_ANSWER_DELAY);
+    if (offer != _answersOffered) co_return;
     Dispatch(NotificationType::GameShowSelectedAnswer);
-    if (Level* level = CurrentLevel(); level && level->isLastAnswerCorrect)
-        Dispatch(NotificationType::GameStageComplete, NotificationParams::Get(level->currentStageIndex + 1));
+    if (correct) Dispatch(NotificationType::GameStageComplete, NotificationParams::Get(stage + 1));
     co_await engine::WaitForSeconds(HIDE_ANSWERS_DELAY);
+    if (offer != _answersOffered) co_return;
     Dispatch(NotificationType::GameHideAnswers);
 }
 
@@ -461,6 +470,7 @@ void GameController::GameNextLevelHandler(NotificationType, const core::Notifica
 }
 
 void GameController::RestartLevel(const char* newStartType) {
+    _levelIndex = _loadedLevelIndex;
     BehindShroud(
         [this, newStartType] {
             PauseAnimations();
@@ -478,8 +488,10 @@ void GameController::GameReplayLevelHandler(NotificationType, const core::Notifi
     RestartLevel(START_REPLAY_GAME);
 }
 
+// The win has moved LevelIndex on to the next level, or left it on the last one: the repeat is of the level
+// that was won, under its own index.
 void GameController::GameRepeatLevelHandler(NotificationType, const core::NotificationParamsPtr&) {
-    engine::Log::Info("Repeat {0}", _levelIndex);
+    engine::Log::Info("Repeat {0}", _loadedLevelIndex);
     RestartLevel(START_REPEAT_GAME);
 }
 

@@ -82,7 +82,8 @@ public:
     static bool notPlayAdsBeforeLevel;
 
     int32_t LevelIndex() const override { return _levelIndex; }
-    void SetLevelIndex(int32_t levelIndex) { _levelIndex = levelIndex; }
+    // Whether LevelIndex is the catalogue's last level, after which no other comes.
+    bool IsLastLevel() const;
     void PauseGame() override;
     void ResumeGame() override;
     bool IsGamePaused() const { return _pauseGame; }
@@ -138,7 +139,8 @@ private:
     void OnShowIdleHandler();
     void OnAnswerAnimationCompleteHandler();
     void DelayedSetCompleteLevel();
-    engine::Routine HideAnswersWithDelay();
+    // Marks the choice and hides the answers of one offer; answers offered since are left alone.
+    engine::Routine HideAnswersWithDelay(int32_t offer, int32_t stage, bool correct);
     engine::Routine SetStageComplete();
     engine::Routine Lose();
     void RateUsTrigger();
@@ -167,7 +169,12 @@ private:
     int32_t _loadedLevelCountInCurrentSession = 0;
     engine::Ref<Level> _currentLevel;
     int32_t _levelIndex = 0;
+    // The index _currentLevel was built for: a win moves LevelIndex on (or leaves it on the last level), and a
+    // restart plays the level that is loaded.
+    int32_t _loadedLevelIndex = 0;
     bool _pauseGame = false;
+    // Counts the offers of answers, so a tap's late mark and hide know whether theirs is still shown.
+    int32_t _answersOffered = 0;
 };
 
 }  // namespace game

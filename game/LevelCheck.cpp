@@ -30,7 +30,7 @@ public:
         _data = animation->skeletonData.get();
         if (_level.stages.empty()) Add(Kind::Broken, "has no stages");
         for (size_t i = 0; i < _level.stages.size(); ++i) CheckStage(i, _level.stages[i]);
-        for (size_t i = 1; i < _level.stages.size(); ++i) CheckAnswersComeAfterTheLastHide(i);
+        for (size_t i = 1; i < _level.stages.size(); ++i) CheckAnswersComeAfterTheLastTap(i);
         for (const engine::skeleton::Animation* used : _used) CheckEvents(*used);
         CheckRecords();
         return std::move(_problems);
@@ -75,12 +75,11 @@ private:
         if (!anyCorrect) Add(Kind::Broken, "{0}: no answer is correct, so the level can never be won", where);
     }
 
-    // The controller hides the answers a fixed time after each answer, whatever
-    // stage is on by then: answers of the next stage shown earlier would vanish
-    // with them, and that stage could never be answered.
-    void CheckAnswersComeAfterTheLastHide(size_t index) {
-        constexpr float HIDDEN_AFTER = GameController::SHOW_SELECTED_ANSWER_DELAY + GameController::HIDE_ANSWERS_DELAY;
-        constexpr float MARGIN = 0.1f;  // a few frames
+    // The game marks a tap's choice and hides its answers a fixed time after the tap. Answers offered
+    // within that time, by the next stage after a right answer or by the same stage again after a wrong
+    // one and a continue at once (a loss in the first stage offers no continue), are left shown, since
+    // the late hide is for its own answers only; a level should not lean on that.
+    void CheckAnswersComeAfterTheLastTap(size_t index) {
         const core::StageData& stage = _level.stages[index];
         const engine::skeleton::Animation* intro =
             stage.introAnimation.empty() ? nullptr : _data->FindAnimation(stage.introAnimation);
@@ -88,19 +87,31 @@ private:
         const float afterAnswer = (_level.isNeedDelay ? GameController::NEED_DELAY : 0) +
                                   (intro ? intro->Duration() : Level::NO_INTRO_DELAY) + Level::SHOW_ANSWERS_DELAY;
         const auto& previous = _level.stages[index - 1].answers;
-        for (size_t j = 0; j < previous.size(); ++j) {
-            const engine::skeleton::Animation* answer =
-                previous[j].isCorrect ? _data->FindAnimation(previous[j].animationName) : nullptr;
-            if (!answer) continue;
-            const float shownAt = answer->Duration() + afterAnswer;
-            if (shownAt < HIDDEN_AFTER + MARGIN)
-                Add(Kind::AnswersHiddenEarly,
-                    "stage {0}'s answers show {1:F1} s after answer {2} of stage {3}, before the answers are hidden "
-                    "{4:F1} s after it; they would vanish and the stage could not be answered (make the answer or "
-                    "the intro {5:F1} s longer)",
-                    index, shownAt, j, index - 1, HIDDEN_AFTER, HIDDEN_AFTER + MARGIN - shownAt);
-        }
+        for (size_t j = 0; j < previous.size(); ++j)
+            if (const float shownAt = ShownAfter(previous[j], true, afterAnswer); shownAt < KEPT_FOR + MARGIN)
+                Add(Kind::AnswersOfferedEarly,
+                    "stage {0}'s answers show {1:F1} s after answer {2} of stage {3}, within the {4:F1} s the game "
+                    "keeps a tap's answers (make the answer or the intro {5:F1} s longer)",
+                    index, shownAt, j, index - 1, KEPT_FOR, KEPT_FOR + MARGIN - shownAt);
+        for (size_t j = 0; j < stage.answers.size(); ++j)
+            if (const float shownAt = ShownAfter(stage.answers[j], false, afterAnswer); shownAt < KEPT_FOR + MARGIN)
+                Add(Kind::AnswersOfferedEarly,
+                    "stage {0}'s answers show again {1:F1} s after its answer {2} and a continue at once, within the "
+                    "{3:F1} s the game keeps a tap's answers (make the answer or the intro {4:F1} s longer)",
+                    index, shownAt, j, KEPT_FOR, KEPT_FOR + MARGIN - shownAt);
     }
+
+    // Seconds from a tap on `answer` to the next offer of answers, for an answer that leads to one
+    // (`correct`: to the next stage; otherwise to a continue); any other answer, or one without its
+    // animation (reported with the stage), passes.
+    float ShownAfter(const core::StageAnswerData& answer, bool correct, float afterAnswer) const {
+        const engine::skeleton::Animation* animation =
+            answer.isCorrect == correct ? _data->FindAnimation(answer.animationName) : nullptr;
+        return animation ? animation->Duration() + afterAnswer : KEPT_FOR + MARGIN;
+    }
+
+    static constexpr float KEPT_FOR = GameController::SHOW_SELECTED_ANSWER_DELAY + GameController::HIDE_ANSWERS_DELAY;
+    static constexpr float MARGIN = 0.1f;  // a few frames
 
     void CheckEvents(const engine::skeleton::Animation& animation) {
         std::set<std::string> seen;

@@ -3,9 +3,9 @@
 // game controller) and in shipped content (by fabula-validate): no skeleton,
 // no stages, a stage naming an animation the skeleton lacks, a stage whose
 // answers hold no correct one, an answer without an animation, a stage whose
-// answers would show before the previous answer's are hidden, an event in
-// the level's animations without the record it names, a record no event
-// uses. Every problem names the level.
+// answers would show while the game still keeps those of the tap before, an
+// event in the level's animations without the record it names, a record no
+// event uses. Every problem names the level.
 #include <string>
 #include <vector>
 
@@ -24,11 +24,12 @@ struct LevelProblem {
         // An answer without an animation: it completes at once when played
         // (a warning then); shipped content must not have one.
         AnswerWithoutAnimation,
-        // A stage's answers come before the game hides the answers of the
-        // previous stage's right answer, and vanish with them: a quick player
-        // still answers them, a slower one finds the stage stuck (a warning
-        // in the game); shipped content must not have one.
-        AnswersHiddenEarly,
+        // A stage's answers come within the time the game keeps the answers
+        // of the tap before them (for its mark and its hide): after the
+        // previous stage's right answer, or after the stage's own wrong answer
+        // and a continue at once. The game leaves them shown (a warning in
+        // the game); shipped content must not have one.
+        AnswersOfferedEarly,
     };
 
     Kind kind;

@@ -22,9 +22,12 @@ void BlockProgressBar::Clear() {
 
 void BlockProgressBar::AddBlocks(int32_t count) {
     for (int32_t i = 0; i < count; ++i) AddBlock();
-    const int32_t levelIndex = game::GameController::instance ? game::GameController::instance->LevelIndex() : 0;
+    const game::GameController* controller = game::GameController::instance;
+    const int32_t levelIndex = controller ? controller->LevelIndex() : 0;
+    const bool last = controller && controller->IsLastLevel();
     if (currentLevelText) currentLevelText->SetText(std::to_string(levelIndex + 1));
-    if (nextLevelText) nextLevelText->SetText(std::to_string(levelIndex + 2));
+    if (nextLevelText) nextLevelText->SetText(last ? std::string() : std::to_string(levelIndex + 2));
+    if (finishMark) finishMark->SetActive(last);
     if (currentLevelImage) currentLevelImage->sprite = currentLevelSprite;
     if (nextLevelImage) nextLevelImage->sprite = nextLevelSprite;
 }
@@ -64,6 +67,7 @@ FABULA_COMPONENT(screens::BlockProgressBar, {
     field("nextLevelText", &screens::BlockProgressBar::nextLevelText);
     field("currentLevelImage", &screens::BlockProgressBar::currentLevelImage);
     field("nextLevelImage", &screens::BlockProgressBar::nextLevelImage);
+    field("finishMark", &screens::BlockProgressBar::finishMark);
     field("currentLevelSprite", &screens::BlockProgressBar::currentLevelSprite);
     field("nextLevelSprite", &screens::BlockProgressBar::nextLevelSprite);
 });

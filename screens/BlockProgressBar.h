@@ -1,7 +1,9 @@
 #pragma once
 // The stage bar: one block per stage of the level, filled as stages are
 // completed, between the marker of the level being played and the marker of
-// the next level, which takes the reached look once the last block fills.
+// the next level, which takes the reached look once the last block fills. On
+// the catalogue's last level no level comes next: its marker shows the finish
+// mark instead of a number.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class GameObject;
 class Sprite;
 class Template;
 }  // namespace engine
@@ -32,12 +35,13 @@ public:
     engine::Ref<engine::ui::Text> nextLevelText;
     engine::Ref<engine::ui::Image> currentLevelImage;
     engine::Ref<engine::ui::Image> nextLevelImage;
+    engine::Ref<engine::GameObject> finishMark;          // in the next marker, shown on the last level
     std::shared_ptr<engine::Sprite> currentLevelSprite;  // a reached level
     std::shared_ptr<engine::Sprite> nextLevelSprite;     // a level still ahead
 
     // Empties the bar.
     void Clear();
-    // Adds `count` blocks and shows the numbers of the level played and the next one.
+    // Adds `count` blocks and shows the numbers of the level played and the next one (or the finish mark).
     void AddBlocks(int32_t count);
     void AddBlock();
     // Fills the first `progress` blocks.

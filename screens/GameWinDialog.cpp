@@ -13,7 +13,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "engine/ui/effects/ParticleSystem.h"
-#include "game/GameController.h"
 #include "services/ads/IAdsService.h"
 #include "services/analytics/IAnalyticsService.h"
 #include "services/player/IPlayerDataService.h"
@@ -117,8 +116,7 @@ void GameWinDialog::OnRestartButtonClicked() {
     if (IsClosing()) return;
     ShowInterstitial("win_dialog_restart");
     PlayButtonSound();
-    if (game::GameController* controller = game::GameController::instance)
-        controller->SetLevelIndex(controller->LevelIndex() - 1);
+    // The controller repeats the level it has loaded, whatever the win has moved its index to.
     Dispatch(core::NotificationType::GameRepeatLevel);
     CloseDialog(false);
 }

@@ -75,11 +75,10 @@ TEST_F(GameControllerTest, TwoCorrectAnswersWinTheLevelInTheOrderOfTheStageLoop)
     EXPECT_EQ(Notifications().From("GameOnAnswer(0)"),
               (Strings{"GameOnAnswer(0)", "UiBlockingOperationStart", "GameStageComplete(1)", "GameShowSelectedAnswer",
                        "GameStageComplete(1)", "UiBlockingOperationEnd", "GameHideAnswers", "GameStageComplete(1)",
-                       "GameShowAnswers(2 answers)", "GameBlockAnswers", "GameOnAnswer(1)",
-                       // the first answer's answers go 4 s after its tap, whatever the stage
-                       "GameHideAnswers", "UiBlockingOperationStart", "GameStageComplete(2)", "GameShowSelectedAnswer",
-                       "GameStageComplete(2)", "UiBlockingOperationEnd", "GameHideAnswers", "GameStageComplete(2)",
-                       "ShowView(WinDialog)"}));
+                       // the first tap's hide, due 4 s after it, leaves the second stage's answers alone
+                       "GameShowAnswers(2 answers)", "GameBlockAnswers", "GameOnAnswer(1)", "UiBlockingOperationStart",
+                       "GameStageComplete(2)", "GameShowSelectedAnswer", "GameStageComplete(2)",
+                       "UiBlockingOperationEnd", "GameHideAnswers", "GameStageComplete(2)", "ShowView(WinDialog)"}));
     // Both answers came at once (0 s of stage); the level took 1.5 + 1.8 + 1.5 + 1.8 s.
     // LevelCompleteCount(1) is no milestone, so the service keeps it from the providers.
     EXPECT_EQ(Analytics().calls, (Strings{
@@ -176,6 +175,56 @@ TEST_F(GameControllerTest, AWrongAnswerLosesAndAContinuePlaysTheLostStageAgain) 
     EXPECT_EQ(engine::PlayerPrefs::GetInt("stage_play_amount_0_0"), 2);
 }
 
+struct OfferedAgainCase {
+    const char* name;
+    bool continued;  // a wrong answer and a continue at once; else the right answer and the next stage
+};
+
+// A tap's choice is marked 1 s after it and its answers go 4 s after it. Answers offered before then, by the
+// next stage (3.3 s after the right answer: 0.8 s of answer, 1 s of isNeedDelay, 1 s without an intro, 0.5 s)
+// or by a continue taken at once (3.6 s: the shroud's 0.33 s and the 1 s intro in place of the wait), are the
+// player's to answer and stay offered.
+TEST_F(GameControllerTest, AnswersOfferedAgainSoonAfterATapStayOfferedUntilAnswered) {
+    const OfferedAgainCase cases[] = {
+        {"the next stage", false},
+        {"a continue", true},
+    };
+    for (const OfferedAgainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A due interstitial with nothing loaded: the lose dialog follows the loss without a wait.
+        StartAtFirstAnswers({.adNetwork = {.fillRate = 0, .seed = 7}});
+        Settings().firstInterstitialDelay = 0;
+        Answer(c.continued ? 1 : 0);
+        if (c.continued) {
+            ASSERT_TRUE(StepUntilNotified("ShowView(LoseDialog)"));
+            Dispatch(NotificationType::GameContinueLevel);
+        }
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        const size_t offered = Notifications().entries.size();
+        Wait(2);  // past the first tap's 4 s
+        EXPECT_EQ(Strings(Notifications().entries.begin() + static_cast<std::ptrdiff_t>(offered),
+                          Notifications().entries.end()),
+                  Strings{});
+        const int stage = CurrentLevel()->currentStageIndex;
+        Answer(stage == 0 ? 0 : 1);
+        ASSERT_TRUE(StepUntilNotified("GameShowSelectedAnswer"));
+        EXPECT_EQ(Notifications().entries.back(), "GameStageComplete(" + std::to_string(stage + 1) + ")");
+    }
+}
+
+// Level0003's one stage is won 0.8 s after the tap, before its choice is marked.
+TEST_F(GameControllerTest, TheMarkASecondAfterATapFillsTheStageThatWasAnswered) {
+    Start({.seed = [] { SeedLastLevelIndex(2); }});
+    ASSERT_TRUE(StepUntil([this] { return CurrentLevel() != nullptr; }));
+    Dispatch(NotificationType::StartGameFromMainMenu);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(1 answers)"));
+    Answer(0);
+    ASSERT_TRUE(StepUntilNotified("GameShowSelectedAnswer"));
+    EXPECT_TRUE(Log().Contains("Level Complete"));
+    EXPECT_EQ(Notifications().entries.back(), "GameStageComplete(1)");
+    EXPECT_FALSE(Notifications().Contains("GameStageComplete(2)"));
+}
+
 struct RestartCase {
     const char* name;
     NotificationType command;
@@ -202,7 +251,7 @@ TEST_F(GameControllerTest, ReplayAndRepeatRestartTheSameLevelFromItsFirstStage) 
             ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
             Answer(1);
             ASSERT_TRUE(StepUntilNotified("ShowView(WinDialog)"));
-            Controller().SetLevelIndex(Controller().LevelIndex() - 1);  // as the win dialog does
+            EXPECT_EQ(Controller().LevelIndex(), 1);  // the win has moved on to the next level
         } else {
             ASSERT_TRUE(StepUntilNotified("ShowView(LoseDialog)"));
         }

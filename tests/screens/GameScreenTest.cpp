@@ -105,19 +105,38 @@ TEST_F(GameScreenTest, AWrongAnswerTurnsGreyWithItsCrossAndTheLoseDialogCountsDo
     EXPECT_LT(std::stoi(TextOf(lose, "SafeArea/Panel/Ring/Seconds")), std::stoi(seconds));
 }
 
+struct StageBarCase {
+    int levelIndex;  // of the catalogue of three
+    const char* current;
+    const char* next;  // "" with the finish mark in its place
+};
+
 TEST_F(GameScreenTest, TheStageBarShowsTheLevelNumbersAndReachesTheNextLevel) {
-    StartAtFirstAnswers(testing::ScreensBoot());
-    EXPECT_EQ(TextOf(Screen(), "SafeArea/Stages/Current/Number"), "1");
-    EXPECT_EQ(TextOf(Screen(), "SafeArea/Stages/Next/Number"), "2");
-    EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
-    Dispatch(core::NotificationType::GameShowLevelStages, core::NotificationParams::Get(4));
-    EXPECT_EQ(StageBlocks(), std::vector<bool>(4, false));
-    Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(3));
-    EXPECT_EQ(StageBlocks(), (std::vector<bool>{true, true, true, false}));
-    EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
-    Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(4));
-    EXPECT_EQ(StageBlocks(), std::vector<bool>(4, true));
-    EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().currentLevelSprite);
+    const StageBarCase cases[] = {
+        {0, "1", "2"}, {1, "2", "3"}, {2, "3", ""},  // the last level: nothing comes next
+    };
+    for (const StageBarCase& c : cases) {
+        SCOPED_TRACE(c.levelIndex);
+        if (c.levelIndex == 0) {
+            StartAtFirstAnswers(testing::ScreensBoot());
+        } else {
+            StartAt(c.levelIndex);
+            OpenFromMenu("SafeArea/Play", ViewName::GameScreen);
+            ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        }
+        EXPECT_EQ(TextOf(Screen(), "SafeArea/Stages/Current/Number"), c.current);
+        EXPECT_EQ(TextOf(Screen(), "SafeArea/Stages/Next/Number"), c.next);
+        EXPECT_EQ(Find(Screen(), "SafeArea/Stages/Next/Finish")->ActiveSelf(), *c.next == '\0');
+        EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
+        Dispatch(core::NotificationType::GameShowLevelStages, core::NotificationParams::Get(4));
+        EXPECT_EQ(StageBlocks(), std::vector<bool>(4, false));
+        Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(3));
+        EXPECT_EQ(StageBlocks(), (std::vector<bool>{true, true, true, false}));
+        EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().nextLevelSprite);
+        Dispatch(core::NotificationType::GameStageComplete, core::NotificationParams::Get(4));
+        EXPECT_EQ(StageBlocks(), std::vector<bool>(4, true));
+        EXPECT_EQ(Bar().nextLevelImage->sprite, Bar().currentLevelSprite);
+    }
 }
 
 TEST_F(GameScreenTest, NewAnswersWhileTheOldOnesShrinkAwayStayShown) {

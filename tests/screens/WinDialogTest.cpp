@@ -84,6 +84,48 @@ TEST_F(WinDialogTest, RestartPlaysTheWonLevelAgainAsARepeat) {
     EXPECT_EQ(CurrentLevel()->GetGameObject()->Name(), "Level0001");
 }
 
+// Level0003, the last of the catalogue, at index 2: its first stage's right answer is the second, its
+// second stage's the first. A win leaves the game on the last level; the repeat is that level, counted and
+// reported as itself.
+TEST_F(WinDialogTest, RestartAfterTheLastLevelPlaysItAgainAsItself) {
+    StartAt(2);
+    OpenFromMenu("SafeArea/Play", ViewName::GameScreen);
+    auto win = [this] {
+        TapAnswer(1);
+        ASSERT_TRUE(StepUntilNotified("GameStageComplete(1)"));
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        TapAnswer(0);
+        ASSERT_NE(StepUntilOpen(ViewName::WinDialog), nullptr);
+    };
+    win();
+    auto* dialog = Open<GameWinDialog>(ViewName::WinDialog);
+    ASSERT_NE(dialog, nullptr);
+    Wait(3.6);
+    Tap(dialog->restartButton.Get());
+    EXPECT_EQ(Controller().LevelIndex(), 2);
+    EXPECT_TRUE(Log().Contains("Repeat 2"));
+    ASSERT_TRUE(StepUntilLogged("Start type repeat_game"));
+    EXPECT_EQ(CurrentLevel()->GetGameObject()->Name(), "Level0003");
+    EXPECT_EQ(Analytics().CallsOf("LevelStart").back(), "LevelStart(normal, Level0003, 3, repeat_game, 2)");
+    ui::BaseViewController* screen = Open(ViewName::GameScreen);
+    EXPECT_EQ(TextOf(screen, "SafeArea/Stages/Current/Number"), "3");
+    EXPECT_EQ(TextOf(screen, "SafeArea/Stages/Next/Number"), "");
+
+    win();
+    // No first try (0) of stage 2 of the level numbered 3, in its repeat, the run's second level start.
+    EXPECT_TRUE(Analytics().CallsOf("StageFinish").back().ends_with("win, 0, 0, Level0003, 3, 2, repeat_game, 0, 2)"))
+        << Analytics().CallsOf("StageFinish").back();
+    struct Key {
+        const char* key;
+        int value;
+    } expected[] = {
+        {"stage_play_amount_2_0", 2}, {"stage_play_amount_2_1", 2}, {"stage_play_amount_1_0", 0},
+        {"stage_play_amount_1_1", 0}, {"level_complete_3", 1},      {"level_complete_2", 0},
+        {"last_level_index", 2},
+    };
+    for (const Key& k : expected) EXPECT_EQ(engine::PlayerPrefs::GetInt(k.key), k.value) << k.key;
+}
+
 TEST_F(WinDialogTest, TheBonusForAVideoAddsFourTimesTheRewardOnce) {
     GameWinDialog* win = Win();
     ASSERT_NE(win, nullptr);

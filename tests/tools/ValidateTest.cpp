@@ -162,8 +162,9 @@ TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
 TEST(ValidateTest, InputScriptsAreCheckedStepByStep) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_input");
     EXPECT_TRUE(AnyErrorContains(
-        report, "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag, key, keyDown, keyUp "
-                "or wait"));
+        report,
+        "BadStep.json:1:28: step 0, \"action\": expected press, release, tap, move, drag, key, keyDown, keyUp "
+        "or wait"));
     EXPECT_TRUE(AnyErrorContains(report, "BadWait.json:1:57: step 0, \"timeout\": expected seconds above 0"));
     auto shipped = tools::ContentValidator::Validate(std::filesystem::path(FABULA_SOURCE_DIR) / "content");
     bool noted = false;
@@ -255,6 +256,9 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
         // An answer without an animation only warns in the game; shipped content must not have one.
         "Levels/Level0001.json:5:5: stage 0 answer 0 has no animationName; the answer completes at once",
         "Levels/Level0001.json:5:5: stage 1: no answer is correct, so the level can never be won",
+        // Answers offered again while the game keeps the wrong answer's only warn in the game too.
+        "Levels/Level0001.json:5:5: stage 1's answers show again 2.0 s after its answer 0 and a continue at once, "
+        "within the 4.0 s the game keeps a tap's answers (make the answer or the intro 2.1 s longer)",
         "Levels/Level0001.json:5:5: the event 's_bell' of the animation 'wave' plays the sound 'bell', but the level "
         "has no soundEvents record named so",
         "Levels/Level0001.json:5:5: the event 'b_tail_hi' of the animation 'wave' shows a bubble at the bone 'tail', "
@@ -284,7 +288,7 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
                   "localization/text_RU: no text table for Russian; its texts would show their ids",
                   dir + "/Levels/Level0001.json:5:5: the sound record 'drum' is played by no event of the level's "
                         "animations"}));
-    EXPECT_EQ(report.errors.size(), 15u) << Causes(report);
+    EXPECT_EQ(report.errors.size(), 16u) << Causes(report);
 }
 
 // Every text id that templates, level bubble records or the code show must be
@@ -325,12 +329,12 @@ TEST(ValidateTest, AnAssetNothingLoadsIsAWarningNamingTheFile) {
         const char* file;
         bool used;
     } cases[] = {
-        {"images/used.png", true},               // the scene's image
-        {"images/used.sprite.json", true},       // read with its image
-        {"images/icons/close.png", true},        // opened by the code
-        {"skeletons/hero/hero.json", true},      // the scene's skeleton
-        {"skeletons/hero/images/hat.png", true}, // a region of its skin
-        {"fonts/OFL.txt", true},                 // a licence
+        {"images/used.png", true},                // the scene's image
+        {"images/used.sprite.json", true},        // read with its image
+        {"images/icons/close.png", true},         // opened by the code
+        {"skeletons/hero/hero.json", true},       // the scene's skeleton
+        {"skeletons/hero/images/hat.png", true},  // a region of its skin
+        {"fonts/OFL.txt", true},                  // a licence
         {"images/unused.png", false},
         {"audio/unused.wav", false},
         {"skeletons/hero/images/spare.png", false},  // beside a used skeleton, in no region
