@@ -284,7 +284,7 @@ void GameController::StartLevel() {
         notPlayAdsBeforeLevel = false;
     else
         ShowInterstitial("before_level");
-    if (_playerDataService) _playerDataService->SetLevelsRunCount(_playerDataService->LevelsRunCount() + 1);
+    if (_playerDataService) _playerDataService->IncLevelsRunCount();
     if (!_dialogsService || !_dialogsService->GetOpenedDialogByName(ViewName::GameScreen))
         ShowView(ViewName::GameScreen, ViewCreationOptions::NoShroud);
     Dispatch(NotificationType::GameShowLevelStages,

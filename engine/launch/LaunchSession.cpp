@@ -170,14 +170,16 @@ bool LaunchSession::OpenFolders() {
     std::filesystem::path dataDir =
         _options.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(_options.dataDir);
     // The game holds the coin balance in memory, so two programs on one
-    // folder would overwrite each other's progress.
+    // folder would overwrite each other's progress; only a folder where
+    // nothing can be written has nothing to protect, and a game starts there
+    // without the lock.
     _instanceLock = std::make_unique<DataDirectoryLock>(dataDir);
-    if (_instanceLock->GetState() == DataDirectoryLock::State::Taken) {
+    if (_instanceLock->GetState() == DataDirectoryLock::State::ReadOnly) {
+        Log::Warning("{0}; running without the single-instance check", _instanceLock->Problem());
+    } else if (!_instanceLock->IsHeld()) {
         Log::Error("Fabula cannot start: {0}", _instanceLock->Problem());
         return Fail(BAD_CONTENT);
     }
-    if (!_instanceLock->IsHeld())
-        Log::Warning("{0}; running without the single-instance check", _instanceLock->Problem());
     PlayerPrefs::Open(dataDir);
     NotificationScheduler::Open(dataDir);
     Device::SetDataDirectory(dataDir);

@@ -91,6 +91,13 @@ bool PlayerPrefs::HasKey(std::string_view key) {
     return Store().HasKey(key);
 }
 
+std::vector<std::string> PlayerPrefs::KeysStartingWith(std::string_view prefix) {
+    std::vector<std::string> keys;
+    for (PrefsStore::Entry& entry : Store().All())
+        if (entry.key.starts_with(prefix)) keys.push_back(std::move(entry.key));
+    return keys;
+}
+
 bool PlayerPrefs::DeleteKey(std::string_view key) {
     return Store().DeleteKey(key);
 }

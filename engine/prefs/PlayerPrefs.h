@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/prefs/PrefsStore.h"
 
@@ -37,6 +38,8 @@ public:
     static std::string GetString(std::string_view key) { return GetString(key, ""); }
 
     static bool HasKey(std::string_view key);
+    // Every stored key that begins with prefix, sorted.
+    static std::vector<std::string> KeysStartingWith(std::string_view prefix);
     // True when the key was there and is now gone.
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();

@@ -14,6 +14,11 @@ namespace services::player {
 // than is saved: the balance changes only once the store has taken the new
 // value, and everything else is read back from the store. The change is not
 // retried; the preference service counts it and tells the player.
+//
+// Counters and the balance stop at the ends of their range instead of
+// wrapping round, and a value the store holds outside its range (a negative
+// balance or count, a level index before the first level) is brought into it
+// when the service runs, with a warning naming the key.
 class IPlayerDataService {
 public:
     virtual ~IPlayerDataService() = default;
@@ -29,6 +34,8 @@ public:
     virtual bool SetShowRateUsDateTime(int32_t dayOfYear) = 0;
     virtual int32_t LevelsRunCount() = 0;
     virtual bool SetLevelsRunCount(int32_t count) = 0;
+    // Counts one more level start.
+    virtual bool IncLevelsRunCount() = 0;
     virtual bool AddCoins(int32_t coins) = 0;
     virtual bool SpentCoins(int32_t coins) = 0;
     virtual std::vector<bool> GetCompleteLevelsList() = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/MulticastDelegate.h"
 
@@ -33,6 +34,9 @@ public:
     virtual ~IPlayerPrefsService() = default;
 
     virtual bool HasKey(std::string_view key) = 0;
+    // Every stored key that begins with prefix, sorted: for the keys a family
+    // of values is spread over ("stage_play_amount_" + level + "_" + stage).
+    virtual std::vector<std::string> KeysStartingWith(std::string_view prefix) = 0;
     // True when everything written so far is on the disk.
     virtual bool Save() = 0;
     // The stored value in whichever kind it has, found by typed reads only;

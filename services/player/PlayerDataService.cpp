@@ -1,5 +1,9 @@
 #include "services/player/PlayerDataService.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "core/GameSubsystem.h"
 #include "core/ServiceCatalogue.h"
 #include "services/player/PlayerPrefsKeys.h"
@@ -7,6 +11,17 @@
 namespace services::player {
 
 using Keys = PlayerPrefsKeys;
+
+namespace {
+
+// The int32_t nearest to value: a balance or a count at the end of its range
+// stays there, where plain int arithmetic would wrap it round to the other end.
+int32_t Saturated(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
 
 // A log cut short by a kill still tells what the store must hold: the value
 // of the last "Saved" line, or that of a "Saving" line after it.
@@ -18,9 +33,51 @@ bool PlayerDataService::SaveProgress(std::string_view key, int32_t value, Write 
     return true;
 }
 
+// A store edited by hand, or written by an older build, may hold values the
+// game never writes; they are brought into range here, once, so that nothing
+// the player sees or analytics receives carries them.
 void PlayerDataService::Run() {
     core::Service::Run();
-    _coins = _playerPrefsService->GetInt(Keys::COINS, 0);
+    LoadCoins();
+    RepairLastLevelIndex();
+    RepairCounter(Keys::ADS_RUN_COUNT);
+    for (const std::string& key : _playerPrefsService->KeysStartingWith(Keys::STAGE_PLAY_AMOUNT)) RepairCounter(key);
+}
+
+void PlayerDataService::LoadCoins() {
+    const int32_t stored = _playerPrefsService->GetInt(Keys::COINS, 0);
+    if (stored >= 0) {
+        _coins = stored;
+        return;
+    }
+    LogWarning("{0} is {1} in the store; a balance is never below 0, so it starts at 0", Keys::COINS, stored);
+    _coins = 0;
+    SetCoins(0);
+}
+
+void PlayerDataService::RepairLastLevelIndex() {
+    const int32_t stored = _playerPrefsService->GetInt(Keys::LAST_LEVEL_INDEX, 0);
+    const int32_t max = MaxLevelIndex();
+    if (stored < 0) {
+        LogWarning("{0} is {1} in the store, before the first level; the game continues with index 0",
+                   Keys::LAST_LEVEL_INDEX, stored);
+        SaveProgress(Keys::LAST_LEVEL_INDEX, 0, [&] { return _playerPrefsService->SetInt(Keys::LAST_LEVEL_INDEX, 0); });
+    } else if (max >= 0 && stored > max) {
+        // Kept as it is: a later catalogue may hold that level again.
+        LogWarning("{0} is {1} in the store, past the catalogue's last index {2}; the game continues with {2}",
+                   Keys::LAST_LEVEL_INDEX, stored, max);
+    }
+}
+
+void PlayerDataService::RepairCounter(const std::string& key) {
+    const int32_t stored = _playerPrefsService->GetInt(key, 0);
+    if (stored >= 0) return;
+    LogWarning("{0} is {1} in the store; a count is never below 0, so it starts again at 0", key, stored);
+    _playerPrefsService->SetInt(key, 0);
+}
+
+int32_t PlayerDataService::GetCount(std::string_view key) {
+    return std::max(_playerPrefsService->GetInt(key, 0), 0);
 }
 
 bool PlayerDataService::IsShowRateDialog() {
@@ -57,20 +114,24 @@ bool PlayerDataService::SetShowRateUsDateTime(int32_t dayOfYear) {
 }
 
 int32_t PlayerDataService::LevelsRunCount() {
-    return _playerPrefsService->GetInt(Keys::ADS_RUN_COUNT, 0);
+    return GetCount(Keys::ADS_RUN_COUNT);
 }
 
 bool PlayerDataService::SetLevelsRunCount(int32_t count) {
     return _playerPrefsService->SetInt(Keys::ADS_RUN_COUNT, count);
 }
 
+bool PlayerDataService::IncLevelsRunCount() {
+    return SetLevelsRunCount(Saturated(int64_t{LevelsRunCount()} + 1));
+}
+
 bool PlayerDataService::AddCoins(int32_t coins) {
-    return SetCoins(_coins + coins);
+    return SetCoins(Saturated(int64_t{_coins.Value()} + coins));
 }
 
 bool PlayerDataService::SpentCoins(int32_t coins) {
-    ProtectedInt left = _coins - coins;
-    return SetCoins(left < 0 ? ProtectedInt(0) : left);
+    const int64_t left = int64_t{_coins.Value()} - coins;
+    return SetCoins(left < 0 ? 0 : Saturated(left));
 }
 
 bool PlayerDataService::SetCoins(ProtectedInt coins) {
@@ -97,8 +158,8 @@ bool PlayerDataService::SetLevelComplete(int32_t level) {
 }
 
 int32_t PlayerDataService::GetLastLevelIndex() {
-    int32_t stored = _playerPrefsService->GetInt(Keys::LAST_LEVEL_INDEX, 0);
-    int32_t max = MaxLevelIndex();
+    const int32_t stored = std::max(_playerPrefsService->GetInt(Keys::LAST_LEVEL_INDEX, 0), 0);
+    const int32_t max = MaxLevelIndex();
     return stored > max ? max : stored;
 }
 
@@ -112,12 +173,12 @@ bool PlayerDataService::SetLastLevelIndex(int32_t levelIndex) {
 }
 
 int32_t PlayerDataService::GetStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {
-    return _playerPrefsService->GetInt(StagePlayAmountKey(levelIndex, stageIndex), 0);
+    return GetCount(StagePlayAmountKey(levelIndex, stageIndex));
 }
 
 bool PlayerDataService::IncStagePlayAmount(int32_t levelIndex, int32_t stageIndex) {
-    int32_t amount = GetStagePlayAmount(levelIndex, stageIndex);
-    return _playerPrefsService->SetInt(StagePlayAmountKey(levelIndex, stageIndex), amount + 1);
+    const int64_t amount = GetStagePlayAmount(levelIndex, stageIndex);
+    return _playerPrefsService->SetInt(StagePlayAmountKey(levelIndex, stageIndex), Saturated(amount + 1));
 }
 
 std::string PlayerDataService::LevelCompleteKey(int32_t level) {

@@ -14,6 +14,8 @@ namespace services::player {
 // the store: a change the store refuses leaves the balance as it was. No write
 // waits for Save, because the engine store commits each one as it happens.
 // Writes of progress are logged, so a run's log says what its store holds.
+// Reads never hand out a value outside its range, also when the store could
+// not take the correction made when the service ran (a read-only store).
 class PlayerDataService : public core::Service, public IPlayerDataService {
 public:
     void Run() override;
@@ -29,6 +31,7 @@ public:
     bool SetShowRateUsDateTime(int32_t dayOfYear) override;
     int32_t LevelsRunCount() override;
     bool SetLevelsRunCount(int32_t count) override;
+    bool IncLevelsRunCount() override;
     bool AddCoins(int32_t coins) override;
     bool SpentCoins(int32_t coins) override;
     std::vector<bool> GetCompleteLevelsList() override;
@@ -50,6 +53,12 @@ private:
     FABULA_INJECTABLE(services::player::PlayerDataService);
 
     bool SetCoins(ProtectedInt coins);
+    // Brings what the store holds into range, once, when the service runs.
+    void LoadCoins();
+    void RepairLastLevelIndex();
+    void RepairCounter(const std::string& key);
+    // A count read from the store, never below 0.
+    int32_t GetCount(std::string_view key);
     // Writes one value of the player's progress (coins, last level index, a
     // completion flag) through `write`, logging "Saving KEY VALUE" before and
     // "Saved KEY VALUE" once it has landed.

@@ -21,6 +21,10 @@ bool PlayerPrefsService::HasKey(std::string_view key) {
     return PlayerPrefs::HasKey(key);
 }
 
+std::vector<std::string> PlayerPrefsService::KeysStartingWith(std::string_view prefix) {
+    return PlayerPrefs::KeysStartingWith(prefix);
+}
+
 bool PlayerPrefsService::Save() {
     return PlayerPrefs::Save();
 }

@@ -13,6 +13,7 @@ public:
     void Run() override;
 
     bool HasKey(std::string_view key) override;
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) override;
     bool Save() override;
     PrefObject GetValue(std::string_view key, PrefObject defaultValue) override;
     float GetFloat(std::string_view key, float defaultValue) override;

@@ -58,6 +58,16 @@ GameRun RunGameBriefly(const std::filesystem::path& data) {
     return run;
 }
 
+// Waits until the game has taken the folder: it writes its number into the lock file once it holds the lock.
+void WaitUntilItHoldsTheFolder(pid_t game, const std::filesystem::path& data) {
+    const std::string pid = std::to_string(game) + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadText(data / engine::DataDirectoryLock::FILE_NAME) != pid &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 TEST(SecondInstanceTest, ASecondGameOnTheSameFolderExitsNamingTheFolder) {
     if (!std::filesystem::exists(GAME)) {
         GTEST_SKIP() << GAME << " is not built";
@@ -65,13 +75,7 @@ TEST(SecondInstanceTest, ASecondGameOnTheSameFolderExitsNamingTheFolder) {
     testsupport::TempDirectory data;
     const pid_t first = StartGame(data.Path());
     ASSERT_GT(first, 0);
-    // The game writes its number into the lock file once it holds the lock.
-    const std::string firstPid = std::to_string(first) + "\n";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadText(data.Path() / engine::DataDirectoryLock::FILE_NAME) != firstPid &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitUntilItHoldsTheFolder(first, data.Path());
 
     const GameRun second = RunGameBriefly(data.Path());
 
@@ -91,6 +95,70 @@ TEST(SecondInstanceTest, ASecondGameOnTheSameFolderExitsNamingTheFolder) {
     const GameRun third = RunGameBriefly(data.Path());
     ASSERT_TRUE(WIFEXITED(third.status)) << third.output;
     EXPECT_EQ(WEXITSTATUS(third.status), 0) << third.output;
+}
+
+struct LockFileChangeCase {
+    const char* name;
+    void (*change)(const std::filesystem::path& file);
+};
+
+// The lock belongs to the folder, not to the file beside the store: nothing
+// done to that file while a game runs lets a second one in.
+TEST(SecondInstanceTest, NothingDoneToTheLockFileLetsASecondGameIn) {
+    if (!std::filesystem::exists(GAME)) {
+        GTEST_SKIP() << GAME << " is not built";
+    }
+    const LockFileChangeCase cases[] = {
+        {"the lock file deleted", [](const auto& file) { std::filesystem::remove(file); }},
+        {"a directory in its place",
+         [](const auto& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+    };
+    for (const LockFileChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDirectory data;
+        const pid_t first = StartGame(data.Path());
+        ASSERT_GT(first, 0);
+        WaitUntilItHoldsTheFolder(first, data.Path());
+        c.change(data.Path() / engine::DataDirectoryLock::FILE_NAME);
+
+        const GameRun second = RunGameBriefly(data.Path());
+
+        ::kill(first, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(first, &status, 0), first);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the first game stopped on its own";
+        ASSERT_TRUE(WIFEXITED(second.status)) << second.output;
+        EXPECT_EQ(WEXITSTATUS(second.status), 1) << second.output;
+        EXPECT_NE(second.output.find("Fabula cannot start: the data folder '" + data.Path().string() +
+                                     "' is in use by another Fabula process"),
+                  std::string::npos)
+            << second.output;
+        EXPECT_EQ(second.output.find("Fabula starting"), std::string::npos) << second.output;
+    }
+}
+
+// Without the lock two games could share the store; only a folder where
+// nothing can be written (where no store can be either) is played without it.
+TEST(SecondInstanceTest, AGameDoesNotStartOnAFolderItCannotLock) {
+    if (!std::filesystem::exists(GAME)) {
+        GTEST_SKIP() << GAME << " is not built";
+    }
+    testsupport::TempDirectory dir;
+    std::ofstream(dir.Path() / "file") << "not a folder";
+    const std::filesystem::path data = dir.Path() / "file" / "data";
+
+    const GameRun run = RunGameBriefly(data);
+
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_NE(run.output.find("Fabula cannot start: the data folder '" + data.string() +
+                              "' cannot be locked (Not a directory)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Fabula starting"), std::string::npos) << run.output;
 }
 
 }  // namespace

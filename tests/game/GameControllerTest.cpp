@@ -111,6 +111,54 @@ TEST_F(GameControllerTest, AWinPaysTheCoinsAndStoresTheProgress) {
     EXPECT_TRUE(Log().Contains("Level Complete"));
 }
 
+using StoredInts = std::vector<std::pair<const char*, int32_t>>;
+
+struct StoredProgressCase {
+    const char* name;
+    StoredInts seeded;
+    Strings analytics;  // what the first level's start and its two right answers report
+    StoredInts afterWin;
+};
+
+// A store at the ends of its range, or outside it (edited by hand, written by an older build): a win
+// neither wraps a balance or a count round nor carries a value outside its range into analytics.
+TEST_F(GameControllerTest, AStoredProgressAtOrPastTheEndsOfItsRangeIsPlayedWithinIt) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    const StoredProgressCase cases[] = {
+        {"at the top",
+         {{"player_coins", MAX}, {"ads_run_count", MAX}, {"stage_play_amount_0_0", MAX}},
+         {"LevelStart(normal, Level0001, 1, new_game, 2147483647)",
+          "StageFinish(normal, 0, win, 0, 0, Level0001, 1, 1, new_game, 0, 2147483647)",
+          "StageFinish(normal, 0, win, 1, 0, Level0001, 1, 2, new_game, 0, 2147483647)"},
+         {{"player_coins", MAX}, {"ads_run_count", MAX}, {"stage_play_amount_0_0", MAX}, {"last_level_index", 1}}},
+        {"below the bottom",
+         {{"player_coins", -40}, {"last_level_index", -3}, {"ads_run_count", -5}, {"stage_play_amount_0_0", -9}},
+         {"LevelStart(normal, Level0001, 1, new_game, 1)",
+          "StageFinish(normal, 0, win, 1, 0, Level0001, 1, 1, new_game, 0, 1)",
+          "StageFinish(normal, 0, win, 1, 0, Level0001, 1, 2, new_game, 0, 1)"},
+         {{"player_coins", 50}, {"ads_run_count", 1}, {"stage_play_amount_0_0", 1}, {"last_level_index", 1}}},
+    };
+    for (const StoredProgressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No ad to show: at the top of the level starts every interstitial is due.
+        StartAtFirstAnswers({.seed =
+                                 [&c] {
+                                     for (const auto& [key, value] : c.seeded) engine::PlayerPrefs::SetInt(key, value);
+                                 },
+                             .adNetwork = {.fillRate = 0, .seed = 7}});
+        Answer(0);
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        Answer(1);
+        ASSERT_TRUE(StepUntilNotified("ShowView(WinDialog)"));
+        Strings reported;
+        for (const char* call : {"LevelStart", "StageFinish"})
+            for (const std::string& line : Analytics().CallsOf(call)) reported.push_back(line);
+        EXPECT_EQ(reported, c.analytics);
+        for (const auto& [key, value] : c.afterWin) EXPECT_EQ(engine::PlayerPrefs::GetInt(key), value) << key;
+        EXPECT_EQ(Controller().LevelIndex(), 1);
+    }
+}
+
 struct DialogWaitCase {
     const char* name;
     bool win;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,110 @@ TEST_F(PlayerDataServiceTest, LastLevelIndexNeverGoesDownNorPastTheCatalogue) {
     PlayerPrefs::SetInt(PlayerPrefsKeys::LAST_LEVEL_INDEX, 15);  // written with an older, longer catalogue
     EXPECT_EQ(_data.GetLastLevelIndex(), 9);
     EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefsKeys::LAST_LEVEL_INDEX, -1), 15);
+}
+
+constexpr int32_t INT_MAX32 = std::numeric_limits<int32_t>::max();
+constexpr int32_t INT_MIN32 = std::numeric_limits<int32_t>::min();
+
+struct RangeEndCase {
+    const char* name;
+    std::function<void(IPlayerDataService&)> reachTheEnd;
+    std::function<void(IPlayerDataService&)> goFurther;
+    const char* key;
+    int32_t stored;  // after going further: the end of the range, never wrapped round
+};
+
+// The balance and every counter stop at the end of the 32-bit range.
+TEST_F(PlayerDataServiceTest, TheBalanceAndTheCountersStopAtTheEndsOfTheirRange) {
+    const RangeEndCase cases[] = {
+        {"coins won at the top", [](auto& d) { d.AddCoins(INT_MAX32); }, [](auto& d) { d.AddCoins(50); },
+         PlayerPrefsKeys::COINS, INT_MAX32},
+        {"coins taken away at the bottom", [](auto& d) { d.AddCoins(INT_MIN32); }, [](auto& d) { d.AddCoins(-1); },
+         PlayerPrefsKeys::COINS, INT_MIN32},
+        {"a spending of less than nothing", [](auto& d) { d.AddCoins(5); }, [](auto& d) { d.SpentCoins(INT_MIN32); },
+         PlayerPrefsKeys::COINS, INT_MAX32},
+        {"level starts", [](auto& d) { d.SetLevelsRunCount(INT_MAX32); }, [](auto& d) { d.IncLevelsRunCount(); },
+         PlayerPrefsKeys::ADS_RUN_COUNT, INT_MAX32},
+        {"stage plays", [](auto&) { PlayerPrefs::SetInt("stage_play_amount_2_1", INT_MAX32); },
+         [](auto& d) { d.IncStagePlayAmount(2, 1); }, "stage_play_amount_2_1", INT_MAX32},
+    };
+    for (const RangeEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        _data.SpentCoins(_data.Coins().Value());  // back to 0
+        c.reachTheEnd(_data);
+        c.goFurther(_data);
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key, 0), c.stored);
+    }
+    EXPECT_EQ(_data.LevelsRunCount(), INT_MAX32);
+    EXPECT_EQ(_data.GetStagePlayAmount(2, 1), INT_MAX32);
+}
+
+struct StoredValueCase {
+    const char* key;
+    int32_t stored;
+    int32_t read;         // what the game reads once the service runs
+    int32_t storedAfter;  // what the store holds then
+    const char* warning;  // the one warning it logs
+};
+
+// Values no build writes, as a store edited by hand holds them: each is brought into its range
+// once, when the service runs, with one warning naming the key, and a value put right leaves
+// nothing to warn about at the next start.
+TEST(PlayerDataLoading, StoredValuesOutsideTheirRangeAreBroughtIntoItOnceWithAWarning) {
+    const StoredValueCase cases[] = {
+        {"player_coins", -5, 0, 0, "player_coins is -5 in the store; a balance is never below 0, so it starts at 0"},
+        {"last_level_index", -3, 0, 0,
+         "last_level_index is -3 in the store, before the first level; the game continues with index 0"},
+        // Kept in the store: a later, longer catalogue may hold that level again.
+        {"last_level_index", 15, 9, 15,
+         "last_level_index is 15 in the store, past the catalogue's last index 9; the game continues with 9"},
+        {"ads_run_count", -2, 0, 0,
+         "ads_run_count is -2 in the store; a count is never below 0, so it starts again at 0"},
+        {"stage_play_amount_4_2", -7, 0, 0,
+         "stage_play_amount_4_2 is -7 in the store; a count is never below 0, so it starts again at 0"},
+    };
+    const auto read = [](IPlayerDataService& data, std::string_view key) {
+        if (key == PlayerPrefsKeys::COINS) return data.Coins().Value();
+        if (key == PlayerPrefsKeys::LAST_LEVEL_INDEX) return data.GetLastLevelIndex();
+        if (key == PlayerPrefsKeys::ADS_RUN_COUNT) return data.LevelsRunCount();
+        return data.GetStagePlayAmount(4, 2);
+    };
+    const std::string prefix = "[services::player::PlayerDataService] ";
+    for (const StoredValueCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        testing::PrefsFolder prefs;
+        PlayerPrefs::SetInt(c.key, c.stored);
+        for (int start = 0; start < 2; ++start) {
+            engine::ScopedLogCapture log;
+            testing::RunningApp app{{Catalogue(10)}};
+            auto& data = app.Get<IPlayerDataService>();
+            EXPECT_EQ(read(data, c.key), c.read) << "start " << start;
+            EXPECT_EQ(PlayerPrefs::GetInt(c.key, -100), c.storedAfter) << "start " << start;
+            std::vector<std::string> warnings;
+            for (const std::string& line : log->Messages(engine::LogLevel::Warning))
+                if (line.starts_with(prefix)) warnings.push_back(line.substr(prefix.size()));
+            const bool putRight = c.storedAfter != c.stored;
+            EXPECT_EQ(warnings,
+                      start == 0 || !putRight ? std::vector<std::string>{c.warning} : std::vector<std::string>{})
+                << "start " << start;
+        }
+    }
+}
+
+// On a store that cannot take the correction the game still reads every value within its range.
+TEST(PlayerDataLoading, AReadOnlyStoreIsReadWithinRangeAllTheSame) {
+    testsupport::FaultyVfs vfs;
+    testing::PrefsFolder prefs;
+    for (const char* key : {"player_coins", "last_level_index", "ads_run_count", "stage_play_amount_0_0"})
+        PlayerPrefs::SetInt(key, -4);
+    vfs.FailWrites(SQLITE_READONLY);
+    testing::RunningApp app{{Catalogue(10)}};
+    auto& data = app.Get<IPlayerDataService>();
+    EXPECT_EQ(PlayerPrefs::GetInt("last_level_index", 0), -4);
+    EXPECT_EQ(data.Coins(), 0);
+    EXPECT_EQ(data.GetLastLevelIndex(), 0);
+    EXPECT_EQ(data.LevelsRunCount(), 0);
+    EXPECT_EQ(data.GetStagePlayAmount(0, 0), 0);
 }
 
 TEST_F(PlayerDataServiceTest, CompletionFlagsFollowTheCatalogueNumbers) {

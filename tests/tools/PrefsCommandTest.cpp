@@ -226,6 +226,31 @@ TEST_F(PrefsCommandTest, AStoreTheGameHoldsCanBeReadButNotChanged) {
     EXPECT_EQ(store->GetInt("coins", 0), 3);
 }
 
+// The game's lock is on the folder: the file beside the store only names the game.
+TEST_F(PrefsCommandTest, AChangeIsRefusedWhileTheGameRunsWhateverBecameOfTheLockFile) {
+    const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {
+        {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+        {"a directory in its place",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(_dir.Path());
+        const engine::DataDirectoryLock game(_dir.Path());
+        ASSERT_TRUE(game.IsHeld());
+        PrefsStore::Open(_dir.Path())->SetInt("coins", 3);
+        change(_dir.Path() / engine::DataDirectoryLock::FILE_NAME);
+
+        const CommandRun run = Prefs({"set", "coins", "99", "--int"});
+        EXPECT_EQ(run.code, PREFS_EXIT_FAILED);
+        EXPECT_NE(run.err.find("while the game runs"), std::string::npos) << run.err;
+        EXPECT_EQ(PrefsStore::Open(_dir.Path())->GetInt("coins", 0), 3);
+    }
+}
+
 TEST_F(PrefsCommandTest, SetIntoANewFolderSaysItCreatedTheStore) {
     const std::filesystem::path folder = _dir.Path() / "new";
     const CommandRun run = RunRaw({"set", "coins", "5", "--int", "--data", folder.string()});

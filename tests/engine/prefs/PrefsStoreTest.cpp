@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "tests/support/FaultyVfs.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/TempDirectory.h"
 
 namespace engine {
@@ -490,29 +490,6 @@ TEST_F(PrefsStoreTest, WritesThatFailAreReportedCountedAndLoggedOnce) {
     }
 }
 
-// Runs check in a child process for which file permissions bind: a test run
-// as root first becomes "nobody" there, since chmod does not stop root.
-// Returns false when that is not possible.
-bool RunWhereFilePermissionsBind(const std::function<void()>& check) {
-    constexpr int CANNOT_DROP_ROOT = 77;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(CANNOT_DROP_ROOT);
-        }
-        check();
-        std::fflush(stdout);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_DROP_ROOT) {
-        return false;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check failed in the child (see above)";
-    return true;
-}
-
 struct ReadOnlyCase {
     const char* name;
     std::filesystem::perms folder;
@@ -536,7 +513,7 @@ TEST_F(PrefsStoreTest, AReadOnlyStoreIsPlayedWithItsSavedProgressAndKeptUnchange
         std::filesystem::permissions(File(), c.file);
         std::filesystem::permissions(_dir.Path(), c.folder);
 
-        const bool ran = RunWhereFilePermissionsBind([&] {
+        const bool ran = testsupport::RunWhereFilePermissionsBind([&] {
             ScopedLogCapture log;
             auto store = OpenStore();
             EXPECT_EQ(store->Access(), PrefsAccess::ReadOnly);
