@@ -7,8 +7,11 @@
 
 #include "core/GameSettings.h"
 #include "core/NotificationParams.h"
+#include "engine/math/Rect.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
@@ -210,11 +213,59 @@ TEST_F(GameScreenTest, TheButtonsAndAnswersKeepOutOfTheSafeAreaInsets) {
             return engine::ui::RectCenterOnScreen(
                 static_cast<engine::ui::RectTransform*>(Find(Screen(), path)->GetTransform()));
         };
-        // Round buttons of 88 units, 16 from the edges; the answers' row 140 above the bottom.
-        EXPECT_NEAR(centre("SafeArea/Back").x, static_cast<float>(insets.left) + 60 * scale, 1.0f);
-        EXPECT_NEAR(centre("SafeArea/Settings").x, width - static_cast<float>(insets.right) - 60 * scale, 1.0f);
-        EXPECT_NEAR(centre("SafeArea/Answers").y, static_cast<float>(insets.bottom) + 140 * scale, 1.0f);
+        // Round buttons of 76 units, 16 from the edges; the answers' row of 126 above the banner's 50 and a gap.
+        EXPECT_NEAR(centre("SafeArea/Back").x, static_cast<float>(insets.left) + 54 * scale, 1.0f);
+        EXPECT_NEAR(centre("SafeArea/Settings").x, width - static_cast<float>(insets.right) - 54 * scale, 1.0f);
+        EXPECT_NEAR(centre("SafeArea/Answers").y, static_cast<float>(insets.bottom) + 117 * scale, 1.0f);
     }
+}
+
+// The ad banner stands at the bottom centre of the screen from the second level on: on every screen the game is
+// laid out for, the answer cards stand above it, at rest and the chosen one grown.
+TEST_F(GameScreenTest, TheAnswerCardsStandClearOfTheBannerOnEveryScreen) {
+    struct Shape {
+        int width, height;
+        engine::SafeAreaInsets insets;
+    };
+    const Shape shapes[] = {{1280, 576, {}}, {1280, 720, {}}, {1024, 768, {}}, {2340, 1080, {132, 0, 132, 63}}};
+    game::testing::Boot boot = testing::ScreensBoot();
+    boot.adNetwork.fillRate = 1;
+    boot.width = 1280;
+    boot.height = 576;
+    boot.draw = false;
+    StartAtFirstAnswers(std::move(boot));
+    Settings().levelCountBannerAdDelay = 0;
+    ASSERT_TRUE(StepUntil([&] {
+        Ads().ShowBanner();
+        return AdNetwork().Views().Banner() != nullptr;
+    }));
+    Wait(0.6);  // the panel bounces in
+    auto onScreen = [](const engine::ui::RectTransform* rect) {
+        engine::Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        const engine::ui::Canvas* canvas = engine::ui::FindCanvas(rect)->RootCanvas();
+        const engine::Vector2 min = canvas->WorldToScreen(corners[0]), max = canvas->WorldToScreen(corners[2]);
+        return engine::Rect::MinMax({std::min(min.x, max.x), std::min(min.y, max.y)},
+                                    {std::max(min.x, max.x), std::max(min.y, max.y)});
+    };
+    for (float grown : {0.9f, 1.1f})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " at " +
+                         std::to_string(grown));
+            engine::Renderer::Current().Resize(shape.width, shape.height);
+            engine::Device::SetSafeArea(shape.insets);
+            Step();
+            const engine::Rect banner = onScreen(AdNetwork().Views().Banner());
+            for (int i = 0; i < 2; ++i) {
+                AnswerAt(i)->GetTransform()->SetLocalScale({grown, grown, 1});
+                engine::ui::FindCanvas(Screen()->GetTransform())->RootCanvas()->RefreshLayout();
+                const engine::Rect card =
+                    onScreen(static_cast<engine::ui::RectTransform*>(AnswerAt(i)->GetTransform()));
+                EXPECT_FALSE(card.Overlaps(banner))
+                    << "answer " << i << " at y " << card.y << " over the banner up to " << banner.Max().y;
+            }
+        }
+    engine::Device::SetSafeArea({});
 }
 
 }  // namespace
