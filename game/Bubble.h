@@ -65,6 +65,8 @@ public:
     const core::BubbleData& Data() const { return _bubbleData; }
     // Seconds shown so far, counted after the delay.
     float ShownTime() const { return _time; }
+    // Places the bubble on its bone now (it does so every frame by itself).
+    void FollowBone();
 
     // Set by the bubble template.
     engine::Ref<engine::ui::Text> bubbleText;
@@ -82,7 +84,6 @@ private:
     // Sets the start value of each enabled animation and tweens it to its end value.
     void Animate(bool show);
     engine::Routine StayTimer();
-    void FollowBone();
 
     core::Inject<core::GameSettings> _gameSettings;
     core::Inject<services::localization::ILocaleService> _localeService;

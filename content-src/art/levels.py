@@ -30,7 +30,25 @@ LANGUAGES = ("EN", "RU")
 # units, and the level's skeleton draws 100 of its units to a world unit, as the characters do.
 PIXELS_PER_UNIT = 100
 UNIT = PIXELS_PER_UNIT / kitpage.PX_PER_WORLD
+# How every level is framed on a screen (game::StageFraming, on the level's root): drawn up to STAGE_ZOOM
+# times its authored size, so that a kid is at least 40% of a 20:9 screen's height, with its floor line
+# above the strip along the bottom of the safe area that the ad banner's band and the answer cards take
+# (the game screen's answer panel, content/ui/GameScreen.json, and room for the actors' shadows) and its
+# tallest actor, ACTION_HEIGHT stage units above the floor, below the top bar (the screen's buttons); the
+# strip and the bar are in canvas units.
+STAGE_ZOOM = 1.42
+CARD_STRIP = 194
+TOP_BAR = 84
+ACTION_HEIGHT = 215
 BUBBLE_TYPES = {"say": "Speech", "think": "Thoughts", "shout": "Action"}
+# The bubble templates each kind shows (the settings name them), and the fewest canvas units a stage unit
+# is drawn at on the screens the game is laid out for (4:3): a bubble takes at most its size over this of
+# the stage, where the compiler looks for the side it opens to.
+BUBBLE_TEMPLATES = {"say": "speechBubblePrefab", "think": "thoughtsBubblePrefab", "shout": "actionBubblePrefab"}
+CANVAS_PER_STAGE = 1.1
+REFERENCE_WIDTH = 1280
+# Skeleton units between the side of a head's picture and the tip of a bubble's tail beside it.
+BUBBLE_GAP = 22
 CURVES = ("smooth", "linear", "stepped")
 # Names an animation object gives its own fields; no cast member may take them.
 RESERVED = {"length", "events"}
@@ -137,7 +155,7 @@ class Content:
 
     def __init__(self, content, characters, poses):
         self.dir, self.characters, self.poses = content, characters, poses
-        self._skeletons = {}
+        self._skeletons, self._bubbles = {}, {}
 
     def skeleton(self, character):
         if character not in self._skeletons:
@@ -147,6 +165,16 @@ class Content:
 
     def has(self, *parts):
         return os.path.isfile(os.path.join(self.dir, *parts))
+
+    def bubble(self, kind):
+        """((width, height), (pivot x, pivot y)) of the bubble template a kind of bubble shows, in canvas units."""
+        if kind not in self._bubbles:
+            with open(os.path.join(self.dir, "settings", "GameSettings.json"), encoding="utf-8") as f:
+                template = json.load(f)[BUBBLE_TEMPLATES[kind]]
+            with open(os.path.join(self.dir, template + ".json"), encoding="utf-8") as f:
+                t = json.load(f)["transform"]
+            self._bubbles[kind] = (tuple(t["sizeDelta"]), tuple(t.get("pivot", [0.5, 0.5])))
+        return self._bubbles[kind]
 
     def picture(self, kind, name):
         """(width, height, pivot) in skeleton units of a picture of content/images/<kind>/, from its PNG and its
@@ -179,7 +207,9 @@ class Actor(Member):
     def __init__(self, name, x, y, scale, flip, character, data, skeleton):
         super().__init__(name, x, y, scale, flip)
         self.character, self.rig, self.skeleton = character, data["rig"], skeleton
-        self.bones = skeleton["bones"]
+        self.face, self.anchors = face_and_anchors(data, skeleton["bones"])
+        self.bones = skeleton["bones"] + [{"name": a, "parent": "head", "x": rig.num(lx), "y": rig.num(ly)}
+                                          for a, (_, _, lx, ly) in self.anchors.items()]
         self.bone_names = {b["name"] for b in self.bones}
         skin = next(s for s in skeleton["skins"] if s["name"] == "default")["attachments"]
         self.attachments = {slot: set(names) for slot, names in skin.items()}
@@ -189,10 +219,92 @@ class Actor(Member):
         self.unit = characters.hip_height(data)
 
 
+    def anchor_at(self, anchor, x, y, flipped):
+        """Where the anchor bone is on the stage, in stage units, for the actor standing at x, y."""
+        ax, ay = self.anchors[anchor][:2]
+        k = self.scale / UNIT
+        return x + ax * k * (-1 if flipped else 1), y + ay * k
+
+    def face_box(self, x, y, flipped):
+        """The picture of the actor's head on the stage, (x0, y0, x1, y1) in stage units."""
+        x0, y0, x1, y1 = self.face
+        k = self.scale / UNIT
+        if flipped:
+            x0, x1 = -x1, -x0
+        return x + x0 * k, y + y0 * k, x + x1 * k, y + y1 * k
+
+
+def face_and_anchors(data, bones):
+    """The box of a character's head picture and the two bones its bubbles hang on, in its skeleton's units
+    as it stands: `talkRight` beside the right of the head (as it faces unflipped), `talkLeft` beside the left,
+    at the height of the mouth, each as (x, y) and (x, y) on the head bone. The boxes are those characters.py
+    draws the heads in."""
+    world = rig.world_transforms(bones)
+    hx, hy, _ = world["head"]
+    r = data["measures"]["head"]
+    if data["rig"] == "cat":
+        cx, cy, half, low, high, mouth = hx + r * 0.55, hy + r * 0.35, r * 1.3, r * 1.1, r * 1.3, r * 0.2
+    else:
+        cx, cy, half, low, high, mouth = hx, hy + r * 0.92, r * 1.5, r * 1.3, r * 1.5, r * 0.35
+    anchors = {}
+    for name, side in (("talkRight", 1), ("talkLeft", -1)):
+        wx, wy = cx + side * (half + BUBBLE_GAP), cy - mouth
+        lx, ly, _ = rig.to_local(world, "head", wx, wy)
+        anchors[name] = (wx, wy, lx, ly)
+    return (cx - half, cy - low, cx + half, cy + high), anchors
+
+
+def at_time(keys, t, flip=False):
+    """(x, y, flipped) of a member at time t of an animation, from its full keys (a prop's keys do not turn it:
+    `flip` is how it stands)."""
+    before = keys[0]
+    for k in keys:
+        if k["time"] > t:
+            span = k["time"] - before["time"]
+            f = (t - before["time"]) / span if span > 0 else 0
+            return (before["x"] + (k["x"] - before["x"]) * f, before["y"] + (k["y"] - before["y"]) * f,
+                    before.get("flip", flip))
+        before = k
+    return before["x"], before["y"], before.get("flip", flip)
+
+
+def bubble_box(template, anchor, flipped):
+    """The most of the stage a bubble takes, (x0, y0, x1, y1) in stage units, its tail at `anchor`."""
+    (w, h), (px, py) = template
+    w, h = w / CANVAS_PER_STAGE, h / CANVAS_PER_STAGE
+    x0 = anchor[0] - (w * (1 - px) if flipped else w * px)
+    y0 = anchor[1] - h * py
+    return x0, y0, x0 + w, y0 + h
+
+
+def overlap(a, b):
+    """The area two boxes (x0, y0, x1, y1) share."""
+    w, h = min(a[2], b[2]) - max(a[0], b[0]), min(a[3], b[3]) - max(a[1], b[1])
+    return w * h if w > 0 and h > 0 else 0
+
+
 class Prop(Member):
     def __init__(self, name, x, y, scale, flip, picture, rotate, hidden, size):
         super().__init__(name, x, y, scale, flip)
         self.picture, self.rotate, self.hidden, self.size = picture, rotate, hidden, size
+        w, h, pivot = size
+        cx, cy = (0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h
+        # A prop's bubbles hang beside the upper part of its picture.
+        self.face = (cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2)
+        self.anchors = {a: (cx + side * (w / 2 + BUBBLE_GAP), cy + h / 4) for a, side in (("talkRight", 1),
+                                                                                        ("talkLeft", -1))}
+
+    def anchor_at(self, anchor, x, y, flipped):
+        ax, ay = self.anchors[anchor]
+        k = self.scale / UNIT
+        return x + ax * k * (-1 if flipped else 1), y + ay * k
+
+    def face_box(self, x, y, flipped):
+        x0, y0, x1, y1 = self.face
+        k = self.scale / UNIT
+        if flipped:
+            x0, x1 = -x1, -x0
+        return x + x0 * k, y + y0 * k, x + x1 * k, y + y1 * k
 
 
 # --- one level ----------------------------------------------------------------------------------------------
@@ -434,10 +546,11 @@ class Compiler:
         if length <= 0:
             self.p.add(path, "lasts no time: give it keys, events or a length")
             return None, start
-        anim, end = {"bones": {}, "slots": {}}, {}
+        anim, end, timelines = {"bones": {}, "slots": {}}, {}, {}
         for m in self.cast:
             before = start[m.name]
             keys = self.member_keys(m, raw.get(m.name, []), before, length)
+            timelines[m.name] = keys
             end[m.name] = dict(keys[-1])
             part = self.actor_animation(m, keys) if isinstance(m, Actor) else self.prop_animation(m, keys)
             anim["bones"].update(part.get("bones", {}))
@@ -445,6 +558,9 @@ class Compiler:
         for kind in ("bones", "slots"):
             if not anim[kind]:
                 del anim[kind]
+        for e in events:
+            if "bubble" in e:
+                e["name"] = self.place_bubble(e.pop("bubble"), e["time"], timelines)
         if events:
             anim["events"] = [{"time": rig.num(e["time"]), "name": e["name"]} if e["time"] else {"name": e["name"]}
                               for e in events]
@@ -546,7 +662,12 @@ class Compiler:
             extra = [k for k in e if k not in ("time", kind) and kind in ("sound", "fx")]
             for k in extra:
                 self.p.add(f"{where}.{k}", f"'{k}' is for bubbles")
-            name = {"sound": self.sound_event, "fx": self.fx_event}.get(kind, self.bubble_event)(e, kind, where)
+            if kind in ("say", "think", "shout"):
+                bubble = self.bubble_event(e, kind, where)
+                if bubble:
+                    out.append({"time": t, "bubble": bubble})
+                continue
+            name = {"sound": self.sound_event, "fx": self.fx_event}[kind](e, kind, where)
             if name:
                 self.events.add(name)
                 out.append({"time": t, "name": name})
@@ -582,6 +703,8 @@ class Compiler:
         return f"fx_{fx}"
 
     def bubble_event(self, e, kind, where):
+        """What a bubble event asks for, checked; where it hangs is decided once every key is known
+        (place_bubble)."""
         who = self.r.text(e, kind, where)
         text_id = self.r.text(e, "id", where)
         if who is None:
@@ -594,31 +717,70 @@ class Compiler:
         if text_id is None or not TEXT_ID.match(text_id):
             self.p.add(f"{where}.id", "a bubble needs an 'id': words of letters and digits joined by underscores")
             return None
-        bone = self.r.text(e, "bone", where, "head")
+        bone = self.r.text(e, "bone", where)
         if isinstance(m, Actor):
-            if bone not in m.bone_names:
+            if bone is not None and bone not in m.bone_names:
                 self.p.add(f"{where}.bone", f"the {m.rig} rig has no bone '{bone}'")
                 return None
-            bone = bone_name(m.name, bone)
-        else:
-            if "bone" in e:
-                self.p.add(f"{where}.bone", "a prop's bubble sits on the prop")
-            bone = m.name
+        elif bone is not None:
+            self.p.add(f"{where}.bone", "a prop's bubble hangs beside the prop")
+            return None
         full_id = f"{self.name}_{text_id}"
         if not self.bubble_texts(e, where, text_id, full_id):
             return None
-        record = {"boneName": bone, "textId": full_id, "bubbleType": BUBBLE_TYPES[kind],
-                  "duration": self.r.number(e, "duration", where, 2), "delay": 0,
-                  "scale": self.r.number(e, "scale", where, 1), "direction": self.r.flag(e, "flip", where)}
-        if record["duration"] <= 0:
+        duration = self.r.number(e, "duration", where, 2)
+        if duration <= 0:
             self.p.add(f"{where}.duration", "expected a positive number of seconds")
-        known = self.bubbles.get((bone, full_id))
+        flip = self.r.flag(e, "flip", where) if "flip" in e else None
+        return {"member": m, "kind": kind, "id": text_id, "full_id": full_id, "bone": bone, "flip": flip,
+                "duration": duration, "scale": self.r.number(e, "scale", where, 1), "where": where}
+
+    def place_bubble(self, b, t, keys):
+        """The event of a bubble at time `t` of an animation whose full keys by cast name are `keys`. An actor's
+        bubble hangs with its tail beside the face, a prop's beside its picture, on the side it opens to (the
+        event's `flip`, or else the side where it stays on the stage and clear of the other faces); a bubble at
+        a named bone hangs there and opens to the right unless flipped."""
+        m = b["member"]
+        direction = bool(b["flip"])
+        if b["bone"] is not None:
+            bone = bone_name(m.name, b["bone"])
+        else:
+            _, _, flipped = at_time(keys[m.name], t, m.flip)
+            opens_right = not b["flip"] if b["flip"] is not None else self.bubble_side(m, b["kind"], t, keys)
+            direction = not opens_right
+            bone = bone_name(m.name, "talkLeft" if opens_right == flipped else "talkRight")
+        record = {"boneName": bone, "textId": b["full_id"], "bubbleType": BUBBLE_TYPES[b["kind"]],
+                  "duration": b["duration"], "delay": 0, "scale": b["scale"], "direction": direction}
+        known = self.bubbles.get((bone, b["full_id"]))
         if known and known[0] != record:
-            self.p.add(where, f"the bubble '{text_id}' of {who} is shown differently at {known[1]}; "
-                              "give it another id")
+            self.p.add(b["where"], f"the bubble '{b['id']}' of {m.name} is shown differently at {known[1]}; "
+                                   "give it another id")
         elif not known:
-            self.bubbles[(bone, full_id)] = (record, where)
-        return f"b_{bone}_{full_id}"
+            self.bubbles[(bone, b["full_id"])] = (record, b["where"])
+        name = f"b_{bone}_{b['full_id']}"
+        self.events.add(name)
+        return name
+
+    def bubble_side(self, speaker, kind, t, keys):
+        """Whether the speaker's bubble at time `t` opens to the right: the side that keeps it on the stage and
+        off the other actors' faces, towards the middle of the stage when both do."""
+        x, y, flipped = at_time(keys[speaker.name], t, speaker.flip)
+        faces = []
+        for m in self.cast:
+            if isinstance(m, Actor) and m is not speaker:
+                ox, oy, oflip = at_time(keys[m.name], t, m.flip)
+                faces.append(m.face_box(ox, oy, oflip))
+        half_width = REFERENCE_WIDTH / 2 / STAGE_ZOOM
+        best = None
+        for opens_right in ((x <= 0), (x > 0)):
+            anchor = "talkLeft" if opens_right == flipped else "talkRight"
+            box = bubble_box(self.c.bubble(kind), speaker.anchor_at(anchor, x, y, flipped), not opens_right)
+            # Off the stage is as bad as over a face; the middle of the stage wins a tie.
+            cost = (max(0, box[2] - half_width) + max(0, -half_width - box[0])) * (box[3] - box[1])
+            cost += sum(overlap(box, face) for face in faces)
+            if best is None or cost < best[0] - 1e-6:
+                best = (cost, opens_right)
+        return best[1]
 
     def bubble_texts(self, e, where, text_id, full_id):
         given = {lang: self.r.text(e, lang.lower(), where) for lang in LANGUAGES}
@@ -670,9 +832,21 @@ class Compiler:
                          "skeletonData": f"skeletons/{self.name}/{self.name}", "pixelsPerUnit": PIXELS_PER_UNIT},
                         {"type": "game::Level", "isNeedDelay": self.r.flag(self.src, "isNeedDelay", "", True),
                          "stages": stages, "soundEvents": list(self.sounds.values()),
-                         "bubbleEvents": [r for r, _ in self.bubbles.values()]}]}
+                         "bubbleEvents": [r for r, _ in self.bubbles.values()]},
+                        self.framing(background)]}
         texts = {lang: [{"id": i, "text": t[lang]} for i, (t, _) in self.texts.items()] for lang in LANGUAGES}
         return skeleton, template, texts
+
+    def framing(self, background):
+        """The level's framing; lengths in the level's world units (before the zoom), from the floor line."""
+        bottom, top = -kitpage.FLOOR_Y - kitpage.CAMERA_SIZE, kitpage.CAMERA_SIZE - kitpage.FLOOR_Y
+        if background:
+            w, h, pivot = self.c.picture("backgrounds", background)
+            centre = (0.5 - pivot[1]) * h / PIXELS_PER_UNIT - kitpage.FLOOR_Y
+            bottom, top = centre - h / PIXELS_PER_UNIT / 2, centre + h / PIXELS_PER_UNIT / 2
+        return {"type": "game::StageFraming", "zoom": STAGE_ZOOM, "cardStrip": CARD_STRIP, "topBar": TOP_BAR,
+                "actionHeight": round(ACTION_HEIGHT / kitpage.PX_PER_WORLD, 4), "backdropBottom": round(bottom, 4),
+                "backdropTop": round(top, 4)}
 
     def check_sounds(self):
         options = self.r.typed(self.src, "sounds", "", (dict,), "an object of sound names", {})
@@ -794,6 +968,9 @@ class Compiler:
         if prop.scale != 1 or prop.flip:
             bone.update({"scaleX": rig.num(prop.scale * (-1 if prop.flip else 1)), "scaleY": rig.num(prop.scale)})
         bones.append(bone)
+        for anchor, (ax, ay) in prop.anchors.items():
+            bones.append({"name": bone_name(prop.name, anchor), "parent": prop.name, "x": rig.num(ax),
+                          "y": rig.num(ay)})
         slot = {"name": prop.name, "bone": prop.name}
         if not prop.hidden:
             slot["attachment"] = prop.picture

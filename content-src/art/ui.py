@@ -204,9 +204,11 @@ def rays():
 def speech_bubble():
     w, h = 200, 144
     defs = shadow_filter("s", blur=3, dy=3, opacity=0.25)
-    x0, y0, x1, y1, r = 12, 10, 188, 106, 30
-    d = (f"M{x0 + r},{y0} H{x1 - r} a{r},{r} 0 0 1 {r},{r} V{y1 - r} a{r},{r} 0 0 1 {-r},{r} H76 "
-         f"L34,134 L48,{y1} H{x0 + r} a{r},{r} 0 0 1 {-r},{-r} V{y0 + r} a{r},{r} 0 0 1 {r},{-r} Z")
+    # The tail's tip is at the bottom-left corner (6, 6 from it), where the bubble hangs on its bone, so the
+    # bubble's rectangle starts right at the tip and the body rises beside what speaks.
+    x0, y0, x1, y1, r = 22, 10, 188, 106, 30
+    d = (f"M{x0 + r},{y0} H{x1 - r} a{r},{r} 0 0 1 {r},{r} V{y1 - r} a{r},{r} 0 0 1 {-r},{r} H74 "
+         f"L6,138 L46,{y1} H{x0 + r} a{r},{r} 0 0 1 {-r},{-r} V{y0 + r} a{r},{r} 0 0 1 {r},{-r} Z")
     body = group(path(d, fill=PAPER, stroke=INK, stroke_width=3.5, stroke_linejoin="round"), filter="url(#s)")
     return document(w, h, body, defs, DENSITY), sliced([86, 52, 48, 44])
 
@@ -219,7 +221,8 @@ def thought_bubble():
              (70, 96, 22), (130, 96, 22)]
     outline = "".join(circle(x, y, r + 3.5, fill=INK) for x, y, r in lobes) + rect(14, 14, 172, 94, 34, fill=INK)
     fill = "".join(circle(x, y, r, fill=PAPER) for x, y, r in lobes) + rect(17.5, 17.5, 165, 87, 31, fill=PAPER)
-    tail = circle(46, 124, 9, fill=PAPER, stroke=INK, stroke_width=3.5) + circle(30, 140, 5.5, fill=PAPER,
+    # The tail runs down to the bottom-left corner (10, 9 from it), where the bubble hangs on its bone.
+    tail = circle(30, 124, 9, fill=PAPER, stroke=INK, stroke_width=3.5) + circle(10, 141, 5.5, fill=PAPER,
                                                                                      stroke=INK, stroke_width=3)
     body = group(outline + fill + tail, filter="url(#s)")
     return document(w, h, body, defs, DENSITY), sliced([84, 62, 52, 52])
@@ -231,7 +234,7 @@ def action_burst():
     # Spikes sit in the corner slices (and a long one at the bottom-left as the tail); the middle of
     # each edge is a straight run that stretches.
     p = [(28, 30), (52, 28), (56, 6), (74, 26), (126, 26), (144, 6), (150, 30), (184, 24), (172, 52),
-         (172, 78), (194, 100), (166, 104), (156, 130), (132, 110), (86, 110), (46, 146), (50, 108), (16, 112),
+         (172, 78), (194, 100), (166, 104), (156, 130), (132, 110), (86, 110), (8, 146), (50, 108), (16, 112),
          (30, 84), (30, 56), (6, 40)]
     body = group(polygon(p, fill=base("sun"), stroke=shade("coral"), stroke_width=5, stroke_linejoin="round")
                  + polygon([(44, 44), (156, 44), (156, 94), (44, 94)], fill=tint("sun"), fill_opacity=0.6),

@@ -84,9 +84,20 @@ class CompiledRecordsTest(Fixture):
             {"name": "footsteps", "clip": "audio/level/footsteps", "volume": 1, "pitch": 1},
             {"name": "dooropen", "clip": "audio/level/door_open", "volume": 0.5, "pitch": 1}])
         bubble = {"delay": 0, "scale": 1, "direction": False}
+        # The kid's bubble opens to the right of its face; the cat faces left, so the anchor on its right as it
+        # stands unflipped is its talkLeft.
         self.assertEqual(self.level["bubbleEvents"], [
-            {"boneName": "kidHead", "textId": "Level0007_hi", "bubbleType": "Speech", "duration": 2, **bubble},
-            {"boneName": "catHead", "textId": "Level0007_meow", "bubbleType": "Action", "duration": 1.5, **bubble}])
+            {"boneName": "kidTalkRight", "textId": "Level0007_hi", "bubbleType": "Speech", "duration": 2, **bubble},
+            {"boneName": "catTalkLeft", "textId": "Level0007_meow", "bubbleType": "Action", "duration": 1.5,
+             **bubble}])
+
+    def test_template_frames_the_level_for_every_screen(self):
+        framing = self.template["components"][2]
+        self.assertEqual(framing, {
+            "type": "game::StageFraming", "zoom": levels.STAGE_ZOOM, "cardStrip": levels.CARD_STRIP,
+            "topBar": levels.TOP_BAR, "actionHeight": round(levels.ACTION_HEIGHT / 57.6, 4),
+            # The park is 960 stage units high, its floor line 338 above its bottom.
+            "backdropBottom": round(-338 / 57.6, 4), "backdropTop": round(622 / 57.6, 4)})
 
     def test_texts_come_in_both_languages_under_the_level_name(self):
         self.assertEqual(self.texts["EN"], [{"id": "Level0007_hi", "text": "Hi!"},
@@ -95,14 +106,15 @@ class CompiledRecordsTest(Fixture):
                                             {"id": "Level0007_meow", "text": "МЯУ!"}])
 
     def test_events_are_declared_and_placed_at_their_times(self):
-        self.assertEqual(list(self.skeleton["events"]), ["b_catHead_Level0007_meow", "b_kidHead_Level0007_hi",
-                                                         "fx_sparkle", "s_door_open", "s_footsteps"])
+        self.assertEqual(list(self.skeleton["events"]), ["b_catTalkLeft_Level0007_meow",
+                                                         "b_kidTalkRight_Level0007_hi", "fx_sparkle", "s_door_open",
+                                                         "s_footsteps"])
         animations = self.skeleton["animations"]
         self.assertEqual(animations["stage1Answer1"]["events"],
                          [{"time": 1.5, "name": "s_door_open"}, {"time": 2, "name": "fx_sparkle"}])
         self.assertEqual(animations["stage1Answer2"]["events"],
-                         [{"time": 0.5, "name": "b_catHead_Level0007_meow"},
-                          {"time": 1, "name": "b_kidHead_Level0007_hi"}])
+                         [{"time": 0.5, "name": "b_catTalkLeft_Level0007_meow"},
+                          {"time": 1, "name": "b_kidTalkRight_Level0007_hi"}])
 
     def test_actors_and_props_get_their_own_named_bones_at_their_places(self):
         bones = {b["name"]: b for b in self.skeleton["bones"]}
@@ -115,6 +127,48 @@ class CompiledRecordsTest(Fixture):
         slots = [s["name"] for s in self.skeleton["slots"]]
         self.assertEqual(slots[:2], ["background", "door"])
         self.assertLess(slots.index("kidHead"), slots.index("catHead"))
+
+    def test_bubbles_hang_beside_the_face_at_the_height_of_the_mouth(self):
+        bones = {b["name"]: b for b in self.skeleton["bones"]}
+        world = rig.world_transforms([b for b in self.skeleton["bones"] if b["name"].startswith("kid")
+                                      or b["name"] == "root"])
+        head_x, head_y, _ = world["kidHead"]
+        r = characters.load()["kid"]["measures"]["head"]
+        for anchor, side in (("kidTalkRight", 1), ("kidTalkLeft", -1)):
+            self.assertEqual(bones[anchor]["parent"], "kidHead")
+            x, y, _ = world[anchor]
+            # Beside the picture of the head (1.5 radii each side of its middle), not over the face.
+            self.assertGreater((x - head_x) * side, 1.5 * r)
+            self.assertLess((x - head_x) * side, 2.5 * r)
+            self.assertAlmostEqual(y - head_y, r * 0.57, places=0)
+
+    def bubble_of(self, event, **changes):
+        """The bubble record an answer's one bubble event gets, the event changed by `changes`."""
+        source = copy.deepcopy(SOURCE)
+        answer(source, 1)["events"] = [{"time": 1, **event, **changes}]
+        _, template, _ = self.compile(source)
+        return template["components"][1]["bubbleEvents"][-1]
+
+    def test_a_bubble_opens_where_it_stays_on_the_stage_clear_of_the_other_faces(self):
+        say = {"say": "kid", "id": "hi"}
+        cases = [
+            # The kid at -100 with the cat far to the right: to the right, towards the middle of the stage.
+            ("towards the middle", {}, ("kidTalkRight", False)),
+            # As the event asks, whatever the room.
+            ("flipped by the event", {"flip": True}, ("kidTalkLeft", True)),
+            ("at a bone of its own", {"bone": "handL"}, ("kidHandL", False)),
+            # The cat faces left (flipped): a bubble that opens to the left hangs on its talkRight.
+            ("of a flipped actor", {"say": "cat", "flip": True}, ("catTalkRight", True)),
+            # A prop's bubble hangs beside the prop's picture.
+            ("of a prop", {"say": "door", "flip": False}, ("doorTalkRight", False)),
+        ]
+        for what, changes, (bone, direction) in cases:
+            with self.subTest(what):
+                record = self.bubble_of(say, **changes)
+                self.assertEqual((record["boneName"], record["direction"]), (bone, direction))
+        # The cat at 150 facing left: to the left it would cover the kid's face at -100, so it opens right.
+        self.assertEqual(self.level["bubbleEvents"][1]["boneName"], "catTalkLeft")
+        self.assertFalse(self.level["bubbleEvents"][1]["direction"])
 
     def test_every_picture_is_one_that_exists(self):
         images = os.path.join(CONTENT, "skeletons", "Level0007", "images")
