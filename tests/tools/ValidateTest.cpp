@@ -291,6 +291,22 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
     EXPECT_EQ(report.errors.size(), 16u) << Causes(report);
 }
 
+// Where the right answers stand is the story's choice, never a pattern a player learns: a level of three
+// stages with the right answer always first is warned about, and so is a catalogue in which one place holds
+// it in more than half the stages; a level that moves it is not.
+TEST(ValidateTest, RightAnswersKeptInOnePlaceAreWarnedAbout) {
+    auto report = tools::ContentValidator::Validate(DATA / "answer_places");
+    const std::string dir = (DATA / "answer_places").string();
+    EXPECT_TRUE(AnyWarningContains(report, dir + "/Levels/Level0001.json:8:5: the right answer is the button at "
+                                                 "place 1 in all 3 stages, so a player learns to tap it there"))
+        << testing::PrintToString(report.warnings);
+    EXPECT_FALSE(AnyWarningContains(report, "Level0002.json:8:5: the right answer"))
+        << testing::PrintToString(report.warnings);
+    EXPECT_TRUE(AnyWarningContains(report, dir + "/settings/GameSettings.json:1:33: levels: the right answer is the "
+                                                 "button at place 1 in 4 of the catalogue's 6 stages, more than half"))
+        << testing::PrintToString(report.warnings);
+}
+
 // Every text id that templates, level bubble records or the code show must be
 // in the table of every offered language; a missing one is a cause in the
 // table, with the element that asks for it as its place.

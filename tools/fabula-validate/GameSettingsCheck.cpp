@@ -4,13 +4,19 @@
 // catalogue must have a template that can be played (the level checks of
 // game::LevelCheck, with an answer without an animation an error here). A
 // level's problems are causes at its game::Level component, each with the
-// catalogue entries that name the level as its places.
+// catalogue entries that name the level as its places. Where the right
+// answers stand is warned about when a player could learn it instead of the
+// story: a level of three or more stages with the right answer always at one
+// place, or one place holding it in more than half the catalogue's stages.
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/GameSettings.h"
 #include "core/IGameLoader.h"
+#include "core/StageData.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
@@ -66,8 +72,48 @@ void CheckLoader(ValidationCollector& collector, const SettingsPlaces& places, c
     });
 }
 
-// A level that cannot be played is a cause in its template; the catalogue entry is its place.
-void CheckLevel(ValidationCollector& collector, const SettingsPlaces& places, size_t index, int32_t number) {
+// The fewest stages a level has before one place of its right answers is a pattern a player learns.
+constexpr size_t STAGES_FOR_A_PATTERN = 3;
+
+// The place of each stage's first right answer among its buttons (0 the first), -1 for a stage with none.
+std::vector<int> RightAnswerPlaces(const game::Level& level) {
+    std::vector<int> places;
+    for (const core::StageData& stage : level.stages) {
+        auto right =
+            std::find_if(stage.answers.begin(), stage.answers.end(), [](const auto& a) { return a.isCorrect; });
+        places.push_back(right == stage.answers.end() ? -1 : static_cast<int>(right - stage.answers.begin()));
+    }
+    return places;
+}
+
+void CheckRightAnswerPlaces(ValidationCollector& collector, const std::string& levelPlace,
+                            const std::vector<int>& places) {
+    if (places.size() < STAGES_FOR_A_PATTERN || places.front() < 0) return;
+    if (std::all_of(places.begin(), places.end(), [&](int p) { return p == places.front(); }))
+        collector.Warning(engine::Format(
+            "{0}: the right answer is the button at place {1} in all {2} stages, so a player learns to tap it there "
+            "instead of following the story; put it where each stage's story wants it",
+            levelPlace, places.front() + 1, places.size()));
+}
+
+// Across the catalogue no place may hold the right answer in more than half the stages.
+void CheckCatalogueRightAnswerPlaces(ValidationCollector& collector, const SettingsPlaces& places,
+                                     const std::vector<int>& rightPlaces) {
+    std::map<int, size_t> counts;
+    for (int place : rightPlaces)
+        if (place >= 0) ++counts[place];
+    for (const auto& [place, count] : counts)
+        if (count * 2 > rightPlaces.size())
+            collector.Warning(engine::Format(
+                "{0}: the right answer is the button at place {1} in {2} of the catalogue's {3} stages, more than "
+                "half, so a player learns to tap it there; move some of them",
+                places.Place("/levels", "levels"), place + 1, count, rightPlaces.size()));
+}
+
+// A level that cannot be played is a cause in its template; the catalogue entry is its place. The places of
+// its right answers join `rightPlaces`.
+void CheckLevel(ValidationCollector& collector, const SettingsPlaces& places, size_t index, int32_t number,
+                std::vector<int>& rightPlaces) {
     const std::string path = core::GameSettings::GetLevelPath(number);
     const std::string place =
         places.Place(engine::Format("/levels/{0}", index), engine::Format("levels[{0}] = {1}", index, number));
@@ -92,6 +138,9 @@ void CheckLevel(ValidationCollector& collector, const SettingsPlaces& places, si
                 collector.Warning(problem.message);
             else
                 collector.ErrorAt(problem.message, place);
+        const std::vector<int> right = RightAnswerPlaces(*level);
+        CheckRightAnswerPlaces(collector, levelPlace, right);
+        rightPlaces.insert(rightPlaces.end(), right.begin(), right.end());
     });
 }
 
@@ -115,7 +164,10 @@ void CheckGameSettings(const std::filesystem::path& file, const std::string& res
                            places.Where("/showRateUsAfterLevel"), settings->showRateUsAfterLevel);
     if (settings->levels.empty())
         engine::Log::Error("{0}: the catalogue holds no level", places.Place("/levels", "levels"));
-    for (size_t i = 0; i < settings->levels.size(); ++i) CheckLevel(collector, places, i, settings->levels[i]);
+    std::vector<int> rightPlaces;
+    for (size_t i = 0; i < settings->levels.size(); ++i)
+        CheckLevel(collector, places, i, settings->levels[i], rightPlaces);
+    CheckCatalogueRightAnswerPlaces(collector, places, rightPlaces);
     if (collector.ErrorsSeen() == errorsBefore)
         collector.Note(engine::Format("{0}: game settings, {1} level(s), every one playable", resourcePath,
                                       settings->levels.size()));
