@@ -118,6 +118,12 @@ def eyes(kind, cx, cy, r, colour):
             if kind == "closed":
                 out += path(f"M{fmt(x - er * 1.3)},{fmt(brow_y)} L{fmt(x + er * 1.3)},{fmt(brow_y - r * 0.03)}",
                             fill="none", stroke=colour, stroke_width=r * 0.07, stroke_linecap="round")
+        elif kind == "angry":
+            # Narrowed eyes under brows that come down towards the nose.
+            out += ellipse(x, cy - er * 0.2, er, er * 0.85, fill=INK)
+            inner, outer = x - side * er * 1.4, x + side * er * 1.3
+            out += path(f"M{fmt(inner)},{fmt(brow_y - r * 0.1)} L{fmt(outer)},{fmt(brow_y + r * 0.05)}", fill="none",
+                        stroke=colour, stroke_width=r * 0.09, stroke_linecap="round")
     return out
 
 
@@ -140,6 +146,13 @@ def mouth(kind, cx, cy, r):
     if kind == "flat":
         return path(f"M{fmt(cx - w * 0.6)},{fmt(cy)} H{fmt(cx + w * 0.6)}", fill="none", stroke=INK,
                     stroke_width=r * 0.075, stroke_linecap="round")
+    if kind == "grit":
+        # Clenched teeth: a grimace at a mishap.
+        h = w * 0.42
+        return (rect(cx - w * 0.85, cy - h, w * 1.7, h * 2, h * 0.6, fill=PAPER, stroke=INK, stroke_width=r * 0.06)
+                + path(f"M{fmt(cx - w * 0.85)},{fmt(cy)} H{fmt(cx + w * 0.85)} M{fmt(cx - w * 0.3)},{fmt(cy - h)} "
+                       f"V{fmt(cy + h)} M{fmt(cx + w * 0.3)},{fmt(cy - h)} V{fmt(cy + h)}", fill="none", stroke=INK,
+                       stroke_width=r * 0.04))
     if kind == "cry":
         return path(f"M{fmt(cx - w)},{fmt(cy - w * 0.5)} Q{fmt(cx - w * 0.5)},{fmt(cy + w * 0.5)} {fmt(cx)},"
                     f"{fmt(cy + w * 0.3)} Q{fmt(cx + w * 0.5)},{fmt(cy + w * 0.5)} {fmt(cx + w)},{fmt(cy - w * 0.5)} Z",
@@ -147,8 +160,8 @@ def mouth(kind, cx, cy, r):
     raise ValueError(kind)
 
 
-EYES = ("open", "closed", "happy", "sad", "wide", "up")
-MOUTHS = ("smile", "laugh", "o", "frown", "flat", "cry")
+EYES = ("open", "closed", "happy", "sad", "wide", "up", "angry")
+MOUTHS = ("smile", "laugh", "o", "frown", "flat", "cry", "grit")
 
 
 # --- humans -----------------------------------------------------------------------

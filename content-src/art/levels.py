@@ -49,7 +49,7 @@ CANVAS_PER_STAGE = 1.1
 REFERENCE_WIDTH = 1280
 # Skeleton units between the side of a head's picture and the tip of a bubble's tail beside it.
 BUBBLE_GAP = 22
-CURVES = ("smooth", "linear", "stepped")
+CURVES = rig.CURVES
 # Names an animation object gives its own fields; no cast member may take them.
 RESERVED = {"length", "events"}
 ANIMATIONS = ("intro", "idle")
@@ -254,6 +254,107 @@ def face_and_anchors(data, bones):
     return (cx - half, cy - low, cx + half, cy + high), anchors
 
 
+# The life the compiler adds to every actor (life): a breath every BREATH seconds or so, the chest a few per
+# cent fuller at its height; a blink of BLINK seconds every BLINK_EVERY or so while the eyes are open; and in an
+# idle a slow look aside and back (a turn of the neck, or the cat's tail swishing). Bones no pose and no key
+# moves carry it, so it never fights what the level's author keyed.
+BREATH = 2.4
+# How much fuller a chest is at the height of a breath, along its bone and across it: a person's chest stands
+# up, a cat's lies along its back.
+BREATH_DEPTH = {"biped": (1.03, 1.015), "cat": (1.01, 1.04)}
+BLINK, BLINK_EVERY = 0.12, 2.4
+BLINKING = ("open", "up", "wide")  # the eyes that blink
+GLANCE = {"biped": ("neck", 5), "cat": ("tail2", 16)}
+BREATHING = {"biped": "torso", "cat": "body"}
+
+
+def life(actor, index, keys, length, idle, part):
+    """Adds breathing, blinks and (in an idle) a glance to the timelines `part` of `actor` (the `index`th of the
+    cast) over an animation of `length` seconds whose full keys are `keys`. Each is whole over the length, so an
+    idle still loops and one animation still runs into the next; each actor keeps its own beat."""
+    bones = part.setdefault("bones", {})
+    chest = bone_name(actor.name, BREATHING[actor.rig])
+    if "scale" not in bones.get(chest, {}):
+        bones.setdefault(chest, {})["scale"] = breathing(length, index, BREATH_DEPTH[actor.rig])
+    if idle:
+        bone, angle = GLANCE[actor.rig]
+        glance = bone_name(actor.name, bone)
+        if "rotate" not in bones.get(glance, {}):
+            bones.setdefault(glance, {})["rotate"] = looking(length, angle * (1 if index % 2 else -1))
+    eyes = bone_name(actor.name, "eyes")
+    slots = part.setdefault("slots", {})
+    frames = slots.get(eyes, {}).get("attachment")
+    blinked = blinking(frames if frames is not None else [{"name": keys[0]["eyes"]}], length, index)
+    if blinked != frames and (frames is not None or len(blinked) > 1):
+        slots.setdefault(eyes, {})["attachment"] = blinked
+    if not slots:
+        del part["slots"]
+
+
+def breathing(length, index, depth):
+    """A chest's scale timeline: whole breaths over the length, at rest at its start and its end, each actor
+    breathing in a little before or after the one before it in the cast."""
+    count = max(1, round(length / BREATH))
+    period = length / count
+    shift = 0.12 * (index % 3 - 1)
+    points = []
+    for i in range(count):
+        points += [(period * i, (1, 1)), (period * (i + 0.5) + shift, depth)]
+    points.append((length, (1, 1)))
+    frames = []
+    for i, (t, (x, y)) in enumerate(points):
+        f = {"time": rig.num(t)} if t else {}
+        if x != 1:
+            f["x"] = rig.num(x)
+        if y != 1:
+            f["y"] = rig.num(y)
+        if i + 1 < len(points):
+            t1, (x1, y1) = points[i + 1]
+            f["curve"] = rig.ease(t, x, t1, x1) + rig.ease(t, y, t1, y1)
+        frames.append(f)
+    return frames
+
+
+def looking(length, angle):
+    """A slow look aside by `angle` degrees and back, over the length: at rest at its start and its end."""
+    points = [(0, 0), (0.25, angle), (0.5, angle), (0.7, 0), (1, 0)]
+    frames = []
+    for i, (f, v) in enumerate(points):
+        t = f * length
+        frame = {"time": rig.num(t), "value": rig.num(v)} if t else {"value": rig.num(v)}
+        if i + 1 < len(points):
+            frame["curve"] = rig.ease(t, v, points[i + 1][0] * length, points[i + 1][1])
+        frames.append(frame)
+    return frames
+
+
+def blinking(frames, length, index):
+    """The eyes' attachment timeline `frames` with a blink about every BLINK_EVERY seconds, each where the eyes
+    stay open (or look up or wide) for the whole blink and clear of any change the keys make; the first blink
+    comes later the later the actor is in the cast."""
+    def shown(t):
+        name = frames[0]["name"]
+        for f in frames:
+            if f.get("time", 0) <= t + 1e-9:
+                name = f["name"]
+        return name
+
+    changes = [f.get("time", 0) for f in frames]
+    out = [dict(f) for f in frames]
+    target = 0.3 + 0.45 * (index % 3) + 0.2 * (index // 3)
+    while target + BLINK < length - 0.1:
+        t = target
+        while t + BLINK < min(length - 0.1, target + 1.0):
+            quiet = all(not (t - 0.3 < c < t + BLINK + 0.1) for c in changes)
+            if quiet and shown(t) in BLINKING and shown(t + BLINK) == shown(t):
+                out += [{"time": rig.num(t), "name": "closed"}, {"time": rig.num(t + BLINK), "name": shown(t)}]
+                break
+            t += 0.1
+        target = max(target, t) + BLINK_EVERY
+    out.sort(key=lambda f: f.get("time", 0))
+    return out
+
+
 def at_time(keys, t, flip=False):
     """(x, y, flipped) of a member at time t of an animation, from its full keys (a prop's keys do not turn it:
     `flip` is how it stands)."""
@@ -311,7 +412,7 @@ class Prop(Member):
 
 ACTOR_KEY = {"time", "pose", "mirror", "rotate", "translate", "eyes", "mouth", "props", "x", "y", "flip", "curve",
              "cycle", "step"}
-PROP_KEY = {"time", "x", "y", "rotate", "scale", "hidden", "curve"}
+PROP_KEY = {"time", "x", "y", "rotate", "scale", "alpha", "hidden", "curve"}
 EVENT_KEYS = {"time", "sound", "fx", "say", "think", "shout", "id", "en", "ru", "duration", "scale", "flip", "bone"}
 
 
@@ -452,11 +553,16 @@ class Compiler:
         out = {"time": k["time"], "x": self.r.number(k, "x", path, before["x"]),
                "y": self.r.number(k, "y", path, before["y"]), "rotate": self.r.number(k, "rotate", path,
                                                                                     before["rotate"]),
-               "scale": self.r.pair(k, "scale", path, before["scale"]), "hidden": self.r.flag(k, "hidden", path, before["hidden"]), "curve": self.curve(k, path)}
+               "scale": self.r.pair(k, "scale", path, before["scale"]),
+               "alpha": self.r.number(k, "alpha", path, before["alpha"]),
+               "hidden": self.r.flag(k, "hidden", path, before["hidden"]), "curve": self.curve(k, path)}
+        if not 0 <= out["alpha"] <= 1:
+            self.p.add(f"{path}.alpha", f"{out['alpha']} is out of range (0, see-through, to 1, solid)")
+            out["alpha"] = before["alpha"]
         return out
 
     def prop_start(self, prop):
-        return {"x": prop.x, "y": prop.y, "rotate": prop.rotate, "scale": [1, 1], "hidden": prop.hidden}
+        return {"x": prop.x, "y": prop.y, "rotate": prop.rotate, "scale": [1, 1], "alpha": 1, "hidden": prop.hidden}
 
     def curve(self, k, path):
         v = self.r.text(k, "curve", path, "smooth")
@@ -505,8 +611,9 @@ class Compiler:
 
     # --- animations ---
 
-    def animation(self, value, path, start):
-        """The animation's timelines and events, and where it leaves every cast member."""
+    def animation(self, value, path, start, idle=False):
+        """The animation's timelines and events, and where it leaves every cast member; every actor breathes and
+        blinks through it, and in an idle (`idle`) also looks about (see life)."""
         if not isinstance(value, dict):
             self.p.add(path, f"expected an object, got {describe(value)}")
             return None, start
@@ -552,7 +659,11 @@ class Compiler:
             keys = self.member_keys(m, raw.get(m.name, []), before, length)
             timelines[m.name] = keys
             end[m.name] = dict(keys[-1])
-            part = self.actor_animation(m, keys) if isinstance(m, Actor) else self.prop_animation(m, keys)
+            if isinstance(m, Actor):
+                part = self.actor_animation(m, keys)
+                life(m, self.cast.index(m), keys, length, idle, part)
+            else:
+                part = self.prop_animation(m, keys)
             anim["bones"].update(part.get("bones", {}))
             anim["slots"].update(part.get("slots", {}))
         for kind in ("bones", "slots"):
@@ -637,7 +748,19 @@ class Compiler:
         if any(k["hidden"] != prop.hidden for k in keys):
             for c, k in zip(composed, keys):
                 c["props"] = {prop.name: None if k["hidden"] else prop.picture}
-        return rig.compose({}, composed, [{"name": prop.name}], 1)
+        anim = rig.compose({}, composed, [{"name": prop.name}], 1)
+        if any(k["alpha"] != 1 for k in keys):
+            frames = []
+            for i, k in enumerate(keys):
+                f = {"time": rig.num(k["time"]), "value": rig.num(k["alpha"])} if k["time"] else {
+                    "value": rig.num(k["alpha"])}
+                if i + 1 < len(keys):
+                    h = rig.handles(k["curve"], k["time"], k["alpha"], keys[i + 1]["time"], keys[i + 1]["alpha"])
+                    if h:
+                        f["curve"] = h
+                frames.append(f)
+            anim.setdefault("slots", {}).setdefault(prop.name, {})["alpha"] = frames
+        return anim
 
     # --- events ---
 
@@ -870,7 +993,7 @@ class Compiler:
         state = start
         for part in ANIMATIONS:
             if part in s:
-                anim, state = self.animation(s[part], f"{path}.{part}", state)
+                anim, state = self.animation(s[part], f"{path}.{part}", state, idle=part == "idle")
                 if anim is not None:
                     name = f"stage{number}{part.capitalize()}"
                     animations[name] = anim

@@ -162,6 +162,34 @@ def ease(t0, v0, t1, v1):
     return [num(t0 + d), num(v0), num(t1 - d), num(v1)]
 
 
+# How a value goes from one key to the next, as the handles of its Bezier segment (absolute time and value):
+# `in` speeds up all the way (what falls), `out` slows down all the way (what is thrown up, or slides to a
+# stop), `overshoot` runs a little past the next key and settles back (what pops up); `smooth` eases in and
+# out, `linear` keeps its pace and `stepped` holds until the next key.
+CURVES = ("smooth", "linear", "stepped", "in", "out", "overshoot")
+
+
+def handles(curve, t0, v0, t1, v1):
+    """The curve of a segment: its Bezier handles, "stepped", or None for a straight one."""
+    d, dv = t1 - t0, v1 - v0
+    if curve == "smooth":
+        return ease(t0, v0, t1, v1)
+    if curve == "in":
+        return [num(t0 + d * 0.5), num(v0), num(t1), num(v1)]
+    if curve == "out":
+        return [num(t0), num(v0), num(t1 - d * 0.5), num(v1)]
+    if curve == "overshoot":
+        return [num(t0 + d * 0.3), num(v0 + dv * 1.6), num(t1 - d * 0.35), num(v1)]
+    if curve == "stepped":
+        return "stepped"
+    return None
+
+
+def straight(t0, v0, t1, v1):
+    """The handles of a straight segment, for a channel beside a curved one."""
+    return [num(t0 + (t1 - t0) / 3), num(v0 + (v1 - v0) / 3), num(t1 - (t1 - t0) / 3), num(v1 - (v1 - v0) / 3)]
+
+
 def compose(library, keys, bones, unit):
     """A skeleton animation from `keys` (sorted by time). Bones not named by any key's pose stay in setup."""
     resolved = [(k["time"], resolve(library, k, unit), k.get("curve", "smooth")) for k in keys]
@@ -181,10 +209,9 @@ def compose(library, keys, bones, unit):
             f = {"time": num(t), "value": num(v)} if t else {"value": num(v)}
             if i + 1 < len(resolved):
                 t1, r1, _ = resolved[i + 1]
-                if curve == "stepped":
-                    f["curve"] = "stepped"
-                elif curve == "smooth":
-                    f["curve"] = ease(t, v, t1, r1["rotate"].get(b, 0))
+                h = handles(curve, t, v, t1, r1["rotate"].get(b, 0))
+                if h:
+                    f["curve"] = h
             frames.append(f)
         timelines.setdefault(b, {})["rotate"] = frames
     # Translations add to the setup pose (0 is none); scales multiply it (1 is none).
@@ -201,10 +228,12 @@ def compose(library, keys, bones, unit):
                 if i + 1 < len(resolved):
                     t1, r1, _ = resolved[i + 1]
                     x1, y1 = r1[kind].get(b, [none, none])
-                    if curve == "stepped":
+                    hx, hy = handles(curve, t, x, t1, x1), handles(curve, t, y, t1, y1)
+                    if hx == "stepped":
                         f["curve"] = "stepped"
-                    elif curve == "smooth":
-                        f["curve"] = ease(t, x, t1, x1) + ease(t, y, t1, y1)
+                    elif hx or hy:
+                        # A straight channel beside a curved one is a Bezier with handles on the line.
+                        f["curve"] = (hx or straight(t, x, t1, x1)) + (hy or straight(t, y, t1, y1))
                 frames.append(f)
             timelines.setdefault(b, {})[kind] = frames
     if timelines:

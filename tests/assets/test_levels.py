@@ -193,6 +193,42 @@ class CompiledRecordsTest(Fixture):
         door = answer["bones"]["door"]["scale"]
         self.assertEqual([(f.get("time", 0), f.get("x", 1)) for f in door], [(0, 1), (1.5, 0.2), (2, 0.2)])
 
+    def test_every_actor_breathes_and_blinks_and_in_an_idle_looks_about(self):
+        animations = self.skeleton["animations"]
+        for name, idle in (("stage1Idle", True), ("stage1Answer1", False)):
+            bones, slots = animations[name]["bones"], animations[name]["slots"]
+            for actor, chest, glance in (("kid", "kidTorso", "kidNeck"), ("cat", "catBody", "catTail2")):
+                with self.subTest(f"{actor} in {name}"):
+                    breath = bones[chest]["scale"]
+                    # At rest where the animation starts and ends, so an idle loops and runs on into an answer.
+                    self.assertNotIn("x", breath[0])
+                    self.assertNotIn("x", breath[-1])
+                    self.assertGreater(max(f.get("x", 1) * f.get("y", 1) for f in breath), 1.03)
+                    self.assertEqual(glance in bones and "rotate" in bones[glance], idle)
+        # Eyes that are open close for a blink and open again.
+        slots = animations["stage1Answer1"]["slots"]
+        for eyes in ("kidEyes", "catEyes"):
+            names = [f["name"] for f in slots[eyes]["attachment"]]
+            self.assertIn("closed", names, eyes)
+            self.assertEqual(names[-1], "open", eyes)
+
+    def test_a_blink_leaves_alone_eyes_the_author_closed(self):
+        source = copy.deepcopy(SOURCE)
+        stage(source)["idle"]["cat"] = [{"time": 0, "pose": "sleep"}, {"time": 2, "pose": "sleep"}]
+        skeleton, _, _ = self.compile(source)
+        frames = skeleton["animations"]["stage1Idle"]["slots"]["catEyes"]["attachment"]
+        self.assertEqual({f["name"] for f in frames}, {"closed"})
+
+    def test_a_prop_fades_and_falls_faster_and_faster(self):
+        source = copy.deepcopy(SOURCE)
+        answer(source, 0)["door"] = [{"time": 0, "alpha": 0, "curve": "in"}, {"time": 1, "y": -40, "alpha": 1}]
+        skeleton, _, _ = self.compile(source)
+        door = skeleton["animations"]["stage1Answer1"]
+        self.assertEqual([f.get("value") for f in door["slots"]["door"]["alpha"]], [0, 1, 1])
+        fall = door["bones"]["door"]["translate"][0]
+        # Speeding up all the way: the first handle at the start's value, the second at the end.
+        self.assertEqual(fall["curve"][4:], [0.5, 0, 1, rig.num(-40 * levels.UNIT)])
+
     def test_a_cycle_alternates_its_poses_while_moving_evenly(self):
         intro = self.skeleton["animations"]["stage1Intro"]["bones"]["kidRoot"]["translate"]
         times = [f.get("time", 0) for f in intro]
@@ -269,6 +305,11 @@ BAD_SOURCES = [
     ("no right answer", lambda s: stage(s)["answers"][0].update(correct=False),
      "stages[0].answers: no answer is correct, so the level can never be won"),
     ("a stage without answers", lambda s: stage(s).update(answers=[]), "stages[0].answers: a stage needs answers"),
+    ("a prop more than solid", lambda s: answer(s, 0)["door"][0].update(alpha=2),
+     "stages[0].answers[0].animation.door[0].alpha: 2 is out of range"),
+    ("unknown curve", lambda s: answer(s, 0)["door"][0].update(curve="bouncy"),
+     "stages[0].answers[0].animation.door[0].curve: unknown curve 'bouncy' (curves: smooth, linear, stepped, in, "
+     "out, overshoot)"),
     ("a text where a number goes", lambda s: s["cast"][1].update(x="left"),
      'cast[1].x: expected a number, got "left"'),
 ]
@@ -363,6 +404,24 @@ class ShippedLevelsTest(unittest.TestCase):
                 with self.subTest(f"{name} {animation}"):
                     self.assertGreaterEqual(last_time(timelines), 1.5)
                     self.assertLessEqual(last_time(timelines), 5.0)
+
+
+    def test_every_actor_of_every_idle_breathes_and_looks_about(self):
+        for name in sorted(f[:-5] for f in os.listdir(os.path.join(ROOT, "content-src", "levels"))):
+            with open(os.path.join(CONTENT, "skeletons", name, name + ".json"), encoding="utf-8") as f:
+                skeleton = json.load(f)
+            actors = [b["name"][:-4] for b in skeleton["bones"] if b.get("parent") == "root"
+                      and b["name"].endswith("Root")]
+            for animation, timelines in skeleton["animations"].items():
+                if not animation.endswith("Idle"):
+                    continue
+                for actor in actors:
+                    with self.subTest(f"{name} {animation} {actor}"):
+                        bones = timelines["bones"]
+                        self.assertTrue(any(b.startswith(actor) and "scale" in t and b[len(actor):] in ("Torso", "Body")
+                                            for b, t in bones.items()), "does not breathe")
+                        self.assertTrue(any(b[len(actor):] in ("Neck", "Tail2") and b.startswith(actor)
+                                            and "rotate" in t for b, t in bones.items()), "does not look about")
 
 
 def last_time(value):
