@@ -82,11 +82,12 @@ def kitchen():
     defs = (defs_common() + band_gradient("wall", "#FFF1D6", "#FBE2B8", 0, FLOOR)
             + band_gradient("floor", "#E8B98A", "#D9A06E", FLOOR - 10, H))
     b = rect(0, TOP, W, FLOOR - TOP, 0, fill="url(#wall)")
-    # ceiling cornice and a lamp over the window: only narrower screens see this high
+    # ceiling cornice and a lamp hanging over the window on a long cord: the levels are framed so that a 20:9
+    # screen sees the wall only up to about 275 units over the floor (y 155), a 16:9 one to 330 and a 4:3 one
+    # to 430 (y 0), where the lamp shows whole
     b += rect(0, TOP, W, 28, 0, fill="#F5D9A8") + rect(0, TOP + 28, W, 8, 0, fill="#E8C48E")
-    # (high enough that 16:9, which sees 72 units of this band, shows only wall)
-    b += rect(637, TOP + 36, 6, 40, 3, fill=INK) + path("M596,-106 C596,-136 684,-136 684,-106 Z", fill=base("sun"))
-    b += ellipse(640, -106, 44, 8, fill=shade("sun")) + ellipse(640, -98, 16, 9, fill=tint("sun"))
+    b += rect(638, TOP + 36, 4, 216, 2, fill=INK) + path("M600,56 C600,28 680,28 680,56 Z", fill=base("sun"))
+    b += ellipse(640, 56, 40, 8, fill=shade("sun")) + ellipse(640, 63, 15, 8, fill=tint("sun"))
     # tiles band behind the counter
     for i in range(0, W, 48):
         b += rect(i + 2, 262, 44, 44, 6, fill=tint("sky"), fill_opacity=0.55)
@@ -101,11 +102,11 @@ def kitchen():
     b += ellipse(640, 650, 330, 46, fill=shade("berry"), fill_opacity=0.35) + ellipse(640, 644, 316, 40,
                                                                                       fill=tint("berry"))
     b += ellipse(640, 644, 270, 28, fill="none", stroke=base("berry"), stroke_width=6)
-    # window with curtains, centre
-    b += window(548, 92, 184, 140)
-    b += path("M532,76 C560,130 548,200 540,250 L512,250 C520,180 520,120 512,76 Z", fill=base("coral"))
-    b += path("M748,76 C720,130 732,200 740,250 L768,250 C760,180 760,120 768,76 Z", fill=base("coral"))
-    b += rect(500, 68, 280, 12, 6, fill=shade("coral"))
+    # window with curtains, centre, low over the counter so that a 20:9 screen sees it whole
+    b += window(568, 190, 144, 66)
+    b += path("M552,178 C574,206 566,234 560,260 L534,260 C540,232 540,206 534,178 Z", fill=base("coral"))
+    b += path("M728,178 C706,206 714,234 720,260 L746,260 C740,232 740,206 746,178 Z", fill=base("coral"))
+    b += rect(522, 170, 236, 12, 6, fill=shade("coral"))
     # counter with drawers
     b += soft_shadow(640, FLOOR, 420, 18)
     b += rect(220, 306, 840, 124, 14, fill=PAPER) + rect(210, 296, 860, 18, 8, fill="#8FA3B8")
@@ -115,11 +116,11 @@ def kitchen():
     b += soft_shadow(140, FLOOR, 90, 14) + rect(70, 150, 140, 280, 22, fill=tint("ocean")) + rect(
         70, 240, 140, 6, 0, fill=base("ocean")) + rect(186, 176, 8, 44, 4, fill=PAPER) + rect(186, 262, 8, 60, 4,
                                                                                               fill=PAPER)
-    b += rect(900, 140, 220, 14, 6, fill="#B98A5E")
-    for i, (x, c) in enumerate([(916, "sun"), (962, "leaf"), (1010, "berry"), (1060, "ocean")]):
-        b += rect(x, 104, 34, 36, 10, fill=base(c)) + rect(x + 4, 96, 26, 10, 5, fill=shade(c))
-    b += circle(350, 150, 46, fill=PAPER) + circle(350, 150, 38, fill=tint("sun")) + path(
-        "M350,150 V124 M350,150 L368,160", stroke=INK, stroke_width=5, stroke_linecap="round")
+    b += rect(880, 238, 200, 12, 6, fill="#B98A5E")
+    for i, (x, c) in enumerate([(894, "sun"), (938, "leaf"), (982, "berry"), (1026, "ocean")]):
+        b += rect(x, 206, 30, 32, 9, fill=base(c)) + rect(x + 4, 199, 22, 9, 4, fill=shade(c))
+    b += circle(390, 220, 32, fill=PAPER) + circle(390, 220, 26, fill=tint("sun")) + path(
+        "M390,220 V202 M390,220 L403,227", stroke=INK, stroke_width=4, stroke_linecap="round")
     # pot and kettle on the counter
     b += rect(300, 262, 80, 36, 12, fill=base("coral")) + rect(292, 256, 96, 10, 5, fill=shade("coral"))
     b += ellipse(930, 270, 40, 30, fill=base("sun")) + rect(916, 232, 28, 12, 6, fill=shade("sun"))
@@ -189,10 +190,10 @@ def street():
     b += rect(0, 612, W, 14, 0, fill="#BDB6AA") + rect(0, 626, W, BOTTOM - 626, 0, fill="#D9D4CB")
     for x in range(45, W, 90):
         b += rect(x, 626, 3, BOTTOM - 626, 0, fill="#C6C0B5")
-    # lamp posts and a bin
-    for x in (300, 980):
-        b += soft_shadow(x, FLOOR + 4, 30, 6) + rect(x - 5, 200, 10, FLOOR - 196, 5, fill=INK) + rect(
-            x - 24, 186, 48, 22, 10, fill=INK) + ellipse(x, 212, 18, 8, fill=tint("sun"))
+    # lamp posts, taller than a grown-up with a hat and clear of the corners' buttons, and a bin
+    for x in (440, 840):
+        b += soft_shadow(x, FLOOR + 4, 30, 6) + rect(x - 5, 176, 10, FLOOR - 172, 5, fill=INK) + rect(
+            x - 24, 162, 48, 22, 10, fill=INK) + ellipse(x, 188, 18, 8, fill=tint("sun"))
     b += soft_shadow(1140, FLOOR + 4, 30, 6) + rect(1118, FLOOR - 60, 44, 64, 8, fill=base("leaf")) + rect(
         1112, FLOOR - 68, 56, 12, 6, fill=shade("leaf"))
     return scene(b, defs)
