@@ -21,12 +21,12 @@ CHARACTERS_FILE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(_
 
 # Where a hand holds each prop: a fraction of the picture from its left and from its top.
 GRIPS = {"ball": (0.5, 0.5), "umbrella": (0.42, 0.92), "cake": (0.5, 0.75), "phone": (0.5, 0.6),
-         "key": (0.2, 0.5), "bucket": (0.5, 0.06), "book": (0.5, 0.5), "box": (0.5, 0.45),
+         "key": (0.2, 0.5), "bucket": (0.5, 0.2), "book": (0.5, 0.5), "box": (0.5, 0.45),
          "flowerpot": (0.5, 0.8), "balloon": (0.5, 0.98), "cup": (0.86, 0.45), "apple": (0.5, 0.55),
-         "fish": (0.9, 0.5), "broom": (0.5, 0.3), "wateringcan": (0.4, 0.12), "bone": (0.5, 0.5),
+         "fish": (0.9, 0.5), "broom": (0.5, 0.65), "wateringcan": (0.4, 0.25), "bone": (0.5, 0.5),
          "gift": (0.5, 0.5), "pillow": (0.5, 0.5), "torch": (0.5, 0.75), "teddy": (0.5, 0.4), "hat": (0.5, 0.5),
          "brush": (0.2, 0.5), "whisk": (0.5, 0.85), "candle": (0.5, 0.7), "plank": (0.5, 0.5), "ticket": (0.2, 0.5),
-         "bread": (0.5, 0.5), "glasses": (0.5, 0.5), "yarn": (0.5, 0.5), "mop": (0.5, 0.3), "kite": (0.03, 0.98),
+         "bread": (0.5, 0.5), "glasses": (0.5, 0.5), "yarn": (0.5, 0.5), "mop": (0.5, 0.55), "kite": (0.03, 0.98),
          "scarf": (0.5, 0.5), "icecream": (0.5, 0.85), "fan": (0.5, 0.9), "basket": (0.5, 0.06),
          "blanket": (0.5, 0.5), "sandwich": (0.5, 0.5), "camera": (0.5, 0.55), "drum": (0.5, 0.3),
          "pump": (0.5, 0.06)}

@@ -37,7 +37,7 @@ UNIT = PIXELS_PER_UNIT / kitpage.PX_PER_WORLD
 # tallest actor, ACTION_HEIGHT stage units above the floor, below the top bar (the screen's buttons); the
 # strip and the bar are in canvas units.
 STAGE_ZOOM = 1.42
-CARD_STRIP = 194
+CARD_STRIP = 200
 TOP_BAR = 84
 ACTION_HEIGHT = 215
 BUBBLE_TYPES = {"say": "Speech", "think": "Thoughts", "shout": "Action"}
@@ -47,9 +47,20 @@ BUBBLE_TYPES = {"say": "Speech", "think": "Thoughts", "shout": "Action"}
 BUBBLE_TEMPLATES = {"say": "speechBubblePrefab", "think": "thoughtsBubblePrefab", "shout": "actionBubblePrefab"}
 CANVAS_PER_STAGE = 1.1
 REFERENCE_WIDTH = 1280
-# Skeleton units between the side of a head's picture and the tip of a bubble's tail beside it.
-BUBBLE_GAP = 22
+# Skeleton units between the side of a head's picture and the tip of a bubble's tail beside it, and the rim of
+# room a head's picture has round the box characters.py draws it in.
+BUBBLE_GAP = 30
+HEAD_RIM = 20
+# Stage units a bubble keeps from the other faces when the compiler picks its side.
+FACE_ROOM = 8
+# Where the game screen's top corner buttons stand over the stage, in stage units from the middle of the
+# floor line, the most they take on any of the screens the game is laid out for (home at the top left,
+# settings at the top right): a bubble keeps out of them.
+CORNER_BUTTONS = ((-10000, 210, -365, 10000), (365, 210, 10000, 10000))
 CURVES = rig.CURVES
+# What a prop turns and scales about: the point it stands on (the bottom middle of its picture), or the middle
+# of its picture (a ball rolling, a fish flying, a splash growing).
+PIVOTS = ("bottom", "middle")
 # Names an animation object gives its own fields; no cast member may take them.
 RESERVED = {"length", "events"}
 ANIMATIONS = ("intro", "idle")
@@ -242,10 +253,12 @@ def face_and_anchors(data, bones):
     world = rig.world_transforms(bones)
     hx, hy, _ = world["head"]
     r = data["measures"]["head"]
+    # The pictures have a rim of room round the boxes they are drawn in (HEAD_RIM).
     if data["rig"] == "cat":
         cx, cy, half, low, high, mouth = hx + r * 0.55, hy + r * 0.35, r * 1.3, r * 1.1, r * 1.3, r * 0.2
     else:
         cx, cy, half, low, high, mouth = hx, hy + r * 0.92, r * 1.5, r * 1.3, r * 1.5, r * 0.35
+    half, low, high = half + HEAD_RIM, low + HEAD_RIM, high + HEAD_RIM
     anchors = {}
     for name, side in (("talkRight", 1), ("talkLeft", -1)):
         wx, wy = cx + side * (half + BUBBLE_GAP), cy - mouth
@@ -385,11 +398,20 @@ def overlap(a, b):
 
 
 class Prop(Member):
-    def __init__(self, name, x, y, scale, flip, picture, rotate, hidden, size):
+    def __init__(self, name, x, y, scale, flip, picture, rotate, hidden, size, middle=False):
         super().__init__(name, x, y, scale, flip)
-        self.picture, self.rotate, self.hidden, self.size = picture, rotate, hidden, size
+        self.picture, self.rotate, self.hidden, self.size, self.middle = picture, rotate, hidden, size, middle
         w, h, pivot = size
+        # Where the middle of the picture is from the point the prop stands on (the bottom middle). A prop that
+        # turns and scales about its middle has its bone there, `lift` (skeleton units) above that point.
         cx, cy = (0.5 - pivot[0]) * w, (0.5 - pivot[1]) * h
+        turn = math.radians(rotate)
+        self.lift = (0, 0)
+        if middle:
+            self.lift = (scale * (math.cos(turn) * cx - math.sin(turn) * cy) * (-1 if flip else 1),
+                         scale * (math.sin(turn) * cx + math.cos(turn) * cy))
+            cx, cy = 0, 0
+        self.centre = (cx, cy)
         # A prop's bubbles hang beside the upper part of its picture.
         self.face = (cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2)
         self.anchors = {a: (cx + side * (w / 2 + BUBBLE_GAP), cy + h / 4) for a, side in (("talkRight", 1),
@@ -398,13 +420,14 @@ class Prop(Member):
     def anchor_at(self, anchor, x, y, flipped):
         ax, ay = self.anchors[anchor]
         k = self.scale / UNIT
-        return x + ax * k * (-1 if flipped else 1), y + ay * k
+        return x + self.lift[0] / UNIT + ax * k * (-1 if flipped else 1), y + self.lift[1] / UNIT + ay * k
 
     def face_box(self, x, y, flipped):
         x0, y0, x1, y1 = self.face
         k = self.scale / UNIT
         if flipped:
             x0, x1 = -x1, -x0
+        x, y = x + self.lift[0] / UNIT, y + self.lift[1] / UNIT
         return x + x0 * k, y + y0 * k, x + x1 * k, y + y1 * k
 
 
@@ -433,7 +456,7 @@ class Compiler:
         names = set()
         for i, entry in enumerate(self.r.array(self.src, "cast", "")):
             path = f"cast[{i}]"
-            e = self.r.obj(entry, path, {"name", "character", "prop", "x", "y", "scale", "flip", "rotate", "hidden",
+            e = self.r.obj(entry, path, {"name", "character", "prop", "x", "y", "scale", "flip", "rotate", "hidden", "pivot",
                                          "pose", "eyes", "mouth", "props"})
             if e is None:
                 continue
@@ -488,8 +511,11 @@ class Compiler:
         if not self.c.has("images", "props", prop + ".png"):
             self.p.add(f"{path}.prop", f"unknown prop '{prop}' (no content/images/props/{prop}.png)")
             return None
+        pivot = self.r.text(e, "pivot", path, "bottom")
+        if pivot not in PIVOTS:
+            self.p.add(f"{path}.pivot", f"unknown pivot '{pivot}' (pivots: {', '.join(PIVOTS)})")
         return Prop(name, x, y, scale, flip, prop, self.r.number(e, "rotate", path, 0),
-                    self.r.flag(e, "hidden", path), self.c.picture("props", prop))
+                    self.r.flag(e, "hidden", path), self.c.picture("props", prop), middle=pivot == "middle")
 
     def member(self, name):
         return next((m for m in self.cast if m.name == name), None)
@@ -869,7 +895,15 @@ class Compiler:
             bone = bone_name(m.name, b["bone"])
         else:
             _, _, flipped = at_time(keys[m.name], t, m.flip)
-            opens_right = not b["flip"] if b["flip"] is not None else self.bubble_side(m, b["kind"], t, keys)
+            # The bubble hangs on a bone beside the face: were the actor to turn round, it would swing over it.
+            turn = next((k["time"] for k in keys[m.name] if t < k["time"] <= t + b["duration"]
+                         and k.get("flip", m.flip) != flipped), None)
+            if turn is not None:
+                self.p.add(b["where"], f"{m.name} turns round at {rig.num(turn)} s while this bubble shows "
+                                       f"({rig.num(t)} to {rig.num(t + b['duration'])} s), which would swing it over "
+                                       "the face; end the bubble before the turn or turn after it")
+            opens_right = not b["flip"] if b["flip"] is not None else self.bubble_side(m, b["kind"], t,
+                                                                                        b["duration"], keys)
             direction = not opens_right
             bone = bone_name(m.name, "talkLeft" if opens_right == flipped else "talkRight")
         record = {"boneName": bone, "textId": b["full_id"], "bubbleType": BUBBLE_TYPES[b["kind"]],
@@ -884,23 +918,26 @@ class Compiler:
         self.events.add(name)
         return name
 
-    def bubble_side(self, speaker, kind, t, keys):
-        """Whether the speaker's bubble at time `t` opens to the right: the side that keeps it on the stage and
-        off the other actors' faces, towards the middle of the stage when both do."""
-        x, y, flipped = at_time(keys[speaker.name], t, speaker.flip)
-        faces = []
-        for m in self.cast:
-            if isinstance(m, Actor) and m is not speaker:
-                ox, oy, oflip = at_time(keys[m.name], t, m.flip)
-                faces.append(m.face_box(ox, oy, oflip))
+    def bubble_side(self, speaker, kind, t, duration, keys):
+        """Whether the speaker's bubble shown at time `t` for `duration` seconds opens to the right: the side
+        that keeps it on the stage and off the other actors' faces while it is up, towards the middle of the
+        stage when both do."""
+        x, _, _ = at_time(keys[speaker.name], t, speaker.flip)
         half_width = REFERENCE_WIDTH / 2 / STAGE_ZOOM
         best = None
         for opens_right in ((x <= 0), (x > 0)):
-            anchor = "talkLeft" if opens_right == flipped else "talkRight"
-            box = bubble_box(self.c.bubble(kind), speaker.anchor_at(anchor, x, y, flipped), not opens_right)
-            # Off the stage is as bad as over a face; the middle of the stage wins a tie.
-            cost = (max(0, box[2] - half_width) + max(0, -half_width - box[0])) * (box[3] - box[1])
-            cost += sum(overlap(box, face) for face in faces)
+            cost = 0
+            for moment in (t, t + duration / 2, t + duration):
+                sx, sy, flipped = at_time(keys[speaker.name], moment, speaker.flip)
+                anchor = "talkLeft" if opens_right == flipped else "talkRight"
+                box = bubble_box(self.c.bubble(kind), speaker.anchor_at(anchor, sx, sy, flipped), not opens_right)
+                # Off the stage is as bad as over a face; the middle of the stage wins a tie.
+                cost += (max(0, box[2] - half_width) + max(0, -half_width - box[0])) * (box[3] - box[1])
+                for m in self.cast:
+                    if isinstance(m, Actor) and m is not speaker:
+                        f = m.face_box(*at_time(keys[m.name], moment, m.flip))
+                        cost += overlap(box, (f[0] - FACE_ROOM, f[1] - FACE_ROOM, f[2] + FACE_ROOM, f[3] + FACE_ROOM))
+                cost += sum(overlap(box, corner) for corner in CORNER_BUTTONS)
             if best is None or cost < best[0] - 1e-6:
                 best = (cost, opens_right)
         return best[1]
@@ -1085,7 +1122,8 @@ class Compiler:
                 for n, a in names.items()}
 
     def prop_parts(self, prop, bones, slots, skin, level_images):
-        bone = {"name": prop.name, "parent": "root", "x": rig.num(prop.x * UNIT), "y": rig.num(prop.y * UNIT)}
+        bone = {"name": prop.name, "parent": "root", "x": rig.num(prop.x * UNIT + prop.lift[0]),
+                "y": rig.num(prop.y * UNIT + prop.lift[1])}
         if prop.rotate:
             bone["rotation"] = rig.num(prop.rotate)
         if prop.scale != 1 or prop.flip:
@@ -1098,11 +1136,10 @@ class Compiler:
         if not prop.hidden:
             slot["attachment"] = prop.picture
         slots.append(slot)
-        w, h, pivot = prop.size
+        w, h, _ = prop.size
         skin[prop.name] = {prop.picture: {
             "path": relative(os.path.join(self.c.dir, "images", "props", prop.picture), level_images),
-            "x": rig.num((0.5 - pivot[0]) * w), "y": rig.num((0.5 - pivot[1]) * h), "width": rig.num(w),
-            "height": rig.num(h)}}
+            "x": rig.num(prop.centre[0]), "y": rig.num(prop.centre[1]), "width": rig.num(w), "height": rig.num(h)}}
 
 
 def relative(target, start):

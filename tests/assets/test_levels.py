@@ -139,7 +139,7 @@ class CompiledRecordsTest(Fixture):
             x, y, _ = world[anchor]
             # Beside the picture of the head (1.5 radii each side of its middle), not over the face.
             self.assertGreater((x - head_x) * side, 1.5 * r)
-            self.assertLess((x - head_x) * side, 2.5 * r)
+            self.assertLess((x - head_x) * side, 3 * r)
             self.assertAlmostEqual(y - head_y, r * 0.57, places=0)
 
     def bubble_of(self, event, **changes):
@@ -229,6 +229,17 @@ class CompiledRecordsTest(Fixture):
         # Speeding up all the way: the first handle at the start's value, the second at the end.
         self.assertEqual(fall["curve"][4:], [0.5, 0, 1, rig.num(-40 * levels.UNIT)])
 
+    def test_a_prop_can_turn_about_its_middle(self):
+        source = copy.deepcopy(SOURCE)
+        source["cast"][0]["pivot"] = "middle"
+        skeleton, _, _ = self.compile(source)
+        door = {b["name"]: b for b in skeleton["bones"]}["door"]
+        w, h, pivot = self.content.picture("props", "door")
+        # The bone stands at the middle of the picture, which still stands on the floor at x 250.
+        self.assertEqual((door["x"], door["y"]), (rig.num(250 * levels.UNIT), rig.num((0.5 - pivot[1]) * h)))
+        picture = skeleton["skins"][0]["attachments"]["door"]["door"]
+        self.assertEqual((picture["x"], picture["y"]), (0, 0))
+
     def test_a_cycle_alternates_its_poses_while_moving_evenly(self):
         intro = self.skeleton["animations"]["stage1Intro"]["bones"]["kidRoot"]["translate"]
         times = [f.get("time", 0) for f in intro]
@@ -305,6 +316,7 @@ BAD_SOURCES = [
     ("no right answer", lambda s: stage(s)["answers"][0].update(correct=False),
      "stages[0].answers: no answer is correct, so the level can never be won"),
     ("a stage without answers", lambda s: stage(s).update(answers=[]), "stages[0].answers: a stage needs answers"),
+    ("unknown pivot", lambda s: s["cast"][0].update(pivot="top"), "cast[0].pivot: unknown pivot 'top'"),
     ("a prop more than solid", lambda s: answer(s, 0)["door"][0].update(alpha=2),
      "stages[0].answers[0].animation.door[0].alpha: 2 is out of range"),
     ("unknown curve", lambda s: answer(s, 0)["door"][0].update(curve="bouncy"),
