@@ -412,9 +412,9 @@ class Prop(Member):
                          scale * (math.sin(turn) * cx + math.cos(turn) * cy))
             cx, cy = 0, 0
         self.centre = (cx, cy)
-        # A prop's bubbles hang beside the upper part of its picture.
+        # A prop's bubbles hang beside the middle of its picture.
         self.face = (cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2)
-        self.anchors = {a: (cx + side * (w / 2 + BUBBLE_GAP), cy + h / 4) for a, side in (("talkRight", 1),
+        self.anchors = {a: (cx + side * (w / 2 + BUBBLE_GAP), cy) for a, side in (("talkRight", 1),
                                                                                         ("talkLeft", -1))}
 
     def anchor_at(self, anchor, x, y, flipped):
