@@ -215,10 +215,11 @@ def park():
               f"C700,{FLOOR + 150} 300,{FLOOR + 80} 0,{FLOOR + 110} Z", fill="#EBD3A8")
     b += ellipse(880, FLOOR + 12, 170, 40, fill="url(#pond)") + ellipse(860, FLOOR + 4, 90, 12, fill=PAPER,
                                                                         fill_opacity=0.4)
-    b += soft_shadow(470, FLOOR + 4, 110, 12)
-    b += rect(370, FLOOR - 70, 200, 18, 8, fill=base("tangerine")) + rect(370, FLOOR - 44, 200, 18, 8,
+    # the bench stands left of the middle, where a grown-up sitting on it leaves the middle to the others
+    b += soft_shadow(320, FLOOR + 4, 110, 12)
+    b += rect(220, FLOOR - 70, 200, 18, 8, fill=base("tangerine")) + rect(220, FLOOR - 44, 200, 18, 8,
                                                                           fill=base("tangerine"))
-    b += rect(390, FLOOR - 26, 14, 30, 5, fill=INK) + rect(536, FLOOR - 26, 14, 30, 5, fill=INK)
+    b += rect(240, FLOOR - 26, 14, 30, 5, fill=INK) + rect(386, FLOOR - 26, 14, 30, 5, fill=INK)
     b += bush(260, FLOOR, 0.9) + bush(1030, FLOOR - 4, 0.7)
     b += "".join(circle(x, y, 7, fill=base(c)) + circle(x, y, 3, fill=tint("sun")) for x, y, c in
                  [(620, 470, "berry"), (660, 490, "plum"), (200, 480, "coral"), (1100, 470, "berry"),
