@@ -35,7 +35,7 @@ STANDING_PROPS = {"door", "ladder", "chair", "bowl", "tree", "leaves", "mud", "d
                   "bee", "car", "bus"}
 # Worn on the head's `hat` slot, each where it sits: its centre's height above the head bone's origin (the
 # bottom of the head), in head radii, and how it is turned (a bucket goes on upside down, over the eyes).
-WORN = {"hat": (1.75, 0), "scarf": (-0.3, 0), "bucket": (1.45, 180)}
+WORN = {"hat": (1.55, 0), "scarf": (-0.3, 0), "bucket": (1.45, 180)}
 
 
 def o(fn, *args, **kw):

@@ -248,8 +248,9 @@ class Actor(Member):
 def face_and_anchors(data, bones):
     """The box of a character's head picture and the two bones its bubbles hang on, in its skeleton's units
     as it stands: `talkRight` beside the right of the head (as it faces unflipped), `talkLeft` beside the left,
-    at the height of the mouth, each as (x, y) and (x, y) on the head bone. The boxes are those characters.py
-    draws the heads in."""
+    a person's at the middle of the head (so that a grown-up's bubble clears a child's head beside it), the
+    cat's at its mouth, each as (x, y) and (x, y) on the head bone. The boxes are those characters.py draws the
+    heads in."""
     world = rig.world_transforms(bones)
     hx, hy, _ = world["head"]
     r = data["measures"]["head"]
@@ -257,7 +258,7 @@ def face_and_anchors(data, bones):
     if data["rig"] == "cat":
         cx, cy, half, low, high, mouth = hx + r * 0.55, hy + r * 0.35, r * 1.3, r * 1.1, r * 1.3, r * 0.2
     else:
-        cx, cy, half, low, high, mouth = hx, hy + r * 0.92, r * 1.5, r * 1.3, r * 1.5, r * 0.35
+        cx, cy, half, low, high, mouth = hx, hy + r * 0.92, r * 1.5, r * 1.3, r * 1.5, 0.0
     half, low, high = half + HEAD_RIM, low + HEAD_RIM, high + HEAD_RIM
     anchors = {}
     for name, side in (("talkRight", 1), ("talkLeft", -1)):

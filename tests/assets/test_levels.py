@@ -128,7 +128,7 @@ class CompiledRecordsTest(Fixture):
         self.assertEqual(slots[:2], ["background", "door"])
         self.assertLess(slots.index("kidHead"), slots.index("catHead"))
 
-    def test_bubbles_hang_beside_the_face_at_the_height_of_the_mouth(self):
+    def test_bubbles_hang_beside_the_face_at_the_height_of_its_middle(self):
         bones = {b["name"]: b for b in self.skeleton["bones"]}
         world = rig.world_transforms([b for b in self.skeleton["bones"] if b["name"].startswith("kid")
                                       or b["name"] == "root"])
@@ -140,7 +140,7 @@ class CompiledRecordsTest(Fixture):
             # Beside the picture of the head (1.5 radii each side of its middle), not over the face.
             self.assertGreater((x - head_x) * side, 1.5 * r)
             self.assertLess((x - head_x) * side, 3 * r)
-            self.assertAlmostEqual(y - head_y, r * 0.57, places=0)
+            self.assertAlmostEqual(y - head_y, r * 0.92, places=0)
 
     def bubble_of(self, event, **changes):
         """The bubble record an answer's one bubble event gets, the event changed by `changes`."""
