@@ -383,10 +383,11 @@ def at_time(keys, t, flip=False):
     return before["x"], before["y"], before.get("flip", flip)
 
 
-def bubble_box(template, anchor, flipped):
-    """The most of the stage a bubble takes, (x0, y0, x1, y1) in stage units, its tail at `anchor`."""
+def bubble_box(template, anchor, flipped, scale=1):
+    """The most of the stage a bubble drawn at `scale` takes, (x0, y0, x1, y1) in stage units, its tail at
+    `anchor`."""
     (w, h), (px, py) = template
-    w, h = w / CANVAS_PER_STAGE, h / CANVAS_PER_STAGE
+    w, h = w * scale / CANVAS_PER_STAGE, h * scale / CANVAS_PER_STAGE
     x0 = anchor[0] - (w * (1 - px) if flipped else w * px)
     y0 = anchor[1] - h * py
     return x0, y0, x0 + w, y0 + h
@@ -903,7 +904,7 @@ class Compiler:
                 self.p.add(b["where"], f"{m.name} turns round at {rig.num(turn)} s while this bubble shows "
                                        f"({rig.num(t)} to {rig.num(t + b['duration'])} s), which would swing it over "
                                        "the face; end the bubble before the turn or turn after it")
-            opens_right = not b["flip"] if b["flip"] is not None else self.bubble_side(m, b["kind"], t,
+            opens_right = not b["flip"] if b["flip"] is not None else self.bubble_side(m, b["kind"], b["scale"], t,
                                                                                         b["duration"], keys)
             direction = not opens_right
             bone = bone_name(m.name, "talkLeft" if opens_right == flipped else "talkRight")
@@ -919,10 +920,10 @@ class Compiler:
         self.events.add(name)
         return name
 
-    def bubble_side(self, speaker, kind, t, duration, keys):
-        """Whether the speaker's bubble shown at time `t` for `duration` seconds opens to the right: the side
-        that keeps it on the stage and off the other actors' faces while it is up, towards the middle of the
-        stage when both do."""
+    def bubble_side(self, speaker, kind, scale, t, duration, keys):
+        """Whether the speaker's bubble of `kind`, drawn at `scale`, shown at time `t` for `duration` seconds opens
+        to the right: the side that keeps it on the stage and off the other actors' faces while it is up, towards
+        the middle of the stage when both do."""
         x, _, _ = at_time(keys[speaker.name], t, speaker.flip)
         half_width = REFERENCE_WIDTH / 2 / STAGE_ZOOM
         best = None
@@ -931,7 +932,7 @@ class Compiler:
             for moment in (t, t + duration / 2, t + duration):
                 sx, sy, flipped = at_time(keys[speaker.name], moment, speaker.flip)
                 anchor = "talkLeft" if opens_right == flipped else "talkRight"
-                box = bubble_box(self.c.bubble(kind), speaker.anchor_at(anchor, sx, sy, flipped), not opens_right)
+                box = bubble_box(self.c.bubble(kind), speaker.anchor_at(anchor, sx, sy, flipped), not opens_right, scale)
                 # Off the stage is as bad as over a face; the middle of the stage wins a tie.
                 cost += (max(0, box[2] - half_width) + max(0, -half_width - box[0])) * (box[3] - box[1])
                 for m in self.cast:

@@ -170,6 +170,17 @@ class CompiledRecordsTest(Fixture):
         self.assertEqual(self.level["bubbleEvents"][1]["boneName"], "catTalkLeft")
         self.assertFalse(self.level["bubbleEvents"][1]["direction"])
 
+    def test_a_smaller_bubble_opens_where_it_fits(self):
+        # Mum at 180 beside the kid at -100: a full bubble to the kid's right would cover her face, so it opens
+        # to the left; one drawn at 0.6 of its size ends short of her and opens towards the middle.
+        source = copy.deepcopy(SOURCE)
+        source["cast"].append({"character": "mum", "x": 180})
+        for scale, bone in ((1, "kidTalkLeft"), (0.6, "kidTalkRight")):
+            with self.subTest(scale=scale):
+                answer(source, 1)["events"] = [{"time": 1, "say": "kid", "id": "hey", "en": "Hey!", "ru": "Эй!", "scale": scale}]
+                _, template, _ = self.compile(source)
+                self.assertEqual(template["components"][1]["bubbleEvents"][-1]["boneName"], bone)
+
     def test_every_picture_is_one_that_exists(self):
         images = os.path.join(CONTENT, "skeletons", "Level0007", "images")
         paths = [a["path"] for slot in self.skeleton["skins"][0]["attachments"].values() for a in slot.values()]
