@@ -204,8 +204,9 @@ TEST(GameRunTest, TheFirstFrameShowsTheLogoThatTheLoadingLogoThenFadesInOver) {
     EXPECT_GT(ShareDiffering(first, shots["level"], 0, logoBottom), 0.5);
 }
 
-// The scripted player of content/input/play_level_1.json taps the right answer of each of the first level's
-// three stages, then the win dialog's next button, on the offscreen renderer.
+// The scripted player of content/input/play_level_1.json waits for the answers of each of the first level's
+// three stages and taps the right one (the middle card, the left, the middle), then the win dialog's next
+// button, on the offscreen renderer.
 TEST(GameRunTest, AnOffscreenRunDrivenByAnInputScriptPlaysTheFirstLevelToItsWinAndOnToTheNext) {
     testsupport::TempDirectory dir;
     const auto log = dir.Path() / "game.log";
@@ -236,16 +237,16 @@ TEST(GameRunTest, AnOffscreenRunDrivenByAnInputScriptPlaysTheFirstLevelToItsWinA
     for (std::string line; std::getline(lines, line);) {
         EXPECT_FALSE(line.starts_with("[E]")) << line;
         EXPECT_FALSE(line.starts_with("[W]")) << line;
-        for (const char* moment : {"Init Level", "Get answer 0 in level", "Level Complete", "Next Level 1",
-                                   "Start type new_game", "Stage 0 begin"})
+        for (const char* moment : {"Init Level", "Get answer 0 in level", "Get answer 1 in level", "Level Complete",
+                                   "Next Level 1", "Start type new_game", "Stage 0 begin"})
             if (line.find(moment) != std::string::npos) story.push_back(moment);
     }
     const std::vector<std::string> expected = {"Init Level",
                                                "Start type new_game",
                                                "Stage 0 begin",
+                                               "Get answer 1 in level",
                                                "Get answer 0 in level",
-                                               "Get answer 0 in level",
-                                               "Get answer 0 in level",
+                                               "Get answer 1 in level",
                                                "Level Complete",
                                                "Next Level 1",
                                                "Init Level",
