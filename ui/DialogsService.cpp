@@ -185,9 +185,12 @@ IDialogController* DialogsService::GetLastDialog() {
     return _lastDialog.Get();
 }
 
+// A view that has begun closing is not counted: it takes no input and is about
+// to go, so a caller asking whether one is open (to show it when it is not) must
+// show a new one, or the player is left with none.
 IDialogController* DialogsService::GetOpenedDialogByName(core::ViewName viewName) {
     for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend(); ++it)
-        if (*it && (*it)->ViewName() == viewName) return it->Get();
+        if (*it && (*it)->ViewName() == viewName && !(*it)->IsClosing()) return it->Get();
     return nullptr;
 }
 

@@ -12,6 +12,9 @@
 // id that is not open) are raised as std::runtime_error; the bus catches
 // nothing, so they reach whoever dispatched the notification.
 //
+// A view that has begun closing takes no more input and no longer counts as
+// open when asked for by name.
+//
 // The back key (Escape on a desktop) is offered to the top-most open dialog
 // (a view of ViewType Dialog), unless input is locked. A view destroyed
 // without closing (by code that cleared its layer) is dropped at the next

@@ -151,6 +151,30 @@ TEST_F(DialogsServiceTest, ASecondCloseRequestWhileClosingIsIgnored) {
     EXPECT_EQ(Log().CountContaining("Dialog closed: SettingsDialog"), 1u);
 }
 
+TEST_F(DialogsServiceTest, AViewThatBeganClosingNoLongerCountsAsOpen) {
+    Show(ViewName::SettingsDialog);
+    Wait(0.3);
+    BaseViewController* first = Open(ViewName::SettingsDialog);
+    engine::Ref<BaseViewController> firstAlive(first);
+    Close(ViewName::SettingsDialog);
+    Step();
+    ASSERT_TRUE(first->IsClosing());
+    // Still fading out, and still registered, but not what anyone asking for an open one gets.
+    EXPECT_EQ(Dialogs().OpenDialogs(), std::vector<IDialogController*>{first});
+    EXPECT_EQ(Dialogs().GetOpenedDialogByName(ViewName::SettingsDialog), nullptr);
+
+    // So a caller that shows the view when none is open shows a new one, and closing by name closes that.
+    Show(ViewName::SettingsDialog);
+    IDialogController* second = Dialogs().GetOpenedDialogByName(ViewName::SettingsDialog);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->ViewUID(), "1");
+    Wait(0.3);
+    EXPECT_FALSE(firstAlive);
+    EXPECT_EQ(Dialogs().GetOpenedDialogByName(ViewName::SettingsDialog), second);
+    Close(ViewName::SettingsDialog);
+    EXPECT_TRUE(Log().Contains("Dialog 1 started to close"));
+}
+
 TEST_F(DialogsServiceTest, AViewThatRefusesClosingStaysOpen) {
     Show(ViewName::SettingsDialog);
     BaseViewController* view = Open(ViewName::SettingsDialog);

@@ -110,8 +110,12 @@ protected:
         Dispatch(core::NotificationType::CloseView, core::CloseViewNotificationParams::Get(name, instant));
     }
 
+    // The most recent view of that name still registered (a closing one too), or null.
     BaseViewController* Open(core::ViewName name) {
-        return dynamic_cast<BaseViewController*>(Dialogs().GetOpenedDialogByName(name));
+        const std::vector<IDialogController*> open = Dialogs().OpenDialogs();
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if ((*it)->ViewName() == name) return dynamic_cast<BaseViewController*>(*it);
+        return nullptr;
     }
     // Names of the children of a layer of the views container, in drawing order.
     std::vector<std::string> Layer(const std::string& layer) const {
