@@ -125,6 +125,10 @@ IDialogController* DialogsService::CreateDialog(core::ViewName viewName, core::V
 
     std::string id = std::to_string(_viewIdsCounter++);
     engine::GameObject* object = engine::Instantiate(*prefab);
+    // A template whose root cannot be built (its errors are logged) gives no object.
+    if (!object)
+        throw std::runtime_error(engine::Format("The dialog {0} could not be built from its template {1}",
+                                                core::ViewNameText(viewName), prefab->SourceName()));
     object->SetActive(true);
     object->SetName(engine::Format("{0}_id:{1}", core::ViewNameText(viewName), id));
     auto* view = object->GetComponent<BaseViewController>();

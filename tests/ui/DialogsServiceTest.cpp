@@ -196,6 +196,8 @@ TEST_F(DialogsServiceTest, ConfigurationErrorsReachTheDispatcher) {
          "The dialog RateUsDialog has no template linked in UiSystemSettings"},
         {"a template without view controller", [&] { Show(ViewName::WinDialog); },
          "The dialog WinDialog does not have BaseDialogController attached"},
+        {"a template that builds no object", [&] { Show(ViewName::LoseDialog); },
+         "The dialog LoseDialog could not be built from its template test:NoObject"},
         {"closing an id that is not open", [&] { Dialogs().CloseDialog("7"); }, "Can't find dialog 7 to close"},
     };
     for (const auto& c : cases) {
@@ -210,11 +212,16 @@ TEST_F(DialogsServiceTest, ConfigurationErrorsReachTheDispatcher) {
     EXPECT_TRUE(Dialogs().OpenDialogs().empty());
     EXPECT_FALSE(Dialogs().IsDisplayingDialog());
     EXPECT_EQ(engine::GameObject::Find("WinDialog_id:1"), nullptr);
+    EXPECT_TRUE(Log().Contains(engine::LogLevel::Error, "no template at resource path 'ui/NoSuchView'"));
 
     // Closing a name that is not open is only logged.
     Close(ViewName::SettingsDialog);
     EXPECT_TRUE(Log().Contains(engine::LogLevel::Info, "Can't find dialog SettingsDialog to close"));
     EXPECT_FALSE(Log().Contains("[ui::DialogsService] Can't find"));
+
+    // The next view opens as ever.
+    Show(ViewName::SettingsDialog);
+    EXPECT_NE(Open(ViewName::SettingsDialog), nullptr);
 }
 
 TEST_F(DialogsServiceTest, TheLockerIsShownWhileBlockingOperationsRun) {
