@@ -135,7 +135,7 @@ engine::Routine BaseViewController::Open(bool instant) {
         for (float t = 0; !AnimationStep(false, t);) {
             t += AnimationFrameTime(false, false);
             co_await engine::NextFrame();
-            if (!self || self->_isClosing) co_return;
+            if (!self || _isClosing) co_return;
         }
     }
     if (_isClosing) co_return;
@@ -166,7 +166,7 @@ void BaseViewController::CloseDialog(bool instant) {
 void BaseViewController::RefuseInput() {
     engine::GameObject* object = GetGameObject();
     engine::ui::CanvasGroup* own = object->GetComponent<engine::ui::CanvasGroup>();
-    if (!own) own = object->AddComponent<engine::ui::CanvasGroup>();
+    if (!own || !own->Enabled()) own = object->AddComponent<engine::ui::CanvasGroup>();
     own->interactable = false;
     if (canvasGroup) canvasGroup->interactable = false;
 }

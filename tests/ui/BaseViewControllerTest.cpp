@@ -120,16 +120,19 @@ TEST_F(BaseViewControllerTest, AViewThatBeganClosingTakesNoInputUntilItIsGone) {
     struct Case {
         const char* what;
         bool withGroup;
+        bool groupSwitchedOff;
         bool whileOpening;
     } cases[] = {
-        {"an open view", true, false},
-        {"a view still opening", true, true},
-        {"an open view without a canvas group", false, false},
-        {"a view without a canvas group still opening", false, true},
+        {"an open view", true, false, false},
+        {"a view still opening", true, false, true},
+        {"an open view without a canvas group", false, false, false},
+        {"a view without a canvas group still opening", false, false, true},
+        {"an open view whose canvas group is switched off", true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MakeView({}, c.withGroup);
+        if (c.groupSwitchedOff) group->SetEnabled(false);
         auto* buttonObject = engine::GameObject::CreateWith<engine::ui::RectTransform>("Button");
         buttonObject->GetTransform()->SetParent(object->GetTransform(), false);
         engine::Ref<engine::ui::Button> button(buttonObject->AddComponent<engine::ui::Button>());
