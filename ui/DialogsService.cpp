@@ -125,6 +125,10 @@ IDialogController* DialogsService::CreateDialog(core::ViewName viewName, core::V
 
     std::string id = std::to_string(_viewIdsCounter++);
     engine::GameObject* object = engine::Instantiate(*prefab);
+    // A template whose root cannot be built (its errors are logged) gives no object.
+    if (!object)
+        throw std::runtime_error(engine::Format("The dialog {0} could not be built from its template {1}",
+                                                core::ViewNameText(viewName), prefab->SourceName()));
     object->SetActive(true);
     object->SetName(engine::Format("{0}_id:{1}", core::ViewNameText(viewName), id));
     auto* view = object->GetComponent<BaseViewController>();
@@ -185,9 +189,12 @@ IDialogController* DialogsService::GetLastDialog() {
     return _lastDialog.Get();
 }
 
+// A view that has begun closing is not counted: it takes no input and is about
+// to go, so a caller asking whether one is open (to show it when it is not) must
+// show a new one, or the player is left with none.
 IDialogController* DialogsService::GetOpenedDialogByName(core::ViewName viewName) {
     for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend(); ++it)
-        if (*it && (*it)->ViewName() == viewName) return it->Get();
+        if (*it && (*it)->ViewName() == viewName && !(*it)->IsClosing()) return it->Get();
     return nullptr;
 }
 

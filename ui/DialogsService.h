@@ -7,10 +7,14 @@
 // the open views by id and in opening order, and shows a full-screen locker
 // while UI-blocking operations run.
 //
-// Configuration errors (no template for a name, a template without a view
-// controller, an alert template whose controller is no AlertView, closing an
-// id that is not open) are raised as std::runtime_error; the bus catches
-// nothing, so they reach whoever dispatched the notification.
+// Configuration errors (no template for a name, a template that builds no
+// object or one without a view controller, an alert template whose controller
+// is no AlertView, closing an id that is not open) are raised as
+// std::runtime_error; the bus catches nothing, so they reach whoever
+// dispatched the notification.
+//
+// A view that has begun closing takes no more input and no longer counts as
+// open when asked for by name.
 //
 // The back key (Escape on a desktop) is offered to the top-most open dialog
 // (a view of ViewType Dialog), unless input is locked. A view destroyed

@@ -50,6 +50,30 @@ TEST_F(MainMenuAndLevelListTest, PlayStartsTheLevelBehindTheMenuAndClosesIt) {
     EXPECT_EQ(Controller().LevelIndex(), 1);
 }
 
+// The player's level (Level0007) is missing, and so is the fallback: behind the menu there is nothing, and
+// play cannot build it either. The level shroud fades in over 0.1 s, quicker than the menu fades out.
+TEST_F(MainMenuAndLevelListTest, PlayOverALevelThatCannotBeBuiltLeavesTheMenuUp) {
+    StartAt(1, testing::ScreensBoot("settings/MissingLevel.json"));
+    ui::BaseViewController* menu = StepUntilOpen(ViewName::MainMenuDialog);
+    ASSERT_NE(menu, nullptr);
+    const char* missing = "Level0007: there is no level template at Levels/Level0007 (nor at Levels/Level0000)";
+    ASSERT_EQ(Log().CountContaining(missing), 1u);
+    engine::Ref<ui::BaseViewController> first(menu);
+    Tap(Find(menu, "SafeArea/Play"));
+    EXPECT_TRUE(Log().Contains(engine::LogLevel::Error, "Level not loaded"));
+    ASSERT_TRUE(StepUntil([&] { return Log().CountContaining(missing) == 2; }, 2));
+    ASSERT_TRUE(first && first->IsClosing());  // the second failure came while it still faded out
+
+    // A menu the player can use again, over nothing else.
+    ui::BaseViewController* again = StepUntilOpen(ViewName::MainMenuDialog, 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(Pressable(Find(again, "SafeArea/Play")->GetComponent<engine::ui::Button>()));
+    EXPECT_EQ(Open(ViewName::GameScreen), nullptr);
+    EXPECT_EQ(CurrentLevel(), nullptr);
+    EXPECT_FALSE(Controller().levelShroud->IsUp());
+}
+
 TEST_F(MainMenuAndLevelListTest, TheListOpensUpToTheFurthestLevelTicksTheCompletedAndEndsWithComingSoon) {
     game::testing::Boot boot = testing::ScreensBoot("settings/FiveLevels.json");
     boot.seed = [] {

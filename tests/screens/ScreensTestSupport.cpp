@@ -82,7 +82,10 @@ ui::DialogsService& ScreensTest::Dialogs() {
 }
 
 ui::BaseViewController* ScreensTest::Open(core::ViewName name) {
-    return dynamic_cast<ui::BaseViewController*>(Dialogs().GetOpenedDialogByName(name));
+    const std::vector<ui::IDialogController*> open = Dialogs().OpenDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->ViewName() == name) return dynamic_cast<ui::BaseViewController*>(*it);
+    return nullptr;
 }
 
 ui::BaseViewController* ScreensTest::StepUntilOpen(core::ViewName name, double maxSeconds) {
