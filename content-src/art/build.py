@@ -220,13 +220,8 @@ BEGIN, END = "<!-- audio-levels:begin (written by scripts/assets) -->", "<!-- au
 
 def write_audio_table(rows, music_rows):
     """The measured levels go into docs/assets.md between its markers."""
-    lines = [BEGIN, "", "| sound | peak dBFS | RMS dBFS | length s | bytes |", "|---|---|---|---|---|"]
-    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} |" for n, p, r, length, b in rows]
-    lines += ["", "| music | peak dBFS | RMS dBFS | length s | bytes | seam step / largest step |",
-              "|---|---|---|---|---|---|"]
-    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} | {seam:.2f} |"
-              for n, p, r, length, b, seam in music_rows]
-    lines += ["", END]
+    import audio
+    lines = [BEGIN, ""] + audio.table_lines(rows, music_rows) + ["", END]
     if not os.path.exists(DOCS):
         return
     with open(DOCS, encoding="utf-8") as f:
