@@ -202,14 +202,16 @@ void AdsService::StopGame() {
     Log("Pause game for ads");
     _isVideoPlaying = true;
     if (_musicService) _musicService->SetIsEnabled(false);
-    if (core::IGameController* controller = core::IGameController::Instance()) controller->PauseGame();
+    if (core::IGameController* controller = core::IGameController::Instance())
+        controller->PauseGame(core::PauseOwner::Ad);
 }
 
 void AdsService::ResumeGame() {
     Log("Resume game after ads");
     _isVideoPlaying = false;
     if (_musicService) _musicService->SetIsEnabled(_gameOptionsService ? _gameOptionsService->MusicOn() : true);
-    if (core::IGameController* controller = core::IGameController::Instance()) controller->ResumeGame();
+    if (core::IGameController* controller = core::IGameController::Instance())
+        controller->ResumeGame(core::PauseOwner::Ad);
 }
 
 void AdsService::ReportWatch(const char* adType, const char* result, int priority) {
