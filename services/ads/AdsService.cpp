@@ -268,13 +268,14 @@ void AdsService::OnRewardedDisplayedEvent() {
     DelayAfterReward();
 }
 
+// A click opens the advertiser's page; the video goes on covering the game, and paying its reward,
+// until it is closed.
 void AdsService::OnRewardedClickedEvent() {
     if (_canClick) {
         _canClick = false;
         ReportWatch(REWARDED, "clicked", CLICK_PRIORITY);
     }
     DelayAfterReward();
-    ResumeGame();
 }
 
 void AdsService::OnRewardedHiddenEvent() {
@@ -321,6 +322,7 @@ void AdsService::OnInterstitialDismissedEvent() {
     ResumeGame();
 }
 
+// As with a rewarded video, the interstitial still covers the game after a click, until it is closed.
 void AdsService::OnInterstitialClickEvent() {
     Log("OnInterstitialClickEvent");
     if (_canClick) {
@@ -329,7 +331,6 @@ void AdsService::OnInterstitialClickEvent() {
     }
     Load(AdFormat::Interstitial);
     _lastInterstitialTime = Now();
-    ResumeGame();
 }
 
 // Banner.

@@ -13,7 +13,8 @@
 // when an ad was shown or an interstitial was not due, false when a due
 // placement (or a rewarded request) had nothing loaded.
 //
-// While an ad covers the game, the level and the music are paused. Every
+// While an ad covers the game, from its show until it is closed or fails to
+// display (a click does not end it), the level and the music are paused. Every
 // outcome goes to the analytics service; a placement is loaded again after
 // each close and each failure (3 s after a failed load, one reload waiting at
 // a time per placement).

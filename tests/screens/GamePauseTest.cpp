@@ -1,6 +1,6 @@
 // Who holds the game paused, as a player meets it: an interstitial asked for
 // as the level list or the settings dialog closes, or as the game regains
-// focus with one of them open, or after a stage. The level stands
+// focus with one of them open, or an ad the player taps. The level stands
 // still, offers nothing and the music is off until the ad has closed, and it
 // stays still until every dialog that paused it has gone too.
 #include <gtest/gtest.h>
@@ -76,7 +76,8 @@ TEST_F(GamePauseTest, TheLevelStaysPausedUntilTheAdAndEveryDialogThatPausedItAre
         {"the settings closed", ViewName::SettingsDialog, AdComes::AsTheDialogCloses, false},
         {"focus regained over the level list", ViewName::LevelsListDialog, AdComes::OnRegainingFocus, false},
         {"focus regained over the settings", ViewName::SettingsDialog, AdComes::OnRegainingFocus, false},
-        {"an interstitial after a stage", std::nullopt, AdComes::AfterAStage, false},
+        {"the level list closed, its ad tapped", ViewName::LevelsListDialog, AdComes::AsTheDialogCloses, true},
+        {"an interstitial after a stage, tapped", std::nullopt, AdComes::AfterAStage, true},
     };
     for (const HoldCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -312,6 +312,36 @@ TEST(AdsServiceTest, OnlyTheFirstClickOfAShownAdIsReported) {
     }
 }
 
+// A tap on the ad opens the advertiser's page; the ad still covers the game until it is closed, and a
+// rewarded one still pays.
+TEST(AdsServiceTest, AClickedAdCoversTheGameUntilItIsClosedAndARewardedOneStillPays) {
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+        AdsRig rig({.network = {.interstitialCloseDelay = 0, .rewardedDuration = 1, .seed = 3}});
+        ASSERT_TRUE(rig.StepUntilLoaded());
+        rig.MakeInterstitialsDue();
+        auto* music = core::App::Get<audio::IMusicService>();
+        int rewards = 0;
+        ASSERT_TRUE(
+            rig.Ads().ShowVideo(rewarded, "add_coins_after_level", {&rig, "reward", [&] { ++rewards; }}, false));
+        rig.Step();
+        rig.Tap(rig.Network().Views().Card());
+        rig.Seconds(1.5);  // the video's countdown ends after the click
+        EXPECT_TRUE(rig.Network().IsShowingAd());
+        EXPECT_TRUE(rig.Ads().IsVideoPlaying());
+        EXPECT_FALSE(music->IsEnabled());
+        EXPECT_FALSE(rig.Log().Contains(std::string(SERVICE) + "Resume game after ads"));
+        EXPECT_EQ(rewards, rewarded ? 1 : 0);
+        rig.Network().Close();
+        rig.Step();
+        EXPECT_FALSE(rig.Ads().IsVideoPlaying());
+        EXPECT_TRUE(music->IsEnabled());
+        rig.Seconds(2);
+        const std::string kind = rewarded ? "rewarded" : "interstitial";
+        EXPECT_EQ(rig.AdReports().back(), "video_ads_watch " + kind + " add_coins_after_level clicked");
+    }
+}
+
 TEST(AdsServiceTest, SourcesAreLowerCasedBeforeUse) {
     AdsRig rig;
     ASSERT_TRUE(rig.StepUntilLoaded());
