@@ -1,6 +1,7 @@
 #include "game/Level.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/GameSettings.h"
 #include "core/IDelayedCallService.h"
@@ -116,7 +117,7 @@ void Level::ShowIntroAnimation() {
     _state = LevelState::Intro;
     if (stage.introAnimation.empty()) {
         if (_delayedCallService)
-            _delayedCallService->DelayedCall(NO_INTRO_DELAY, {this, &Level::ShowIdleAnimation}, false);
+            _delayedCallService->DelayedCall(NO_INTRO_DELAY, {this, &Level::NoIntroWaitEnded}, false);
         return;
     }
     ResumeAnimation();
@@ -141,7 +142,25 @@ void Level::ShowIdleAnimation() {
         Play(stage.idleAnimation, stage.loopIdle, IDLE_MIX_DURATION);
     }
     if (_delayedCallService)
-        _delayedCallService->DelayedCall(SHOW_ANSWERS_DELAY, {this, &Level::RaiseShowIdleStart}, false);
+        _delayedCallService->DelayedCall(SHOW_ANSWERS_DELAY, {this, &Level::ShowAnswersWaitEnded}, false);
+}
+
+// The delayed calls count real time, which runs on under an ad or a dialog: a wait that ends there
+// must not start the idle phase or offer the answers behind it.
+void Level::NoIntroWaitEnded() {
+    StepUnlessPaused(&Level::ShowIdleAnimation);
+}
+
+void Level::ShowAnswersWaitEnded() {
+    StepUnlessPaused(&Level::RaiseShowIdleStart);
+}
+
+void Level::StepUnlessPaused(void (Level::*step)()) {
+    if (_gamePaused) {
+        _heldStep = step;
+        return;
+    }
+    (this->*step)();
 }
 
 void Level::RaiseShowIdleStart() {
@@ -218,6 +237,7 @@ void Level::ResumeGame() {
     if (!animation || !_gamePaused) return;
     _gamePaused = false;
     animation->timeScale = _pausedTimeScale;
+    if (void(Level::*step)() = std::exchange(_heldStep, nullptr)) (this->*step)();
 }
 
 const core::SoundData* Level::GetSoundEventData(std::string_view eventName) const {

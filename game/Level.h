@@ -81,7 +81,9 @@ public:
     void PauseAnimation();
     void ResumeAnimation();
     // Stops and restarts the scene's clock altogether: no pose changes, no
-    // events, while the scene stays drawn.
+    // events, while the scene stays drawn. The stage's own waits (the idle
+    // phase of a stage without an intro, the answers' delay) that end
+    // meanwhile take their step when the game resumes.
     void PauseGame();
     void ResumeGame();
 
@@ -143,6 +145,10 @@ private:
     void IntroCompleted();
     void AnswerCompleted();
     void RaiseShowIdleStart();
+    void NoIntroWaitEnded();
+    void ShowAnswersWaitEnded();
+    // Takes `step` now, or when the game resumes if it is paused.
+    void StepUnlessPaused(void (Level::*step)());
     void OnAnimationEvent(const engine::skeleton::Event& event);
     void SoundEventHandler(const std::vector<std::string_view>& parts);
     void BubbleEventHandler(const std::vector<std::string_view>& parts);
@@ -159,6 +165,7 @@ private:
     LevelState _state = LevelState::StaticIntro;
     float _pausedTimeScale = 1;
     bool _gamePaused = false;
+    void (Level::*_heldStep)() = nullptr;  // a wait's step that came due while paused
     // Reused by every event, so events allocate nothing once warmed up.
     std::vector<std::string_view> _eventParts;
     std::string _eventKey;

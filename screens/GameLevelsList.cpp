@@ -31,7 +31,8 @@ void GameLevelsList::OnAppInitialized() {
         tile->onLevelClick.AddListener([this](int32_t levelIndex) { OnLevelClickHandler(levelIndex); });
     }
     if (LevelListItem* comingSoon = AddTile("ComingSoon")) comingSoon->Init(0, true, true, true);
-    if (game::GameController* controller = game::GameController::instance) controller->PauseGame();
+    if (game::GameController* controller = game::GameController::instance)
+        controller->PauseGame(core::PauseOwner::LevelList);
 }
 
 LevelListItem* GameLevelsList::AddTile(const std::string& name) {
@@ -60,8 +61,10 @@ void GameLevelsList::ShowInterstitial(const char* source) {
     if (_adsService) _adsService->ShowVideo(false, source, {}, false);
 }
 
+// Lifts the list's own pause only: an interstitial asked for on the way out keeps the game paused until it closes.
 void GameLevelsList::ResumeGame() {
-    if (game::GameController* controller = game::GameController::instance) controller->ResumeGame();
+    if (game::GameController* controller = game::GameController::instance)
+        controller->ResumeGame(core::PauseOwner::LevelList);
 }
 
 void GameLevelsList::OnLevelClickHandler(int32_t levelIndex) {

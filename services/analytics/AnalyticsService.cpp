@@ -148,16 +148,31 @@ void AnalyticsService::VideoAdsWatch(const std::string& source, const std::strin
         _videoAdsWatchRoutine = StartCoroutine(VideoAdsWatchWithDelay());
 }
 
+// A new ad is on screen: the outcome still waiting belongs to the one before, which is over, so it is
+// sent now instead of being superseded by the new ad's click or dropped by the guard its own send raises.
+void AnalyticsService::SetIgnoreWatch(bool ignoreWatch) {
+    if (!ignoreWatch && _priority > 0) {
+        StopCoroutine(_videoAdsWatchRoutine);
+        _videoAdsWatchRoutine = {};
+        SendWatch();
+    }
+    _ignoreWatch = ignoreWatch;
+}
+
 engine::Routine AnalyticsService::VideoAdsWatchWithDelay() {
     float timer = WATCH_DELAY;
     while (timer > 0 && _priority < CLICK_PRIORITY) {
         timer -= engine::Engine::Current().GetTime().DeltaTime();
         co_await engine::NextFrame();
     }
+    _videoAdsWatchRoutine = {};
+    SendWatch();
+}
+
+void AnalyticsService::SendWatch() {
     Log("VideoAdsWatchWithDelay {0} {1} {2}", _source, _adType, _result);
     _ignoreWatch = true;
     Forward([this](IAnalyticsProvider& p) { p.VideoAdsWatch(_source, _adType, _result, isInternet); });
-    _videoAdsWatchRoutine = {};
     _priority = 0;
 }
 

@@ -446,16 +446,45 @@ TEST_F(GameControllerTest, PausingTheGameFreezesTheLevelAndItsEventsUntilResumed
     ASSERT_TRUE(StepUntilLogged("Show Intro Animation intro"));
     engine::skeleton::AnimationState* state = CurrentLevel()->SkeletonAnimation()->State();
     Step(3);
-    Controller().PauseGame();
+    Controller().PauseGame(core::PauseOwner::Ad);
     EXPECT_TRUE(Controller().IsGamePaused());
     const double frozenAt = state->GetCurrent(0)->TrackTime();
     Wait(2);
     EXPECT_EQ(state->GetCurrent(0)->TrackTime(), frozenAt);
     EXPECT_FALSE(Log().Contains("\tShow Speech bubble - head - hello"));
     EXPECT_FALSE(Notifications().Contains("GameShowAnswers(2 answers)"));
-    Controller().ResumeGame();
+    Controller().ResumeGame(core::PauseOwner::Ad);
     ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
     EXPECT_TRUE(Log().Contains("\tShow Speech bubble - head - hello"));
+}
+
+// Each owner lifts only its own hold: the level runs again when the last one lets go, in either order.
+TEST_F(GameControllerTest, TheGameStaysPausedWhileAnyOwnerHoldsIt) {
+    using core::PauseOwner;
+    const std::vector<PauseOwner> orders[] = {
+        {PauseOwner::Ad, PauseOwner::SettingsDialog, PauseOwner::LevelList},
+        {PauseOwner::LevelList, PauseOwner::Ad, PauseOwner::SettingsDialog},
+    };
+    for (const std::vector<PauseOwner>& releases : orders) {
+        Start();
+        ASSERT_TRUE(StepUntilLogged("Show Intro Animation intro"));
+        engine::skeleton::AnimationState* state = CurrentLevel()->SkeletonAnimation()->State();
+        Step(3);
+        for (PauseOwner owner : releases) Controller().PauseGame(owner);
+        Controller().PauseGame(PauseOwner::Ad);  // held twice, still one hold
+        const double frozenAt = state->GetCurrent(0)->TrackTime();
+        for (size_t i = 0; i + 1 < releases.size(); ++i) {
+            Controller().ResumeGame(releases[i]);
+            EXPECT_FALSE(Controller().IsPausedBy(releases[i]));
+            Wait(0.5);
+            EXPECT_TRUE(Controller().IsGamePaused());
+            EXPECT_EQ(state->GetCurrent(0)->TrackTime(), frozenAt);
+        }
+        Controller().ResumeGame(releases.back());
+        EXPECT_FALSE(Controller().IsGamePaused());
+        Step(2);
+        EXPECT_GT(state->GetCurrent(0)->TrackTime(), frozenAt);
+    }
 }
 
 TEST_F(GameControllerTest, AnAnswerAnimationEndingVibratesOnlyWhenVibrationIsOn) {

@@ -8,8 +8,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/GameLoseDialog.h"
+#include "services/audio/IMusicService.h"
 #include "tests/screens/ScreensTestSupport.h"
 
 namespace screens {
@@ -124,6 +126,33 @@ TEST_F(LoseDialogTest, GoingOnForAVideoHoldsTheCountdownWhileItPlays) {
     EXPECT_FALSE(Notifications().Contains("GameReplayLevel"));
     EXPECT_TRUE(StepUntilClosed(ViewName::LoseDialog));
     EXPECT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
+}
+
+// A tap on the video opens the advertiser's page; the video still covers the game, so the countdown and the
+// music wait for its close, and the continue it pays for still comes.
+TEST_F(LoseDialogTest, AVideoTappedOnTheWayStillHoldsTheCountdownAndTheMusicAndPaysTheContinue) {
+    GameLoseDialog* lose = LoseInTheSecondStage();
+    ASSERT_NE(lose, nullptr);
+    ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
+    ASSERT_TRUE(StepUntilAdsLoaded());
+    Tap(lose->buttonViewAds.Get());
+    ASSERT_TRUE(AdNetwork().IsShowingAd());
+    Tap(AdNetwork().Views().Card());
+    EXPECT_TRUE(Log().Contains("BuiltInAdNetwork: rewarded clicked"));
+    const float timer = lose->Timer();
+    Wait(0.8);
+    EXPECT_FLOAT_EQ(lose->Timer(), timer);
+    EXPECT_TRUE(Ads().IsVideoPlaying());
+    EXPECT_TRUE(Controller().IsGamePaused());
+    EXPECT_FALSE(core::App::Get<services::audio::IMusicService>()->IsEnabled());
+    WatchVideo();
+    EXPECT_TRUE(Notifications().Contains("GameContinueLevel"));
+    EXPECT_FALSE(Notifications().Contains("GameReplayLevel"));
+    EXPECT_TRUE(StepUntilClosed(ViewName::LoseDialog));
+    EXPECT_TRUE(StepUntilNotified("GameShowAnswers(3 answers)"));
+    EXPECT_TRUE(core::App::Get<services::audio::IMusicService>()->IsEnabled());
+    EXPECT_EQ(Analytics().CallsOf("VideoAdsWatch"),
+              std::vector<std::string>{"VideoAdsWatch(add_continue_level_free, rewarded, clicked, False)"});
 }
 
 TEST_F(LoseDialogTest, WithoutAVideoTheOfferStaysAndTheCountdownGoesOn) {

@@ -154,6 +154,25 @@ TEST_F(AnalyticsServiceTest, AfterASendOutcomesAreDroppedUntilIgnoreWatchIsClear
                                                              "win_dialog_continue interstitial watched"}));
 }
 
+// The next ad shows (the ads service clears IgnoreWatch) while the last one's watch waits out its second: the
+// waiting outcome goes at once, and the new ad's own outcome is neither dropped nor takes its place.
+TEST_F(AnalyticsServiceTest, AnOutcomeStillWaitingWhenTheNextAdShowsIsSentThenAndTheNextOneAfterIt) {
+    _rig.Activate();
+    _analytics.VideoAdsWatch("before_lose_dialog", "interstitial", "watched", 1);
+    _rig.Step(9);  // 0.3 s
+    _analytics.SetIgnoreWatch(false);
+    EXPECT_EQ(WatchOutcomes(_rig), std::vector<std::string>{"before_lose_dialog interstitial watched"});
+    EXPECT_FALSE(_analytics.IgnoreWatch());
+    _analytics.VideoAdsWatch("add_continue_level_free", "rewarded", "watched", 1);
+    _rig.Step(9);
+    _analytics.SetIgnoreWatch(false);
+    _analytics.VideoAdsWatch("add_coins_after_level", "rewarded", "clicked", 3);
+    _rig.Step(60);
+    EXPECT_EQ(WatchOutcomes(_rig), (std::vector<std::string>{"before_lose_dialog interstitial watched",
+                                                             "add_continue_level_free rewarded watched",
+                                                             "add_coins_after_level rewarded clicked"}));
+}
+
 TEST_F(AnalyticsServiceTest, ABannerOutcomeIsSentAtOnceWhateverIgnoreWatchSays) {
     _rig.Activate();
     _analytics.SetIgnoreWatch(true);
