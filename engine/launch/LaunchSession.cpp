@@ -298,6 +298,8 @@ bool LaunchSession::Finish(Engine& engine) {
         if (_statsFile != stdout) Log::Info("Run figures written to {0}", _options.statsFile);
     }
     if (_recordFile && !WriteRecording(engine)) return Fail(WRITE_FAILED);
+    // A log with holes is no record of the run; the sink said so when it happened.
+    if (_logFile && _logFile->Failed()) return Fail(WRITE_FAILED);
     if (_runningDriver)
         if (int code = _runningDriver->Finish(); code != 0) return Fail(code);
     return true;

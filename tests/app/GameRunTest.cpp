@@ -57,6 +57,22 @@ TEST(GameRunTest, AStopSignalEndsTheRunWithTheStoreSaved) {
     }
 }
 
+// A log that loses lines is said once, on standard error, and the run that lost them does not end as a success.
+TEST(GameRunTest, ALogFileThatCannotBeWrittenIsToldOnceAndFailsTheRun) {
+    testsupport::TempDirectory dir;
+    const auto output = dir.Path() / "output.txt";
+    EXPECT_EQ(ChildProcess::Run(GAME,
+                                {"--headless", "--frames", "3", "--content", CONTENT, "--data",
+                                 (dir.Path() / "data").string(), "--log", "/dev/full"},
+                                output, 60s),
+              1);
+    const std::string text = ChildProcess::ReadText(output);
+    const std::string told = "Cannot write the log file '/dev/full' (No space left on device)";
+    EXPECT_NE(text.find(told), std::string::npos) << text;
+    EXPECT_EQ(text.find(told), text.rfind(told)) << text;
+    EXPECT_NE(text.find("Fabula stopped after 3 frames"), std::string::npos) << text;
+}
+
 TEST(GameRunTest, TheRunFiguresCanGoToStandardOutput) {
     testsupport::TempDirectory dir;
     const auto output = dir.Path() / "output.txt";
