@@ -1,5 +1,6 @@
 #include "engine/launch/LaunchSession.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -98,6 +99,10 @@ std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& 
 
 LaunchSession::LaunchSession(std::string program, LaunchOptions options)
     : _program(std::move(program)), _options(std::move(options)) {
+    // A launcher or terminal that goes away leaves standard error a pipe
+    // without a reader: writing to it must fail, never end the run unsaved.
+    // Not restored, so the lines logged as the process ends are safe too.
+    std::signal(SIGPIPE, SIG_IGN);
     if (_options.logTime) Log::SetTimePrefix(true);
     // Made first, so a driver can watch the log from its first line.
     for (const auto& [name, arguments] : _options.drivers)

@@ -3,7 +3,8 @@
 // options; the game and the showcase both use it, so they treat every option
 // alike:
 //
-//   LaunchSession session("fabula", options);  // Ctrl-C and SIGTERM now stop the run; a launch driver is made
+//   LaunchSession session("fabula", options);  // Ctrl-C, SIGTERM and SIGHUP now stop the run, SIGPIPE is
+//                                              // ignored; a launch driver is made
 //   session.OpenFolders();                     // log file, content folder, data folder, input script
 //   engine.Scenes().SetBuildList(...);
 //   session.OpenBackends(engine, "Fabula");    // renderer, platform events, sound
