@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "tests/support/BrokenAccountSettings.h"
+#include "tests/support/TempDirectory.h"
 #include "tools/fabula-validate/ContentValidator.h"
 
 namespace {
@@ -139,6 +142,29 @@ TEST(ValidateTest, CommandExitCodes) {
     EXPECT_EQ(tools::RunValidateCommand(2, badArgs), 1);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(tools::RunValidateCommand(2, usage), 2);
+}
+
+// The report on a broken account settings file names the file, the line and column and the field, never a
+// piece of a key or id.
+TEST(ValidateTest, ABrokenAccountSettingsFileIsReportedWithoutItsValues) {
+    for (const auto& c : testsupport::BrokenAccountSettingsFiles()) {
+        testsupport::TempDirectory content;
+        std::filesystem::create_directories(content.Path() / "settings");
+        std::ofstream(content.Path() / "settings" / c.file) << c.text;
+        const std::string dir = content.Path().string();
+        const char* args[] = {"fabula-validate", dir.c_str()};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tools::RunValidateCommand(2, args), 1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+        if (c.validatorReports) {
+            EXPECT_NE(out.find("error " + dir + "/settings/" + c.file + c.message), std::string::npos)
+                << c.name << "\n"
+                << out;
+        }
+        EXPECT_FALSE(testsupport::ShowsAccountValue(out)) << c.name << "\n" << out;
+        EXPECT_FALSE(testsupport::ShowsAccountValue(err)) << c.name << "\n" << err;
+    }
 }
 
 TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
