@@ -167,6 +167,22 @@ TEST(ValidateTest, ABrokenAccountSettingsFileIsReportedWithoutItsValues) {
     }
 }
 
+// A file the game would refuse, since its real location is outside the content folder, the validator refuses
+// too, without reading it.
+TEST(ValidateTest, AFileThatLinksOutOfTheContentFolderIsAnError) {
+    testsupport::TempDirectory dir;
+    const auto content = dir.Path() / "content";
+    std::filesystem::create_directories(content / "settings");
+    std::ofstream(dir.Path() / "private.json") << R"({"type": "core::GameSettings"})";
+    std::filesystem::create_symlink(dir.Path() / "private.json", content / "settings/Elsewhere.json");
+    auto report = tools::ContentValidator::Validate(content);
+    EXPECT_TRUE(AnyErrorContains(report, (content / "settings/Elsewhere.json").string() + ": its real location '" +
+                                             std::filesystem::canonical(dir.Path() / "private.json").string() +
+                                             "' is outside the content folder; not read"))
+        << Causes(report);
+    EXPECT_EQ(report.settings, 0) << Causes(report);
+}
+
 TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
     auto report = tools::ContentValidator::Validate(DATA / "broken_skeletons");
     const std::string dir = (DATA / "broken_skeletons").string();
