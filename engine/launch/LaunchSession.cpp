@@ -1,5 +1,6 @@
 #include "engine/launch/LaunchSession.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -98,6 +99,10 @@ std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& 
 
 LaunchSession::LaunchSession(std::string program, LaunchOptions options)
     : _program(std::move(program)), _options(std::move(options)) {
+    // A launcher or terminal that goes away leaves standard error a pipe
+    // without a reader: writing to it must fail, never end the run unsaved.
+    // Not restored, so the lines logged as the process ends are safe too.
+    std::signal(SIGPIPE, SIG_IGN);
     if (_options.logTime) Log::SetTimePrefix(true);
     // Made first, so a driver can watch the log from its first line.
     for (const auto& [name, arguments] : _options.drivers)
@@ -300,6 +305,8 @@ bool LaunchSession::Finish(Engine& engine) {
         if (_statsFile != stdout) Log::Info("Run figures written to {0}", _options.statsFile);
     }
     if (_recordFile && !WriteRecording(engine)) return Fail(WRITE_FAILED);
+    // A log with holes is no record of the run; the sink said so when it happened.
+    if (_logFile && _logFile->Failed()) return Fail(WRITE_FAILED);
     if (_runningDriver)
         if (int code = _runningDriver->Finish(); code != 0) return Fail(code);
     return true;

@@ -3,7 +3,8 @@
 // options; the game and the showcase both use it, so they treat every option
 // alike:
 //
-//   LaunchSession session("fabula", options);  // Ctrl-C and SIGTERM now stop the run; a launch driver is made
+//   LaunchSession session("fabula", options);  // Ctrl-C, SIGTERM and SIGHUP now stop the run, SIGPIPE is
+//                                              // ignored; a launch driver is made
 //   session.OpenFolders();                     // log file, content folder, data folder, input script
 //   engine.Scenes().SetBuildList(...);
 //   session.OpenBackends(engine, "Fabula");    // renderer, platform events, sound
@@ -39,7 +40,7 @@
 namespace engine {
 
 class Engine;
-class LogSink;
+class FileLogSink;
 namespace input {
 class InputScript;
 }
@@ -84,7 +85,8 @@ public:
 
     // After the frame loop: writes the --stats summary and the --record
     // script, then asks the launch driver how the run went. False when a file
-    // cannot be written (exit code 1, with the file named) or the driver
+    // cannot be written (exit code 1, with the file named; the --log file
+    // included, which was named when its first line failed) or the driver
     // gives an exit code of its own.
     bool Finish(Engine& engine);
 
@@ -103,7 +105,7 @@ private:
     std::string _program;
     LaunchOptions _options;
     StopSignal _stopSignal;
-    std::shared_ptr<LogSink> _logFile;
+    std::shared_ptr<FileLogSink> _logFile;
     std::FILE* _statsFile = nullptr;
     std::FILE* _recordFile = nullptr;
     std::shared_ptr<input::InputScript> _inputScript;

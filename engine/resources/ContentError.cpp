@@ -19,6 +19,27 @@ std::string ContentError::ToString() const {
     return Place() + ": " + message;
 }
 
+std::string DescribeJsonKind(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "boolean";
+        case nlohmann::json::value_t::string:
+            return "string";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            return "number";
+        case nlohmann::json::value_t::array:
+            return "array";
+        case nlohmann::json::value_t::object:
+            return "object";
+        default:
+            return "value";
+    }
+}
+
 std::string DescribeJson(const nlohmann::json& value) {
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > 40) {
@@ -55,6 +76,10 @@ std::function<void(const ContentError&)>& Observer() {
 
 void ReadContext::SetObserver(std::function<void(const ContentError&)> observer) {
     Observer() = std::move(observer);
+}
+
+std::string ReadContext::Describe(const nlohmann::json& value) const {
+    return withholdValues ? DescribeJsonKind(value) : DescribeJson(value);
 }
 
 void ReadContext::Error(std::string message, std::string cause) {

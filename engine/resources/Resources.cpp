@@ -42,6 +42,14 @@ std::shared_ptr<void> LoadText(const std::filesystem::path& base, std::string_vi
 
 const bool g_textLoaderRegistered = (Resources::RegisterLoader<TextAsset>(LoadText), true);
 
+// Whether `file` is named as a place inside the content folder, before any link is followed.
+bool NamedInsideRoot(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path inside = std::filesystem::absolute(file, ec).lexically_normal().lexically_relative(
+        std::filesystem::absolute(State().root, ec).lexically_normal());
+    return !inside.empty() && *inside.begin() != "..";
+}
+
 }  // namespace
 
 void Resources::SetRoot(std::filesystem::path root) {
@@ -130,13 +138,33 @@ std::string Resources::DescribeFailure(TypeId type, const std::string& typeName,
     return std::string(path) + ": no such file in the content folder";
 }
 
+std::optional<std::filesystem::path> Resources::RealLocationOutside(const std::filesystem::path& file,
+                                                                    const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::path realFolder = std::filesystem::canonical(folder, ec);
+    if (ec) return real;
+    const std::filesystem::path inside = real.lexically_relative(realFolder);
+    if (inside.empty() || *inside.begin() == "..") return real;
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> Resources::FindFile(const std::filesystem::path& base,
                                                          std::initializer_list<std::string_view> extensions) {
     std::error_code ec;
     for (auto ext : extensions) {
         std::filesystem::path candidate = base;
         candidate += std::string(ext);
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        // A link must not carry content in from elsewhere on the machine.
+        if (NamedInsideRoot(candidate))
+            if (auto real = RealLocationOutside(candidate, State().root)) {
+                Log::Error("{0}: its real location '{1}' is outside the content folder; not read", candidate.string(),
+                           real->string());
+                return std::nullopt;
+            }
+        return candidate;
     }
     return std::nullopt;
 }

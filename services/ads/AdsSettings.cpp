@@ -32,8 +32,8 @@ std::shared_ptr<const AdsSettings> AdsSettings::LoadChecked(std::vector<std::str
 }  // namespace services::ads
 
 FABULA_RECORD(services::ads::AdsSettings, {
-    field("sdkKey", &services::ads::AdsSettings::sdkKey);
-    field("interstitialAdUnitId", &services::ads::AdsSettings::interstitialAdUnitId);
-    field("rewardedAdUnitId", &services::ads::AdsSettings::rewardedAdUnitId);
-    field("bannerAdUnitId", &services::ads::AdsSettings::bannerAdUnitId);
+    field("sdkKey", &services::ads::AdsSettings::sdkKey).Secret();
+    field("interstitialAdUnitId", &services::ads::AdsSettings::interstitialAdUnitId).Secret();
+    field("rewardedAdUnitId", &services::ads::AdsSettings::rewardedAdUnitId).Secret();
+    field("bannerAdUnitId", &services::ads::AdsSettings::bannerAdUnitId).Secret();
 });

@@ -210,8 +210,8 @@ void AnalyticsService::LoseDialogContinueCoins() {
 }  // namespace services::analytics
 
 FABULA_RECORD(services::analytics::AnalyticsSettings, {
-    field("attributionDevKey", &services::analytics::AnalyticsSettings::attributionDevKey);
-    field("attributionAppId", &services::analytics::AnalyticsSettings::attributionAppId);
+    field("attributionDevKey", &services::analytics::AnalyticsSettings::attributionDevKey).Secret();
+    field("attributionAppId", &services::analytics::AnalyticsSettings::attributionAppId).Secret();
     field("connectivityCheckUrl", &services::analytics::AnalyticsSettings::connectivityCheckUrl);
 });
 

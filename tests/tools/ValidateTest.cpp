@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "tests/support/BrokenAccountSettings.h"
+#include "tests/support/TempDirectory.h"
 #include "tools/fabula-validate/ContentValidator.h"
 
 namespace {
@@ -139,6 +142,45 @@ TEST(ValidateTest, CommandExitCodes) {
     EXPECT_EQ(tools::RunValidateCommand(2, badArgs), 1);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(tools::RunValidateCommand(2, usage), 2);
+}
+
+// The report on a broken account settings file names the file, the line and column and the field, never a
+// piece of a key or id.
+TEST(ValidateTest, ABrokenAccountSettingsFileIsReportedWithoutItsValues) {
+    for (const auto& c : testsupport::BrokenAccountSettingsFiles()) {
+        testsupport::TempDirectory content;
+        std::filesystem::create_directories(content.Path() / "settings");
+        std::ofstream(content.Path() / "settings" / c.file) << c.text;
+        const std::string dir = content.Path().string();
+        const char* args[] = {"fabula-validate", dir.c_str()};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tools::RunValidateCommand(2, args), 1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+        if (c.validatorReports) {
+            EXPECT_NE(out.find("error " + dir + "/settings/" + c.file + c.message), std::string::npos)
+                << c.name << "\n"
+                << out;
+        }
+        EXPECT_FALSE(testsupport::ShowsAccountValue(out)) << c.name << "\n" << out;
+        EXPECT_FALSE(testsupport::ShowsAccountValue(err)) << c.name << "\n" << err;
+    }
+}
+
+// A file the game would refuse, since its real location is outside the content folder, the validator refuses
+// too, without reading it.
+TEST(ValidateTest, AFileThatLinksOutOfTheContentFolderIsAnError) {
+    testsupport::TempDirectory dir;
+    const auto content = dir.Path() / "content";
+    std::filesystem::create_directories(content / "settings");
+    std::ofstream(dir.Path() / "private.json") << R"({"type": "core::GameSettings"})";
+    std::filesystem::create_symlink(dir.Path() / "private.json", content / "settings/Elsewhere.json");
+    auto report = tools::ContentValidator::Validate(content);
+    EXPECT_TRUE(AnyErrorContains(report, (content / "settings/Elsewhere.json").string() + ": its real location '" +
+                                             std::filesystem::canonical(dir.Path() / "private.json").string() +
+                                             "' is outside the content folder; not read"))
+        << Causes(report);
+    EXPECT_EQ(report.settings, 0) << Causes(report);
 }
 
 TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {

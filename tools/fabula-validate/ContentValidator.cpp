@@ -123,6 +123,7 @@ private:
     }
 
     void CheckFile(const std::filesystem::path& file, const std::string& resourcePath) {
+        if (!engine::Resources::FindFile(file, {""})) return;  // a link out of the folder: refused, and said so
         auto document = engine::JsonDocument::LoadOrLog(file);
         if (!document) return;
         const nlohmann::json& json = document->Root();
