@@ -11,9 +11,10 @@ Stage 2 turns every source under content-src/ into its output under content/:
   content-src/music/<name>.mid              -> content/music/<name>.ogg
 The skeleton files, the kit page scene and docs tables are written straight to
 their places by stage 1. Stage 3 compiles the levels (levels.py), which measure
-the pictures of stage 2, and writes the levels page scene:
-  content-src/levels/<Name>.json            -> content/skeletons/<Name>/<Name>.json, content/Levels/<Name>.json
-                                               and the <Name>_* entries of content/localization/text_*.json
+the pictures of stage 2, writes the levels page scene and draws each compiled level's thumbnail (thumbnails.py):
+  content-src/levels/<Name>.json            -> content/skeletons/<Name>/<Name>.json, content/Levels/<Name>.json,
+                                               the <Name>_* entries of content/localization/text_*.json
+                                               and content/images/thumbnails/<Name>.png
 SVGs without the generated mark are hand-drawn: they are rendered but never
 rewritten or removed.
 """
@@ -106,8 +107,8 @@ def stage_sources():
 
 
 def stage_levels():
-    """The levels and their showcase page. They measure the pictures they place (backgrounds, props), so
-    they come after the pictures are rendered."""
+    """The levels, their showcase page and their thumbnails in the level list. They measure the pictures they
+    place (backgrounds, props), so they come after the pictures are rendered."""
     import characters
     import levelpage
     import levels
@@ -121,6 +122,10 @@ def stage_levels():
             with open(os.path.join(OUT, "Levels", f), encoding="utf-8") as t:
                 templates[f[:-5]] = json.load(t)
     write_if_changed(os.path.join(OUT, "scenes", "ShowcaseLevels.json"), json_text(levelpage.scene(templates)))
+    import thumbnails
+    problems = thumbnails.build(sorted(templates), OUT, write_if_changed, ROOT)
+    if problems:
+        sys.exit("\n".join(problems))
 
 
 def svg_jobs():

@@ -323,13 +323,20 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
               std::vector<std::string>{dir + "/settings/GameSettings.json:1:47: levels[1] = 4: no level "
                                              "template at Levels/Level0004 (the game would show "
                                              "Levels/Level0000 instead)"});
-    // Besides the level's, the folder has no text tables for the languages the game offers.
+    // Besides the level's, the folder has no text tables for the languages the game offers, and only the first
+    // level has its picture for the level list.
     EXPECT_EQ(report.warnings,
               (std::vector<std::string>{
                   "localization/text_EN: no text table for English; its texts would show their ids",
                   "localization/text_RU: no text table for Russian; its texts would show their ids",
                   dir + "/Levels/Level0001.json:5:5: the sound record 'drum' is played by no event of the level's "
-                        "animations"}));
+                        "animations",
+                  dir + "/settings/GameSettings.json:1:47: levels[1] = 4: images/thumbnails/Level0004: no such file "
+                        "in the content folder, so the level list shows the level without its picture "
+                        "(scripts/assets draws it from the compiled level)",
+                  dir + "/settings/GameSettings.json:1:50: levels[2] = 2: images/thumbnails/Level0002: no such file "
+                        "in the content folder, so the level list shows the level without its picture "
+                        "(scripts/assets draws it from the compiled level)"}));
     EXPECT_EQ(report.errors.size(), 16u) << Causes(report);
 }
 
