@@ -80,9 +80,9 @@ TEST(NoDisplayTest, AWindowWithoutADisplayExitsSayingHowToPlay) {
                                        {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}});
         const auto output = dir.Path() / "output.txt";
         // Without --frames a window that opened would run until closed: the limit would end it.
-        EXPECT_EQ(ChildProcess::Run(GAME, {"--content", CONTENT, "--data", (dir.Path() / "data").string()}, output,
-                                    60s),
-                  NO_WINDOW)
+        EXPECT_EQ(
+            ChildProcess::Run(GAME, {"--content", CONTENT, "--data", (dir.Path() / "data").string()}, output, 60s),
+            NO_WINDOW)
             << c.name << "\n"
             << ChildProcess::ReadText(output);
         const std::string text = ChildProcess::ReadText(output);
