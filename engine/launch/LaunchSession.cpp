@@ -72,7 +72,7 @@ void WarnAboutDifferences(const input::InputScript& script, const LaunchOptions&
 std::string LaunchSession::Usage() {
     std::string usage = LaunchOptions::Usage();
     std::string drivers = LaunchDrivers::Usage();
-    if (!drivers.empty()) usage += "\n" + drivers.substr(0, drivers.size() - 1);
+    if (!drivers.empty()) usage.append("\n").append(drivers, 0, drivers.size() - 1);
     return usage;
 }
 
