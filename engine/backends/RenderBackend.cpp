@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/backends/SoftwareTriangles.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 
@@ -72,6 +75,26 @@ Key ToKey(SDL_Keycode code) {
     }
 }
 
+// A window needs a display. Without one SDL falls back to a driver that
+// shows nothing, and the game would run unseen: unless such a driver was
+// chosen (SDL_VIDEODRIVER, as the tests do), that is a window that cannot
+// open, said together with how to play instead.
+std::string NoDisplay(const std::string& why) {
+    return Format(
+        "{0}: to play, run under a virtual display (xvfb-run ./scripts/play) or without a window (--headless, or "
+        "--offscreen to save pictures)",
+        why);
+}
+
+bool VideoDriverChosen() {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return hint && *hint;
+}
+
+bool ShowsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
 }  // namespace
 
 void RenderBackend::UseDummyDrivers() {
@@ -84,14 +107,25 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
     auto backend = std::make_unique<RenderBackend>();
     backend->_mode = mode;
     if (mode == RenderMode::Offscreen) UseDummyDrivers();
+    const bool chosen = VideoDriverChosen();
+    if (mode == RenderMode::Window && !chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = NoDisplay("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+        error = mode == RenderMode::Window ? NoDisplay(Format("no display could be opened ({0})", SDL_GetError()))
+                                           : std::string(SDL_GetError());
         return nullptr;
     }
     backend->_videoInitialised = true;
     if (mode == RenderMode::Offscreen) {
         if (!backend->CreateOffscreenRenderer(width, height, error)) return nullptr;
         return backend;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver && ShowsNothing(driver)) {
+        error = NoDisplay(Format("no display could be opened (SDL fell back to its '{0}' driver)", driver));
+        return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     backend->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

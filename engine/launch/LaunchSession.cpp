@@ -30,6 +30,7 @@ namespace {
 constexpr int BAD_CONTENT = 1;
 constexpr int REFUSED_OPTION = 2;
 constexpr int WRITE_FAILED = 1;
+constexpr int NO_BACKEND = 4;
 
 // The wall clock of a fixed-step run follows the engine's clock while the engine lives.
 class WallClockFollower final : public EngineExtension {
@@ -72,7 +73,7 @@ void WarnAboutDifferences(const input::InputScript& script, const LaunchOptions&
 std::string LaunchSession::Usage() {
     std::string usage = LaunchOptions::Usage();
     std::string drivers = LaunchDrivers::Usage();
-    if (!drivers.empty()) usage += "\n" + drivers.substr(0, drivers.size() - 1);
+    if (!drivers.empty()) usage.append("\n").append(drivers, 0, drivers.size() - 1);
     return usage;
 }
 
@@ -239,7 +240,7 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     engine.SetUncapped(_options.uncapped);
     if (!renderer.Open(Mode(), _options.width, _options.height, title)) {
         Log::Error("Could not open the {0} back-end", ModeName());
-        return Fail(BAD_CONTENT);
+        return Fail(NO_BACKEND);
     }
     for (const auto& [frame, path] : _options.screenshots)
         renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);

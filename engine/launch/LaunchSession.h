@@ -22,7 +22,9 @@
 //
 // A step that cannot be done logs why (naming the folder, file or option)
 // and returns false; ExitCode() is then what the program returns: 1 when
-// the content or a file is unusable, 2 when an option is refused. The
+// the content or a file is unusable, 2 when an option is refused, 4 when
+// the window (or offscreen surface) cannot be opened, a window for want of
+// a display among others. The
 // session outlives the engine; when it goes it saves and closes the stores
 // of the data folder.
 #include <cstdint>

@@ -9,9 +9,10 @@ namespace engine {
 
 std::string ContentError::Place() const {
     std::string out = file;
-    if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
-    if (!objectPath.empty()) out += ": " + objectPath;
-    if (!field.empty()) out += ": " + field;
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a literal + a temporary string.
+    if (line > 0) out.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+    if (!objectPath.empty()) out.append(": ").append(objectPath);
+    if (!field.empty()) out.append(": ").append(field);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/base/ControlCharacters.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -132,7 +133,7 @@ const Resources::LoadFailure* Resources::FindFailure(TypeId type, std::string_vi
 }
 
 std::string Resources::DescribeFailure(TypeId type, const std::string& typeName, std::string_view path) {
-    if (!IsContentPath(path)) return "'" + std::string(path) + "' is not a resource path inside the content folder";
+    if (!IsContentPath(path)) return Format("'{0}' is not a resource path inside the content folder", path);
     if (!HasLoader(type)) return "no loader is registered for " + typeName;
     if (const LoadFailure* failure = FindFailure(type, path)) return failure->reasons.front();
     return std::string(path) + ": no such file in the content folder";
