@@ -21,8 +21,9 @@ struct BrokenAccountSettings {
     const char* file;  // under settings/
     std::string text;
     const char* message;  // what the error about the file says after its name
-    // The validator takes a file for a settings asset by its "type": without one it is none of its business.
-    bool validatorReports = true;
+    // What the validator's error says instead, where it differs: without a "type" it cannot tell which record
+    // the game expects in the file.
+    const char* validatorMessage = nullptr;
 };
 
 // An ads settings file whose "sdkKey" member reads `member` (key and value).
@@ -56,9 +57,10 @@ inline std::vector<BrokenAccountSettings> BrokenAccountSettingsFiles() {
         {"the key in an object", "AdsSettings.json", AdsSettingsWith("\"sdkKey\": {\"value\": " + key + "}"),
          ":3:3: services::ads::AdsSettings.sdkKey: expected a string, got object"},
         {"the whole file an array of the key", "AdsSettings.json", "[" + key + "]",
-         ":1:1: a settings asset must be a JSON object, got array", false},
+         ":1:1: a settings asset must be a JSON object, got array"},
         {"the key as the type", "AdsSettings.json", "{\"type\": [" + key + "]}",
-         ":1:2: type: expected a settings asset of type services::ads::AdsSettings, found array", false},
+         ":1:2: type: expected a settings asset of type services::ads::AdsSettings, found array",
+         ":1:2: type: a settings asset names its record type in a string \"type\", found array"},
         {"the app id as a number", "AnalyticsSettings.json", AnalyticsSettingsWith("\"attributionAppId\": " + APP_ID),
          ":4:3: services::analytics::AnalyticsSettings.attributionAppId: expected a string, got number"},
         {"the app id as a number out of range", "AnalyticsSettings.json",

@@ -157,13 +157,44 @@ TEST(ValidateTest, ABrokenAccountSettingsFileIsReportedWithoutItsValues) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(tools::RunValidateCommand(2, args), 1) << c.name;
         const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
-        if (c.validatorReports) {
-            EXPECT_NE(out.find("error " + dir + "/settings/" + c.file + c.message), std::string::npos)
-                << c.name << "\n"
-                << out;
-        }
+        const std::string expected =
+            "error " + dir + "/settings/" + c.file + (c.validatorMessage ? c.validatorMessage : c.message);
+        EXPECT_NE(out.find(expected), std::string::npos) << c.name << "\n" << out;
         EXPECT_FALSE(testsupport::ShowsAccountValue(out)) << c.name << "\n" << out;
         EXPECT_FALSE(testsupport::ShowsAccountValue(err)) << c.name << "\n" << err;
+    }
+}
+
+// The game reads a settings asset by its "type" and refuses one without a usable one; the validator takes
+// every file of the settings folder for a settings asset, so it reports such a file too, and by kind alone.
+TEST(ValidateTest, ASettingsFileThatIsNoObjectOrNamesNoRecordTypeIsAnError) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* error;  // after the file's path
+    };
+    const Case cases[] = {
+        {"an array", R"(["core::GameAudioSettings"])", ":1:1: a settings asset must be a JSON object, got array"},
+        {"a string", R"("core::GameAudioSettings")", ":1:1: a settings asset must be a JSON object, got string"},
+        {"no type", R"({"musicVolume": 0.5})",
+         ":1:1: type: a settings asset names its record type in a string \"type\", found no \"type\""},
+        {"a number as the type", R"({"musicVolume": 0.5, "type": 7})",
+         ":1:22: type: a settings asset names its record type in a string \"type\", found number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDirectory content;
+        std::filesystem::create_directories(content.Path() / "settings");
+        const std::filesystem::path file = content.Path() / "settings" / "GameAudioSettings.json";
+        std::ofstream(file) << c.text;
+        // Outside the settings folder such a file is none of the settings' business.
+        std::ofstream(content.Path() / "Elsewhere.json") << c.text;
+        auto report = tools::ContentValidator::Validate(content.Path());
+        const auto* error = FindError(report, file.string() + c.error);
+        ASSERT_NE(error, nullptr) << Causes(report);
+        EXPECT_EQ(error->cause, file.string() + c.error);
+        EXPECT_FALSE(AnyErrorContains(report, "Elsewhere.json")) << Causes(report);
+        EXPECT_EQ(report.settings, 0);
     }
 }
 
