@@ -43,6 +43,21 @@ float SnapToPixel(float v) {
     return std::round(v);
 }
 
+// Whether a quad's UVs span less than one texel across or down. SDL's software
+// renderer draws an axis-aligned quad as a copy of the whole texels it spans,
+// and one spanning none as a plain fill of its vertex colour: the white strip
+// through a nine-slice whose borders meet, where a window draws the texel line
+// the quad lies on.
+bool SpansLessThanATexel(const std::array<SDL_Vertex, 4>& corners, SDL_Point textureSize) {
+    if (textureSize.x <= 0 || textureSize.y <= 0) return false;
+    auto span = [&](float SDL_FPoint::*axis, int texels) {
+        auto [low, high] = std::minmax({corners[0].tex_coord.*axis, corners[1].tex_coord.*axis,
+                                        corners[2].tex_coord.*axis, corners[3].tex_coord.*axis});
+        return (high - low) * static_cast<float>(texels);
+    };
+    return span(&SDL_FPoint::x, textureSize.x) < 1 || span(&SDL_FPoint::y, textureSize.y) < 1;
+}
+
 Key ToKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
@@ -295,10 +310,12 @@ void RenderBackend::AddQuad(const DrawCommand& command, const Source& source, in
             SDL_Vertex{at, ToSdl(v.color),
                        SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}};
     }
-    // The software rasteriser draws axis-aligned quads as copies, which it clips itself.
-    if (_software && !axisAligned) {
-        SDL_Point textureSize{0, 0};
-        if (source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    // The software rasteriser draws axis-aligned quads as copies, which it clips
+    // itself; the others, and those that would copy no texel, as triangles,
+    // which sample the texels under their UVs.
+    SDL_Point textureSize{0, 0};
+    if (_software && source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    if (_software && (!axisAligned || SpansLessThanATexel(corners, textureSize))) {
         const SDL_FRect target{0, 0, static_cast<float>(width), static_cast<float>(height)};
         SoftwareTriangles::Append(corners, target, textureSize, _vertices, _indices);
         return;
