@@ -104,11 +104,14 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         return nullptr;
     }
     backend->_videoInitialised = true;
+    // Scaled images are smoothed on both outputs, so that offscreen frames show
+    // what the window shows (SDL's software copies follow the hint; its
+    // triangles, turned images, always take the nearest texel).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (mode == RenderMode::Offscreen) {
         if (!backend->CreateOffscreenRenderer(width, height, error)) return nullptr;
         return backend;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     backend->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!backend->_window) {

@@ -1,8 +1,9 @@
 // What a quad's texels become on an offscreen frame, as a window draws them:
-// a quad whose UVs span less than a texel (the middle of a nine-slice whose
-// borders meet, a bar filled by a sliver) draws the texels under it, not a
-// plain fill of its colour. Each case is drawn with and without batching
-// (from a shared page and from its own texture).
+// a magnified texture is smoothed, and a quad whose UVs span less than a texel
+// (the middle of a nine-slice whose borders meet, a bar filled by a sliver)
+// draws the texels under it, not a plain fill of its colour. Each case is
+// drawn with and without batching (from a shared page and from its own
+// texture).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,6 +59,22 @@ TEST_F(OffscreenTest, AQuadSpanningLessThanATexelDrawsTheTexelsUnderIt) {
             EXPECT_TRUE(Near(Pixel(c.x, c.y), Color::Green(), 8 / 255.f));
             EXPECT_TRUE(Near(Pixel(2, 2), Color::Black()));
         }
+    }
+}
+
+TEST_F(OffscreenTest, AMagnifiedTextureIsSmoothed) {
+    // Two texels, black and white, stretched over 64 pixels: between their centres the shades blend.
+    auto pair = Texture::FromPixels(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+    for (bool batching : {true, false}) {
+        SCOPED_TRACE(batching ? "batched" : "alone");
+        renderer.SetBatching(batching);
+        RenderWith(
+            [&](DrawList& list, const RenderTarget&) { list.Add(Quad(Rect(0, 0, 64, 64), Color::White(), pair)); });
+        EXPECT_TRUE(Near(Pixel(4, 32), Color::Black(), 24 / 255.f));
+        EXPECT_TRUE(Near(Pixel(32, 32), Color(0.5f, 0.5f, 0.5f), 24 / 255.f));
+        EXPECT_TRUE(Near(Pixel(59, 32), Color::White(), 24 / 255.f));
+        EXPECT_LT(Pixel(24, 32).r, Pixel(28, 32).r);
+        EXPECT_LT(Pixel(36, 32).r, Pixel(40, 32).r);
     }
 }
 
