@@ -46,6 +46,21 @@ float SnapToPixel(float v) {
     return std::round(v);
 }
 
+// Whether a quad's UVs span less than one texel across or down. SDL's software
+// renderer draws an axis-aligned quad as a copy of the whole texels it spans,
+// and one spanning none as a plain fill of its vertex colour: the white strip
+// through a nine-slice whose borders meet, where a window draws the texel line
+// the quad lies on.
+bool SpansLessThanATexel(const std::array<SDL_Vertex, 4>& corners, SDL_Point textureSize) {
+    if (textureSize.x <= 0 || textureSize.y <= 0) return false;
+    auto span = [&](float SDL_FPoint::*axis, int texels) {
+        auto [low, high] = std::minmax({corners[0].tex_coord.*axis, corners[1].tex_coord.*axis,
+                                        corners[2].tex_coord.*axis, corners[3].tex_coord.*axis});
+        return (high - low) * static_cast<float>(texels);
+    };
+    return span(&SDL_FPoint::x, textureSize.x) < 1 || span(&SDL_FPoint::y, textureSize.y) < 1;
+}
+
 Key ToKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
@@ -118,6 +133,10 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         return nullptr;
     }
     backend->_videoInitialised = true;
+    // Scaled images are smoothed on both outputs, so that offscreen frames show
+    // what the window shows (SDL's software copies follow the hint; its
+    // triangles, turned images, always take the nearest texel).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (mode == RenderMode::Offscreen) {
         if (!backend->CreateOffscreenRenderer(width, height, error)) return nullptr;
         return backend;
@@ -127,7 +146,6 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         error = NoDisplay(Format("no display could be opened (SDL fell back to its '{0}' driver)", driver));
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     backend->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!backend->_window) {
@@ -329,10 +347,12 @@ void RenderBackend::AddQuad(const DrawCommand& command, const Source& source, in
             SDL_Vertex{at, ToSdl(v.color),
                        SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}};
     }
-    // The software rasteriser draws axis-aligned quads as copies, which it clips itself.
-    if (_software && !axisAligned) {
-        SDL_Point textureSize{0, 0};
-        if (source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    // The software rasteriser draws axis-aligned quads as copies, which it clips
+    // itself; the others, and those that would copy no texel, as triangles,
+    // which sample the texels under their UVs.
+    SDL_Point textureSize{0, 0};
+    if (_software && source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    if (_software && (!axisAligned || SpansLessThanATexel(corners, textureSize))) {
         const SDL_FRect target{0, 0, static_cast<float>(width), static_cast<float>(height)};
         SoftwareTriangles::Append(corners, target, textureSize, _vertices, _indices);
         return;
