@@ -12,3 +12,11 @@ build_preset() {
   fi
   cmake --build "$dir" -j "$jobs" "$@" >&2
 }
+
+# The web build's tools: emcc runs its JavaScript passes with Debian's node
+# modules (acorn), and node 20 runs emscripten's output only without its own
+# fetch (CMake's try_run during a library's configure).
+web_env() {
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  web_node="$(command -v node);--no-experimental-fetch"
+}

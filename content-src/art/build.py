@@ -238,6 +238,22 @@ def write_audio_table(rows, music_rows):
     write_if_changed(DOCS, head + "\n".join(lines) + tail)
 
 
+WEB_ICONS = os.path.join(ROOT, "web", "icons")
+
+
+def stage_web_icons():
+    """content-src/web/<kind>.svg (written by webicons.py) -> web/icons/<name>.png at each size."""
+    import webicons
+    sources = {}
+    for kind in ("icon", "maskable"):
+        sources[kind] = os.path.join(SRC, "web", f"{kind}.svg")
+        write_if_changed(sources[kind], webicons.icon(kind))
+    for name, (kind, size) in sorted(webicons.SIZES.items()):
+        data = subprocess.run(["rsvg-convert", "--format=png", f"--width={size}", f"--height={size}", sources[kind]],
+                              check=True, capture_output=True).stdout
+        write_if_changed(os.path.join(WEB_ICONS, name + ".png"), data)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
@@ -246,6 +262,7 @@ def main():
     stage_outputs(args.jobs)
     stage_levels()
     write_audio_table(*stage_audio())
+    stage_web_icons()
 
 
 if __name__ == "__main__":

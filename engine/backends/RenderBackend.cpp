@@ -6,6 +6,7 @@
 
 #include "engine/backends/SoftwareTriangles.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/render/Texture.h"
 
 namespace engine::backends {
@@ -369,6 +370,15 @@ void RenderBackend::PumpEvents(std::vector<PlatformEvent>& out) {
                     out.push_back(PlatformEvent::Of(PlatformEventType::FocusGained));
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost));
+                } else if (WEB_BUILD && e.window.event == SDL_WINDOWEVENT_HIDDEN && !_hidden) {
+                    // A browser tells a page going to the background by hiding its window: a phone's
+                    // background events never come there.
+                    _hidden = true;
+                    out.push_back(PlatformEvent::Of(PlatformEventType::Pause));
+                } else if (WEB_BUILD && e.window.event == SDL_WINDOWEVENT_SHOWN && _hidden) {
+                    // Also sent once when the window is made, which resumes nothing.
+                    _hidden = false;
+                    out.push_back(PlatformEvent::Of(PlatformEventType::Resume));
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:

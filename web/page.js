@@ -1,0 +1,254 @@
+// The page around the game's module: it takes the one-game lock, downloads
+// the module and the content package with a loading bar, keeps the data
+// folder in the browser's persistent storage, hands the game the screen's
+// safe area, unlocks sound and fullscreen at the first tap, asks the player
+// to turn a phone held upright, and registers the service worker that keeps
+// the game playable offline. The module calls back through FabulaPage.
+'use strict';
+
+(() => {
+  const DATA_FOLDER = '/data';
+  const LOCK_NAME = 'fabula-data';
+
+  // The few words the page shows before the game can: in the player's language when the game has it.
+  const TEXTS = {
+    en: {
+      loading: 'Loading…',
+      turn: 'Turn your phone sideways to play',
+      taken: 'Fabula is already open in another tab. Play there, or close it and reload this page.',
+      failed: 'Fabula could not start: ',
+      offline: 'Fabula needs the network for its first start.',
+    },
+    ru: {
+      loading: 'Загрузка…',
+      turn: 'Поверните телефон, чтобы играть',
+      taken: 'Fabula уже открыта в другой вкладке. Играйте там или закройте её и обновите эту страницу.',
+      failed: 'Fabula не запустилась: ',
+      offline: 'Для первого запуска Fabula нужна сеть.',
+    },
+  };
+  const language = (navigator.languages || [navigator.language || 'en'])
+    .map(l => String(l).slice(0, 2).toLowerCase()).find(l => TEXTS[l]) || 'en';
+  const text = TEXTS[language];
+
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const fill = loading.querySelector('.fill');
+  const what = loading.querySelector('.what');
+  const message = document.getElementById('message');
+  document.querySelector('#turn .text').textContent = text.turn;
+  what.textContent = text.loading;
+
+  function showMessage(words) {
+    loading.style.display = 'none';
+    message.querySelector('p').textContent = words;
+    message.style.display = 'flex';
+  }
+
+  // --- what the game asks of the page ---------------------------------------
+
+  const storage = {requested: 0, completed: 0, failed: 0, running: false, again: false};
+  let lockState = 2;  // 0 held, 1 taken by another tab, 2 no Web Locks here
+  let insets = [0, 0, 0, 0];
+  const probe = document.getElementById('safe-area');
+
+  function measureSafeArea() {
+    const style = getComputedStyle(probe);
+    const ratio = window.devicePixelRatio || 1;
+    const px = name => Math.round((parseFloat(style[name]) || 0) * ratio);
+    insets = [px('paddingLeft'), px('paddingTop'), px('paddingRight'), px('paddingBottom')];
+  }
+
+  // Copies the data folder's changes to IndexedDB, one copy at a time; a
+  // change made while one runs starts another after it, so none is left
+  // behind. storage.completed counts the requests whose changes are stored.
+  function persist() {
+    if (lockState !== 0 || !window.FS) return;  // a refused tab never writes over the one that plays
+    storage.requested++;
+    if (storage.running) {
+      storage.again = true;
+      return;
+    }
+    copyToStorage();
+  }
+
+  function copyToStorage() {
+    storage.running = true;
+    const covered = storage.requested;
+    FS.syncfs(false, error => {
+      storage.running = false;
+      if (error) {
+        storage.failed++;
+        console.error('Fabula: saving to the browser\'s storage failed: ' + error);
+      } else {
+        storage.completed = covered;
+      }
+      if (storage.again) {
+        storage.again = false;
+        copyToStorage();
+      }
+    });
+  }
+
+  window.FabulaPage = {
+    safeArea: () => insets,
+    instanceLock: () => lockState,
+    persist,
+    storage,
+    exitCode: null,
+    exited(code) {
+      FabulaPage.exitCode = code;
+      persist();
+      console.log('Fabula: the game ended with exit code ' + code);
+    },
+  };
+
+  // --- the screen ------------------------------------------------------------
+
+  measureSafeArea();
+  window.addEventListener('resize', measureSafeArea);
+  window.addEventListener('orientationchange', measureSafeArea);
+  for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart']) {
+    document.addEventListener(type, event => event.preventDefault(), {passive: false});
+  }
+  // A double tap or a pinch never zooms, and the page never scrolls under a finger.
+  document.addEventListener('touchmove', event => event.preventDefault(), {passive: false});
+  document.addEventListener('dblclick', event => event.preventDefault(), {passive: false});
+
+  // A browser keeps sound suspended until a gesture; Chromium counts a touch's end or a click, not its start.
+  let firstTap = true;
+  function onGesture(event) {
+    const audio = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+    if (firstTap && event.type === 'touchend') {
+      firstTap = false;
+      const root = document.documentElement;
+      if (document.fullscreenEnabled && !document.fullscreenElement && root.requestFullscreen) {
+        root.requestFullscreen({navigationUI: 'hide'})
+          .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+          .catch(() => {});
+      }
+    }
+    canvas.focus({preventScroll: true});
+  }
+  for (const type of ['touchend', 'click', 'keydown']) document.addEventListener(type, onGesture, true);
+
+  // Going to the background, and leaving the page: what is written reaches the storage now.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') persist();
+  });
+  window.addEventListener('pagehide', persist);
+
+  // --- starting ---------------------------------------------------------------
+
+  function takeLock() {
+    if (!navigator.locks) {
+      console.warn('Fabula: no Web Locks in this browser (a page served without https?): a second tab is not refused');
+      return Promise.resolve(2);
+    }
+    return new Promise(resolve => {
+      navigator.locks.request(LOCK_NAME, {ifAvailable: true}, lock => {
+        if (!lock) {
+          resolve(1);
+          return undefined;
+        }
+        resolve(0);
+        return new Promise(() => {});  // held for as long as the page lives
+      }).catch(() => resolve(2));
+    });
+  }
+
+  // The module's files, read with progress over the whole download.
+  async function download(build) {
+    const files = ['fabula.wasm', 'fabula.data'];
+    const total = files.reduce((sum, name) => sum + build.files[name], 0);
+    let done = 0;
+    const parts = await Promise.all(files.map(async name => {
+      const response = await fetch(name + '?v=' + build.version);
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      const reader = response.body.getReader();
+      const chunks = [];
+      let length = 0;
+      for (;;) {
+        const {done: finished, value} = await reader.read();
+        if (finished) break;
+        chunks.push(value);
+        length += value.length;
+        done += value.length;
+        fill.style.width = Math.min(100, 100 * done / total) + '%';
+      }
+      const bytes = new Uint8Array(length);
+      let at = 0;
+      for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+      }
+      return bytes.buffer;
+    }));
+    return {wasm: parts[0], data: parts[1]};
+  }
+
+  function runGame(build, files) {
+    const args = new URLSearchParams(location.search).getAll('arg');
+    window.Module = {
+      canvas,
+      arguments: args,
+      wasmBinary: files.wasm,
+      getPreloadedPackage: () => files.data,
+      locateFile: path => path + '?v=' + build.version,
+      print: line => console.log(line),
+      printErr: line => console.warn(line),
+      preRun: [() => {
+        // The data folder lives in IndexedDB; it is read back before the game starts.
+        FS.mkdir(DATA_FOLDER);
+        FS.mount(IDBFS, {}, DATA_FOLDER);
+        Module.addRunDependency('fabula-data');
+        FS.syncfs(true, error => {
+          if (error) console.error('Fabula: reading the browser\'s storage failed: ' + error);
+          Module.removeRunDependency('fabula-data');
+        });
+      }],
+      onRuntimeInitialized: () => {
+        loading.style.display = 'none';
+        let code;
+        try {
+          code = Module.callMain(args);
+        } catch (e) {
+          if (e === 'unwind') return;  // the frames run from the browser's frame callback now
+          showMessage(text.failed + e);
+          throw e;
+        }
+        if (code === undefined) return;
+        FabulaPage.exited(code);
+        if (lockState === 1) showMessage(text.taken);
+        else if (code !== 0) showMessage(text.failed + 'exit code ' + code);
+      },
+    };
+    const script = document.createElement('script');
+    script.src = 'fabula.js?v=' + build.version;
+    script.onerror = () => showMessage(text.failed + 'fabula.js');
+    document.body.appendChild(script);
+  }
+
+  async function start() {
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.register('sw.js').catch(e => console.warn('Fabula: no offline copy: ' + e));
+    }
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(granted => console.log('Fabula: persistent storage ' +
+                                                              (granted ? 'granted' : 'not granted')));
+    }
+    let build;
+    try {
+      build = await (await fetch('build.json', {cache: 'no-cache'})).json();
+    } catch (e) {
+      showMessage(text.offline);
+      return;
+    }
+    const [lock, files] = await Promise.all([takeLock(), download(build)]);
+    lockState = lock;
+    runGame(build, files);
+  }
+
+  start().catch(e => showMessage(text.failed + e.message));
+})();
