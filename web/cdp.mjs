@@ -117,6 +117,7 @@ export class Page {
     this.targetId = targetId;
     this.sessionId = sessionId;
     this.console = [];  // every console line of the page, in order
+    this.consoleTimes = [];  // when each was logged, in milliseconds since the epoch
     this.errors = [];   // uncaught exceptions
     this.waiters = new Set();
     browser.listeners.add(message => {
@@ -125,6 +126,7 @@ export class Page {
         const line = message.params.args.map(a => a.value !== undefined ? String(a.value) : a.description || '')
           .join(' ');
         this.console.push(line);
+        this.consoleTimes.push(message.params.timestamp);
       } else if (message.method === 'Runtime.exceptionThrown') {
         const details = message.params.exceptionDetails;
         this.errors.push((details.exception && details.exception.description) || details.text);

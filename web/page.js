@@ -47,7 +47,7 @@
 
   // --- what the game asks of the page ---------------------------------------
 
-  const storage = {requested: 0, completed: 0, failed: 0, running: false, again: false};
+  const storage = {requested: 0, completed: 0, failed: 0};
   let lockState = 2;  // 0 held, 1 taken by another tab, 2 no Web Locks here
   let insets = [0, 0, 0, 0];
   const probe = document.getElementById('safe-area');
@@ -59,39 +59,85 @@
     insets = [px('paddingLeft'), px('paddingTop'), px('paddingRight'), px('paddingBottom')];
   }
 
-  // Copies the data folder's changes to IndexedDB, one copy at a time; a
-  // change made while one runs starts another after it, so none is left
-  // behind. storage.completed counts the requests whose changes are stored.
-  function persist() {
-    if (lockState !== 0 || !window.FS) return;  // a refused tab never writes over the one that plays
-    storage.requested++;
-    if (storage.running) {
-      storage.again = true;
-      return;
-    }
-    copyToStorage();
+  // The data folder's copy in IndexedDB, in IDBFS's own layout (one record a
+  // file, read back by FS.syncfs at the next start). Each persist() writes
+  // what changed since the last in one transaction, issued at once, in the
+  // same turn as the write that asked for it, and committed without waiting:
+  // nothing is left for a timer or a later turn that a closing tab would
+  // never run. SQLite's shared-memory index (-shm) is not kept: SQLite makes
+  // it again from the log when it opens the store.
+  // storage.completed counts the requests whose changes are stored.
+  const mirror = {known: null, storedAt: 0};
+
+  function localFiles() {
+    let entries = {};
+    IDBFS.getLocalSet(FS.lookupPath(DATA_FOLDER).node.mount, (error, set) => {
+      if (error) throw error;
+      entries = set.entries;
+    });
+    for (const name of Object.keys(entries)) if (name.endsWith('-shm')) delete entries[name];
+    return entries;
   }
 
-  function copyToStorage() {
-    storage.running = true;
-    const covered = storage.requested;
-    FS.syncfs(false, error => {
-      storage.running = false;
-      if (error) {
-        storage.failed++;
-        console.error('Fabula: saving to the browser\'s storage failed: ' + error);
-      } else {
-        storage.completed = covered;
-      }
-      if (storage.again) {
-        storage.again = false;
-        copyToStorage();
-      }
-    });
+  function startMirror() {
+    mirror.known = {};
+    const local = localFiles();
+    for (const name of Object.keys(local)) mirror.known[name] = local[name].timestamp.getTime();
+    mirror.storedAt = Date.now();
   }
+
+  function persist() {
+    if (lockState !== 0 || !mirror.known) return;  // a refused tab never writes over the one that plays
+    const request = ++storage.requested;
+    const local = localFiles();
+    const known = mirror.known;
+    // A file written in the millisecond of the last store may show that store's time: stored again.
+    const changed = Object.keys(local).filter(name => {
+      const time = local[name].timestamp.getTime();
+      return known[name] !== time || time >= mirror.storedAt;
+    }).sort();
+    const removed = Object.keys(known).filter(name => !(name in local)).sort().reverse();
+    if (changed.length === 0 && removed.length === 0) {
+      storage.completed = request;
+      return;
+    }
+    const transaction = IDBFS.dbs[DATA_FOLDER].transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    for (const name of changed) {
+      IDBFS.loadLocalEntry(name, (error, entry) => {
+        if (error) throw error;
+        store.put(entry, name);
+      });
+      known[name] = local[name].timestamp.getTime();
+    }
+    for (const name of removed) {
+      store.delete(name);
+      delete known[name];
+    }
+    mirror.storedAt = Date.now();
+    transaction.oncomplete = () => { storage.completed = Math.max(storage.completed, request); };
+    transaction.onabort = () => {
+      storage.failed++;
+      // Stored again by the next persist().
+      for (const name of changed) delete known[name];
+      console.error('Fabula: saving to the browser\'s storage failed: ' + transaction.error);
+    };
+    if (transaction.commit) transaction.commit();
+  }
+
+  // When each of the last frames began and what it cost the page's thread, in milliseconds (the benchmark's).
+  const FRAMES_KEPT = 8192;
+  const frames = {count: 0, firstAt: null, starts: new Float64Array(FRAMES_KEPT), costs: new Float64Array(FRAMES_KEPT)};
 
   window.FabulaPage = {
     safeArea: () => insets,
+    frames,
+    frameRan(startMs, costMs) {
+      if (frames.firstAt === null) frames.firstAt = startMs + costMs;
+      frames.starts[frames.count % FRAMES_KEPT] = startMs;
+      frames.costs[frames.count % FRAMES_KEPT] = costMs;
+      frames.count++;
+    },
     instanceLock: () => lockState,
     persist,
     storage,
@@ -205,6 +251,7 @@
         Module.addRunDependency('fabula-data');
         FS.syncfs(true, error => {
           if (error) console.error('Fabula: reading the browser\'s storage failed: ' + error);
+          else startMirror();
           Module.removeRunDependency('fabula-data');
         });
       }],

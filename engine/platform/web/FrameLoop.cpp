@@ -26,6 +26,11 @@ EM_JS(void, PageRunEnded, (int exitCode), {
     if (typeof FabulaPage !== "undefined") FabulaPage.exited(exitCode);
 });
 
+// The page keeps when each frame began and what it cost, for its benchmark.
+EM_JS(void, PageFrameRan, (double startMs, double costMs), {
+    if (typeof FabulaPage !== "undefined") FabulaPage.frameRan(startMs, costMs);
+});
+
 // Registered after the window exists, so SDL's own listener has queued the
 // hidden or shown event when this one runs the frame that reads it.
 EM_JS(void, WatchVisibility, (), {
@@ -45,7 +50,9 @@ int RunLoop(Engine& engine, int maxFrames, double fixedStep, std::function<int()
     Engine::RunTurns turns;
     WatchVisibility();
     ReadSafeArea();
-    while (engine.RunTurn(maxFrames, fixedStep, turns)) {
+    for (double start = emscripten_get_now(); engine.RunTurn(maxFrames, fixedStep, turns);
+         start = emscripten_get_now()) {
+        PageFrameRan(start, emscripten_get_now() - start);
         const double wait = turns.nextFrameAt ? *turns.nextFrameAt - engine.GetClock().NowSeconds() : 0;
         emscripten_sleep(wait > 0 ? static_cast<unsigned>(wait * 1000) : 0);
         ReadSafeArea();
@@ -82,7 +89,12 @@ void Turn(bool now) {
     if (!now && loop->turns.nextFrameAt && engine.GetClock().NowSeconds() + REFRESH_SLACK < *loop->turns.nextFrameAt)
         return;
     ReadSafeArea();
-    if (engine.RunTurn(loop->maxFrames, loop->fixedStep, loop->turns)) return;
+    const double start = emscripten_get_now();
+    const bool ran = engine.RunTurn(loop->maxFrames, loop->fixedStep, loop->turns);
+    if (ran) {
+        PageFrameRan(start, emscripten_get_now() - start);
+        return;
+    }
     emscripten_cancel_main_loop();
     std::unique_ptr<Loop> ended = std::move(Running());
     const int exitCode = ended->finished();
