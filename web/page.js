@@ -52,7 +52,11 @@
   let insets = [0, 0, 0, 0];
   const probe = document.getElementById('safe-area');
 
+  // Measured at a resize or a turn of the phone, and every half second besides: some browsers change the
+  // insets (a bar appearing) without either.
+  let measuredAt = -Infinity;
   function measureSafeArea() {
+    measuredAt = performance.now();
     const style = getComputedStyle(probe);
     const ratio = window.devicePixelRatio || 1;
     const px = name => Math.round((parseFloat(style[name]) || 0) * ratio);
@@ -130,10 +134,16 @@
   const frames = {count: 0, firstAt: null, starts: new Float64Array(FRAMES_KEPT), costs: new Float64Array(FRAMES_KEPT)};
 
   window.FabulaPage = {
-    safeArea: () => insets,
+    safeArea: () => {
+      if (performance.now() - measuredAt > 500) measureSafeArea();
+      return insets;
+    },
     frames,
     frameRan(startMs, costMs) {
-      if (frames.firstAt === null) frames.firstAt = startMs + costMs;
+      if (frames.firstAt === null) {
+        frames.firstAt = startMs + costMs;
+        registerServiceWorker();
+      }
       frames.starts[frames.count % FRAMES_KEPT] = startMs;
       frames.costs[frames.count % FRAMES_KEPT] = costMs;
       frames.count++;
@@ -204,34 +214,33 @@
     });
   }
 
-  // The module's files, read with progress over the whole download.
-  async function download(build) {
-    const files = ['fabula.wasm', 'fabula.data'];
-    const total = files.reduce((sum, name) => sum + build.files[name], 0);
+  // The module's files, with progress over the whole download. The module
+  // is compiled while it arrives, beside the content package's download (its
+  // bytes pass through a counting stream); the package is read whole, then
+  // handed to the module.
+  function download(build) {
+    const total = build.files['fabula.wasm'] + build.files['fabula.data'];
     let done = 0;
-    const parts = await Promise.all(files.map(async name => {
-      const response = await fetch(name + '?v=' + build.version);
-      if (!response.ok) throw new Error(name + ': ' + response.status);
+    const counted = response => {
+      if (!response.ok) throw new Error(response.url + ': ' + response.status);
       const reader = response.body.getReader();
-      const chunks = [];
-      let length = 0;
-      for (;;) {
-        const {done: finished, value} = await reader.read();
-        if (finished) break;
-        chunks.push(value);
-        length += value.length;
-        done += value.length;
-        fill.style.width = Math.min(100, 100 * done / total) + '%';
-      }
-      const bytes = new Uint8Array(length);
-      let at = 0;
-      for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-      }
-      return bytes.buffer;
-    }));
-    return {wasm: parts[0], data: parts[1]};
+      return new ReadableStream({
+        async pull(controller) {
+          const {done: finished, value} = await reader.read();
+          if (finished) {
+            controller.close();
+            return;
+          }
+          done += value.length;
+          fill.style.width = Math.min(100, 100 * done / total) + '%';
+          controller.enqueue(value);
+        },
+      });
+    };
+    const wasm = fetch('fabula.wasm').then(response =>
+      WebAssembly.compileStreaming(new Response(counted(response), {headers: {'Content-Type': 'application/wasm'}})));
+    const data = fetch('fabula.data').then(response => new Response(counted(response)).arrayBuffer());
+    return {wasm, data};
   }
 
   function runGame(build, files) {
@@ -239,9 +248,12 @@
     window.Module = {
       canvas,
       arguments: args,
-      wasmBinary: files.wasm,
+      instantiateWasm: (imports, received) => {
+        files.wasm.then(module => WebAssembly.instantiate(module, imports).then(instance => received(instance, module)))
+          .catch(e => showMessage(text.failed + e));
+        return {};
+      },
       getPreloadedPackage: () => files.data,
-      locateFile: path => path + '?v=' + build.version,
       print: line => console.log(line),
       printErr: line => console.warn(line),
       preRun: [() => {
@@ -272,15 +284,19 @@
       },
     };
     const script = document.createElement('script');
-    script.src = 'fabula.js?v=' + build.version;
+    script.src = 'fabula.js';
     script.onerror = () => showMessage(text.failed + 'fabula.js');
     document.body.appendChild(script);
   }
 
+  // After the first frame, so its copy of the build does not slow the first download; the files come from the
+  // browser's own cache then, checked with the server in a few small requests.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(e => console.warn('Fabula: no offline copy: ' + e));
+  }
+
   async function start() {
-    if ('serviceWorker' in navigator) {
-      navigator.serviceWorker.register('sw.js').catch(e => console.warn('Fabula: no offline copy: ' + e));
-    }
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(granted => console.log('Fabula: persistent storage ' +
                                                               (granted ? 'granted' : 'not granted')));
@@ -292,9 +308,10 @@
       showMessage(text.offline);
       return;
     }
-    const [lock, files] = await Promise.all([takeLock(), download(build)]);
+    const files = download(build);
+    const [lock, data] = await Promise.all([takeLock(), files.data]);
     lockState = lock;
-    runGame(build, files);
+    runGame(build, {wasm: files.wasm, data});
   }
 
   start().catch(e => showMessage(text.failed + e.message));

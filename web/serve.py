@@ -4,9 +4,10 @@
 Binds 127.0.0.1 unless asked for the local network (--lan), and prints the
 address to open. Each file goes out with the type a browser needs (the module
 as application/wasm, which streaming compilation requires), gzip-compressed
-when the browser takes it, and "Cache-Control: no-cache", so the browser asks
-again each visit and the service worker decides what is kept. Only files
-inside the site folder are served.
+when the browser takes it, and "Cache-Control: no-cache" with an ETag, so the
+browser asks again each visit, gets "304 Not Modified" for what it has, and
+the service worker decides what is kept. Only files inside the site folder
+are served.
 """
 import argparse
 import gzip
@@ -73,6 +74,15 @@ def handler_for(site):
                 self.send_error(404)
                 return
             ext = os.path.splitext(full)[1]
+            info = os.stat(full)
+            tag = f'"{info.st_size:x}-{info.st_mtime_ns:x}"'
+            if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.send_header("Cache-Control", "no-cache")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
             gz = ext in COMPRESSED and "gzip" in self.headers.get("Accept-Encoding", "")
             if gz:
                 data = site.gzipped(full)
@@ -83,6 +93,7 @@ def handler_for(site):
             self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
             self.send_header("Content-Length", str(len(data)))
             self.send_header("Cache-Control", "no-cache")
+            self.send_header("ETag", tag)
             self.send_header("X-Content-Type-Options", "nosniff")
             if gz:
                 self.send_header("Content-Encoding", "gzip")
@@ -118,8 +129,14 @@ def main():
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         sys.exit(f"serve: {args.site} holds no index.html: build it first (./scripts/web)")
+    site = Site(args.site)
+    # Compressed before the first request, so no visit waits for it.
+    for name in sorted(os.listdir(site.root)):
+        full = os.path.join(site.root, name)
+        if os.path.isfile(full) and os.path.splitext(name)[1] in COMPRESSED:
+            site.gzipped(full)
     server = http.server.ThreadingHTTPServer(("0.0.0.0" if args.lan else "127.0.0.1", args.port),
-                                             handler_for(Site(args.site)))
+                                             handler_for(site))
     server.verbose = args.verbose
     port = server.server_address[1]
     print(f"serve: Fabula at http://127.0.0.1:{port}/", flush=True)

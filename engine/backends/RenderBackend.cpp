@@ -374,10 +374,12 @@ void RenderBackend::PumpEvents(std::vector<PlatformEvent>& out) {
                     // A browser tells a page going to the background by hiding its window: a phone's
                     // background events never come there.
                     _hidden = true;
+                    Log::Info("Renderer: the page went to the background; the game pauses");
                     out.push_back(PlatformEvent::Of(PlatformEventType::Pause));
                 } else if (WEB_BUILD && e.window.event == SDL_WINDOWEVENT_SHOWN && _hidden) {
                     // Also sent once when the window is made, which resumes nothing.
                     _hidden = false;
+                    Log::Info("Renderer: the page is in front again; the game resumes");
                     out.push_back(PlatformEvent::Of(PlatformEventType::Resume));
                 }
                 break;

@@ -1,7 +1,8 @@
 // The web build end to end, in headless Chromium with a phone's screen and
 // touch: level 1 played by taps to its win, its first stage as the offscreen
-// reference shows it, progress kept over a reload or a closed tab right after
-// a win, a second tab refused, and a visit without the network. Each test has
+// reference shows it, the notch kept clear, progress kept over a reload or a
+// closed tab right after a win, the game paused in the background, a second
+// tab refused, and a visit without the network. Each test has
 // a browser with a profile of its own; CTest runs them one by one
 // (tests/web/CMakeLists.txt).
 import assert from 'node:assert/strict';
@@ -100,6 +101,31 @@ describe('WebBuildTest', () => {
               `difference ${meanDifference.toFixed(2)}, ${(farShare * 100).toFixed(1)}% of pixels far off`);
   }));
 
+  test('TheScreensSafeAreaKeepsTheButtonsOutOfTheNotch', () => withBrowser(async browser => {
+    const page = await phonePage(browser);
+    await page.goto(gameUrl(server.url));
+    await page.waitForConsole(ANSWERS_SHOWN, {timeout: 60000});
+    // The home button's blue in the screen's left edge band, which a notch of 48 CSS pixels would cover.
+    const blueInBand = async () => {
+      const shot = decodePng(await page.screenshot());
+      const scale = PHONE.deviceScaleFactor;
+      let blue = 0;
+      for (let y = Math.round(10 * scale); y < Math.round(70 * scale); ++y) {
+        for (let x = 0; x < Math.round(44 * scale); ++x) {
+          const i = (y * shot.width + x) * 4;
+          if (shot.pixels[i + 2] > shot.pixels[i] + 80) blue++;
+        }
+      }
+      return blue;
+    };
+    assert.ok(await blueInBand() > 0, 'without a notch the home button reaches into the band');
+    await page.send('Emulation.setSafeAreaInsetsOverride', {insets: {left: 48, top: 0, right: 48, bottom: 20}});
+    // The insets in device pixels, as the engine takes them: left, top, right, bottom.
+    await page.waitFor('JSON.stringify(FabulaPage.safeArea()) === "[126,0,126,53]"');
+    await new Promise(resolve => setTimeout(resolve, 500));
+    assert.equal(await blueInBand(), 0);
+  }));
+
   const leaving = [
     {name: 'AWinIsKeptOverAReloadRightAfterIt', leave: async page => { await page.reload(); return page; }},
     {name: 'AWinIsKeptWhenTheTabIsClosedRightAfterIt', leave: async (page, browser) => {
@@ -128,6 +154,23 @@ describe('WebBuildTest', () => {
       assert.ok(!reopened.console.slice(from).some(line => /LevelStart Level0001/.test(line)));
     }));
   }
+
+  test('GoingToTheBackgroundPausesTheGameAndComingBackResumesIt', () => withBrowser(async browser => {
+    const page = await phonePage(browser);
+    await page.goto(gameUrl(server.url));
+    await page.waitForConsole(ANSWERS_SHOWN, {timeout: 60000});
+    const from = page.console.length;
+    const other = await browser.newPage();
+    await other.send('Page.bringToFront');
+    // Paused while the page is hidden, before the browser stops calling its frames.
+    await page.waitForConsole(/the page went to the background; the game pauses/, {from, timeout: 5000});
+    assert.equal(await page.evaluate('document.visibilityState'), 'hidden');
+    const frames = await page.evaluate('FabulaPage.frames.count');
+    await new Promise(resolve => setTimeout(resolve, 500));
+    assert.ok(await page.evaluate('FabulaPage.frames.count') <= frames + 1, 'no frames run in the background');
+    await page.send('Page.bringToFront');
+    await page.waitForConsole(/the page is in front again; the game resumes/, {from, timeout: 5000});
+  }));
 
   test('ASecondTabIsRefused', () => withBrowser(async browser => {
     const first = await phonePage(browser);
