@@ -243,8 +243,34 @@
     return {wasm, data};
   }
 
+  // Options a link may give the game (?arg=--autoplay&arg=right): those that name no file. A link is anyone's
+  // to write, and an option naming a file (--log, --data, --record ...) could write over the player's progress.
+  // Each maps to how many values follow it; a string is the one value it may take.
+  const LINK_OPTIONS = {
+    '--offline': 0, '--log-time': 0, '--uncapped': 0, '--unbatched': 0, '--autoplay': 1, '--levels': 1,
+    '--frames': 1, '--fixed-dt': 1, '--scene': 1, '--ad-fault': 1, '--stats': '-',
+  };
+
+  function linkArguments() {
+    const given = new URLSearchParams(location.search).getAll('arg');
+    const args = [];
+    for (let i = 0; i < given.length; ++i) {
+      const option = given[i];
+      const takes = Object.prototype.hasOwnProperty.call(LINK_OPTIONS, option) ? LINK_OPTIONS[option] : null;
+      const count = typeof takes === 'string' ? 1 : takes;
+      const values = count ? given.slice(i + 1, i + 1 + count) : [];
+      if (takes === null || values.length !== (count || 0) || (typeof takes === 'string' && values[0] !== takes)) {
+        console.warn('Fabula: the link\'s option ' + option + ' is not taken from a link; ignored');
+        continue;
+      }
+      args.push(option, ...values);
+      i += values.length;
+    }
+    return args;
+  }
+
   function runGame(build, files) {
-    const args = new URLSearchParams(location.search).getAll('arg');
+    const args = linkArguments();
     window.Module = {
       canvas,
       arguments: args,

@@ -189,6 +189,18 @@ describe('WebBuildTest', () => {
     await first.waitFor(`FabulaPage.frames.count > ${frames + 10}`);
   }));
 
+  test('ALinksOptionsNamingAFileAreIgnored', () => withBrowser(async browser => {
+    const page = await phonePage(browser);
+    // A link that would have the log written over the preference store.
+    await page.goto(`${server.url}?arg=--log&arg=/data/prefs.sqlite3&arg=--offline&arg=--frames&arg=90`);
+    await page.waitFor('FabulaPage.exitCode !== null', {timeout: 60000});
+    assert.equal(await page.evaluate('FabulaPage.exitCode'), 0);
+    assert.ok(page.console.some(line => /the link's option --log is not taken from a link; ignored/.test(line)));
+    assert.ok(page.console.some(line => /the link's option \/data\/prefs.sqlite3 is not taken/.test(line)));
+    const prefs = await storedPrefs(page);
+    assert.ok(Object.keys(prefs).length > 0, 'the store is a store, not a log');
+  }));
+
   test('AnOfflineReloadPlays', async () => {
     const own = await startServer();
     await withBrowser(async browser => {
