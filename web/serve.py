@@ -109,6 +109,16 @@ def handler_for(site):
     return Handler
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection (a reload mid-download) is no error of the server's.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def lan_addresses():
     """This machine's addresses on its networks, as the route out would pick them."""
     found = set()
@@ -135,7 +145,7 @@ def main():
         full = os.path.join(site.root, name)
         if os.path.isfile(full) and os.path.splitext(name)[1] in COMPRESSED:
             site.gzipped(full)
-    server = http.server.ThreadingHTTPServer(("0.0.0.0" if args.lan else "127.0.0.1", args.port),
+    server = Server(("0.0.0.0" if args.lan else "127.0.0.1", args.port),
                                              handler_for(site))
     server.verbose = args.verbose
     port = server.server_address[1]

@@ -2,7 +2,8 @@
 // touch: level 1 played by taps to its win, its first stage as the offscreen
 // reference shows it, the notch kept clear, progress kept over a reload or a
 // closed tab right after a win, the game paused in the background, a second
-// tab refused, and a visit without the network. Each test has
+// tab refused, a link's options kept from naming files, the page installable,
+// and a visit without the network. Each test has
 // a browser with a profile of its own; CTest runs them one by one
 // (tests/web/CMakeLists.txt).
 import assert from 'node:assert/strict';
@@ -199,6 +200,19 @@ describe('WebBuildTest', () => {
     assert.ok(page.console.some(line => /the link's option \/data\/prefs.sqlite3 is not taken/.test(line)));
     const prefs = await storedPrefs(page);
     assert.ok(Object.keys(prefs).length > 0, 'the store is a store, not a log');
+  }));
+
+  test('ThePageIsInstallableToTheHomeScreen', () => withBrowser(async browser => {
+    const page = await phonePage(browser);
+    await page.goto(gameUrl(server.url));
+    await page.waitForConsole(ANSWERS_SHOWN, {timeout: 60000});
+    await page.waitFor('navigator.serviceWorker.ready.then(r => r.active !== null)');
+    const manifest = await page.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const data = JSON.parse(manifest.data);
+    assert.equal(data.display, 'fullscreen');
+    assert.equal(data.orientation, 'landscape');
+    assert.deepEqual((await page.send('Page.getInstallabilityErrors')).installabilityErrors, []);
   }));
 
   test('AnOfflineReloadPlays', async () => {
