@@ -151,6 +151,7 @@
     instanceLock: () => lockState,
     persist,
     storage,
+    loopStarted: false,
     exitCode: null,
     exited(code) {
       FabulaPage.exitCode = code;
@@ -299,11 +300,10 @@
         try {
           code = Module.callMain(args);
         } catch (e) {
-          if (e === 'unwind') return;  // the frames run from the browser's frame callback now
           showMessage(text.failed + e);
           throw e;
         }
-        if (code === undefined) return;
+        if (FabulaPage.loopStarted) return;  // it ends through FabulaPage.exited
         FabulaPage.exited(code);
         if (lockState === 1) showMessage(text.taken);
         else if (code !== 0) showMessage(text.failed + 'exit code ' + code);

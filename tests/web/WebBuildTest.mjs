@@ -196,6 +196,7 @@ describe('WebBuildTest', () => {
     await page.goto(`${server.url}?arg=--log&arg=/data/prefs.sqlite3&arg=--offline&arg=--frames&arg=90`);
     await page.waitFor('FabulaPage.exitCode !== null', {timeout: 60000});
     assert.equal(await page.evaluate('FabulaPage.exitCode'), 0);
+    assert.ok(await page.evaluate('FabulaPage.frames.count') >= 90, 'the run ended after its frames');
     assert.ok(page.console.some(line => /the link's option --log is not taken from a link; ignored/.test(line)));
     assert.ok(page.console.some(line => /the link's option \/data\/prefs.sqlite3 is not taken/.test(line)));
     const prefs = await storedPrefs(page);

@@ -22,6 +22,11 @@ EM_JS(int, PageSafeArea, (int* insets), {
     return 1;
 });
 
+// From here on main's return says nothing: the run goes on in the browser's frames, and PageRunEnded ends it.
+EM_JS(void, PageLoopStarted, (), {
+    if (typeof FabulaPage !== "undefined") FabulaPage.loopStarted = true;
+});
+
 EM_JS(void, PageRunEnded, (int exitCode), {
     if (typeof FabulaPage !== "undefined") FabulaPage.exited(exitCode);
 });
@@ -48,6 +53,7 @@ void ReadSafeArea() {
 // ASYNCIFY unwinds it into the browser at every wait.
 int RunLoop(Engine& engine, int maxFrames, double fixedStep, std::function<int()> finished) {
     Engine::RunTurns turns;
+    PageLoopStarted();
     WatchVisibility();
     ReadSafeArea();
     for (double start = emscripten_get_now(); engine.RunTurn(maxFrames, fixedStep, turns);
@@ -112,6 +118,7 @@ void FrameNow() {
 
 int RunLoop(Engine& engine, int maxFrames, double fixedStep, std::function<int()> finished) {
     Running() = std::make_unique<Loop>(Loop{&engine, maxFrames, fixedStep, {}, std::move(finished)});
+    PageLoopStarted();
     WatchVisibility();
     // 0: at the display's refresh (requestAnimationFrame); true: main's stack stays as it is, and nothing after
     // this call runs.
