@@ -198,20 +198,23 @@
 
   // --- starting ---------------------------------------------------------------
 
+  // A tab closed a moment ago may still hold the lock while the browser tears it down: the lock is waited for
+  // this long before the game is refused (alongside the download, which takes about as long).
+  const LOCK_WAIT_MS = 3000;
+
   function takeLock() {
     if (!navigator.locks) {
       console.warn('Fabula: no Web Locks in this browser (a page served without https?): a second tab is not refused');
       return Promise.resolve(2);
     }
     return new Promise(resolve => {
-      navigator.locks.request(LOCK_NAME, {ifAvailable: true}, lock => {
-        if (!lock) {
-          resolve(1);
-          return undefined;
-        }
+      const giveUp = new AbortController();
+      const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MS);
+      navigator.locks.request(LOCK_NAME, {signal: giveUp.signal}, () => {
+        clearTimeout(timer);
         resolve(0);
         return new Promise(() => {});  // held for as long as the page lives
-      }).catch(() => resolve(2));
+      }).catch(error => resolve(error && error.name === 'AbortError' ? 1 : 2));
     });
   }
 
