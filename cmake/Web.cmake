@@ -97,7 +97,7 @@ function(fabula_web_site target)
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${content}@/content" ${package}
     "-sALLOW_MEMORY_GROWTH=1" "-sINITIAL_MEMORY=67108864"
-    "-sENVIRONMENT=web" "-sEXIT_RUNTIME=0" "-sINVOKE_RUN=0" "-sFETCH=1" "-sMIN_WEBGL_VERSION=1"
+    "-sENVIRONMENT=web" "-sEXIT_RUNTIME=0" "-sINVOKE_RUN=0" "-sMIN_WEBGL_VERSION=1"
     "-sFORCE_FILESYSTEM=1" "-lidbfs.js" "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
     # SDL's browser back-end calls these from its JavaScript (a file: their names start with "$").
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/sdl-library-functions.json"
