@@ -45,3 +45,11 @@ install_missing() {
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# The web build's tools: emcc runs its JavaScript passes with Debian's node
+# modules (acorn), and node 20 runs emscripten's output only without its own
+# fetch (CMake's try_run during a library's configure).
+web_env() {
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  web_node="$(command -v node);--no-experimental-fetch"
+}

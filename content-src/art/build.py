@@ -16,6 +16,7 @@ every step comes after the steps that make what it needs (STEPS, ordered()):
                measures the pictures it places and names sounds that must exist, so it needs both
   thumbnails   each compiled level's picture in the level list (thumbnails.py) -> content/images/thumbnails/<Name>.png
   audio table  the measured levels of the sounds and the music, in docs/assets.md
+  web icons    content-src/web/<kind>.svg (written by webicons.py) -> web/icons/<name>.png, the web build's app icons
 SVGs without the generated mark are hand-drawn: they are rendered but never
 rewritten or removed.
 """
@@ -247,6 +248,19 @@ def write_audio_table(made):
     write_if_changed(DOCS, head + "\n".join(lines) + tail)
 
 
+def stage_web_icons(made):
+    """content-src/web/<kind>.svg (written by webicons.py) -> web/icons/<name>.png at each size."""
+    import webicons
+    sources = {}
+    for kind in ("icon", "maskable"):
+        sources[kind] = os.path.join(SRC, "web", f"{kind}.svg")
+        write_if_changed(sources[kind], webicons.icon(kind))
+    for name, (kind, size) in sorted(webicons.SIZES.items()):
+        data = subprocess.run(["rsvg-convert", "--format=png", f"--width={size}", f"--height={size}", sources[kind]],
+                              check=True, capture_output=True).stdout
+        write_if_changed(os.path.join(ROOT, "web", "icons", name + ".png"), data)
+
+
 class Step:
     """One step of the build: the kinds of things it needs and makes, and the function that makes them, given
     a dict it shares with the other steps (the options, and what a step hands to a later one)."""
@@ -264,6 +278,7 @@ STEPS = [
          makes=("levels", "levels page", "level templates")),
     Step("thumbnails", stage_thumbnails, needs=("level templates",), makes=("thumbnails",)),
     Step("audio table", write_audio_table, needs=("sound rows", "music rows"), makes=("docs",)),
+    Step("web icons", stage_web_icons, makes=("web icons",)),
 ]
 
 

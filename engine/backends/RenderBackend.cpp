@@ -9,6 +9,7 @@
 #include "engine/backends/SoftwareTriangles.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/render/Texture.h"
 
 namespace engine::backends {
@@ -123,7 +124,9 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
     backend->_mode = mode;
     if (mode == RenderMode::Offscreen) UseDummyDrivers();
     const bool chosen = VideoDriverChosen();
-    if (mode == RenderMode::Window && !chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    // A browser's page always has its canvas; a desktop needs a display server.
+    if (!WEB_BUILD && mode == RenderMode::Window && !chosen && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
         error = NoDisplay("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return nullptr;
     }
@@ -423,6 +426,17 @@ void RenderBackend::PumpEvents(std::vector<PlatformEvent>& out) {
                     out.push_back(PlatformEvent::Of(PlatformEventType::FocusGained));
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost));
+                } else if (WEB_BUILD && e.window.event == SDL_WINDOWEVENT_HIDDEN && !_hidden) {
+                    // A browser tells a page going to the background by hiding its window: a phone's
+                    // background events never come there.
+                    _hidden = true;
+                    Log::Info("Renderer: the page went to the background; the game pauses");
+                    out.push_back(PlatformEvent::Of(PlatformEventType::Pause));
+                } else if (WEB_BUILD && e.window.event == SDL_WINDOWEVENT_SHOWN && _hidden) {
+                    // Also sent once when the window is made, which resumes nothing.
+                    _hidden = false;
+                    Log::Info("Renderer: the page is in front again; the game resumes");
+                    out.push_back(PlatformEvent::Of(PlatformEventType::Resume));
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:

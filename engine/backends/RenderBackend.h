@@ -85,6 +85,7 @@ private:
     std::unique_ptr<TextureAtlas> _atlas;  // with the renderer
     bool _batching = true;
     bool _videoInitialised = false;
+    bool _hidden = false;  // in a browser: the page is in the background
     // SDL's software rasteriser draws. It leaves a pixel uncovered between
     // quads that meet between pixels (the seams of a nine-sliced image at a
     // non-integer scale), so it gets axis-aligned quads with their corners on

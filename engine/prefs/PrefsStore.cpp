@@ -3,13 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <ctime>
 #include <limits>
 #include <system_error>
 
+#include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
+#include "engine/base/StandardLibrary.h"
 
 namespace engine {
 
@@ -519,7 +520,12 @@ bool PrefsStore::Write(std::string_view key, PrefKind kind, const Value& value) 
         WriteFailed(Format("cannot write key '{0}'", key));
         return false;
     }
+    Persist();
     return true;
+}
+
+void PrefsStore::Persist() const {
+    if (!IsInMemory()) PersistDataDirectory();
 }
 
 void PrefsStore::WriteFailed(std::string_view what) {
@@ -628,7 +634,9 @@ bool PrefsStore::DeleteKey(std::string_view key) {
         WriteFailed(Format("cannot delete key '{0}'", key));
         return false;
     }
-    return sqlite3_changes(_db) > 0;
+    const bool deleted = sqlite3_changes(_db) > 0;
+    if (deleted) Persist();
+    return deleted;
 }
 
 bool PrefsStore::DeleteAll() {
@@ -637,6 +645,7 @@ bool PrefsStore::DeleteAll() {
         WriteFailed("cannot delete all keys");
         return false;
     }
+    Persist();
     return true;
 }
 

@@ -164,6 +164,8 @@ private:
     bool Write(std::string_view key, PrefKind kind, const Value& value);
     // Counts a write that did not land; logs the first with its reason.
     void WriteFailed(std::string_view what);
+    // A write that landed: what mirrors the store's folder to lasting storage hears of it (DataDirectory.h).
+    void Persist() const;
     std::optional<Stored> Read(std::string_view key) const;
     std::optional<Stored> ReadRow(sqlite3_stmt* statement, int kindColumn, std::string_view key) const;
     std::string Describe() const;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/WallClock.h"
 
@@ -145,8 +146,11 @@ void AnalyticsEventLog::Append(const AnalyticsEvent& event) {
 
 void AnalyticsEventLog::Flush() {
     if (!_file) return;
-    if (std::fflush(_file) != 0 || ::fsync(::fileno(_file)) != 0)
+    if (std::fflush(_file) != 0 || ::fsync(::fileno(_file)) != 0) {
         Log::Error("Analytics: syncing {0} to disk failed", _path.string());
+        return;
+    }
+    PersistDataDirectory();
 }
 
 void AnalyticsEventLog::Close() {
