@@ -7,6 +7,7 @@
 
 #include "core/GameSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/effects/ParticleSystem.h"
 #include "screens/GameWinDialog.h"
@@ -165,6 +166,22 @@ TEST_F(WinDialogTest, AVideoClosedWithoutItsRewardAddsNothingAndTheBonusStaysSpe
     Wait(1.0);
     EXPECT_EQ(Coins(), 50);
     EXPECT_FALSE(win->getX4Button->interactable);
+}
+
+// Playing the level again is said in words beside its circular arrow, in the player's language.
+TEST_F(WinDialogTest, TheReplayButtonSaysWhatItDoes) {
+    for (const auto& [language, label] :
+         {std::pair<const char*, const char*>{"English", "Replay"}, {"Russian", "Ещё раз"}}) {
+        game::testing::Boot boot = testing::ScreensBoot();
+        boot.language = language;
+        GameWinDialog* win = Win(boot);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(TextOf(win, "SafeArea/Panel/Restart/Label"), label) << language;
+        const engine::GameObject* icon = Find(win, "SafeArea/Panel/Restart/Icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetComponent<engine::ui::Image>()->sprite->name, "images/icons/replay");
+        EXPECT_EQ(win->restartButton->GetGameObject(), Find(win, "SafeArea/Panel/Restart"));
+    }
 }
 
 }  // namespace
