@@ -309,6 +309,8 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
          dir + "/Levels/Level0001.json:5:47: Level0001: game::Level.bubbleEvents[0].textId"},
         {dir + "/localization/text_RU.json: no text with the id \"button_ok\" (Russian)",
          "ui::AlertView: OK_BUTTON_ID"},
+        {dir + "/localization/text_RU.json: no text with the id \"lose_no_coins\" (Russian)",
+         "screens::GameLoseDialog: NO_COINS_TEXT_ID"},
     };
     for (const auto& row : rows) {
         const auto* error = FindError(report, row.cause);

@@ -14,7 +14,10 @@
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "game/Level.h"
+#include "screens/GameLoseDialog.h"
 #include "screens/GameSettingsDialog.h"
+#include "screens/GameWinDialog.h"
+#include "screens/OfferButton.h"
 #include "services/localization/LocaleTable.h"
 #include "services/localization/LocalizedItem.h"
 #include "services/player/IPlayerPrefsService.h"
@@ -36,7 +39,7 @@ struct TextUse {
 std::vector<TextUse> CodeUses() {
     const std::string dialogs = engine::TypeName<ui::DialogsService>();
     const std::string saveProblem = engine::TypeName<ui::SaveProblemAlert>();
-    return {
+    std::vector<TextUse> uses = {
         {ui::DialogsService::AD_NOT_READY_TITLE_ID, dialogs + ": AD_NOT_READY_TITLE_ID"},
         {ui::DialogsService::AD_NOT_READY_BODY_ID, dialogs + ": AD_NOT_READY_BODY_ID"},
         {ui::AlertView::OK_BUTTON_ID, engine::TypeName<ui::AlertView>() + ": OK_BUTTON_ID"},
@@ -47,7 +50,13 @@ std::vector<TextUse> CodeUses() {
          saveProblem + ": BodyId(WriteFailed)"},
         {screens::GameSettingsDialog::LANGUAGE_TEXT_ID,
          engine::TypeName<screens::GameSettingsDialog>() + ": LANGUAGE_TEXT_ID"},
+        {screens::GameLoseDialog::NO_COINS_TEXT_ID, engine::TypeName<screens::GameLoseDialog>() + ": NO_COINS_TEXT_ID"},
+        {screens::OfferButton::VIDEO_CLOSED_TEXT_ID,
+         engine::TypeName<screens::OfferButton>() + ": VIDEO_CLOSED_TEXT_ID"},
+        {screens::GameWinDialog::BONUS_TAKEN_TEXT_ID,
+         engine::TypeName<screens::GameWinDialog>() + ": BONUS_TAKEN_TEXT_ID"},
     };
+    return uses;
 }
 
 // The ids a template's objects ask for, each at "file:line:column: Object/Path: Type.field".
