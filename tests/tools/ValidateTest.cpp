@@ -311,6 +311,8 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
          "ui::AlertView: OK_BUTTON_ID"},
         {dir + "/localization/text_RU.json: no text with the id \"lose_no_coins\" (Russian)",
          "screens::GameLoseDialog: NO_COINS_TEXT_ID"},
+        {dir + "/localization/text_RU.json: no text with the id \"ad_reward_in\" (Russian)",
+         "ui::DialogsService: AdTextId(RewardCountdown)"},
     };
     for (const auto& row : rows) {
         const auto* error = FindError(report, row.cause);

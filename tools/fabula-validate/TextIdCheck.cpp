@@ -11,6 +11,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/TypeName.h"
+#include "engine/platform/ads/AdTexts.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "game/Level.h"
@@ -56,6 +57,10 @@ std::vector<TextUse> CodeUses() {
         {screens::GameWinDialog::BONUS_TAKEN_TEXT_ID,
          engine::TypeName<screens::GameWinDialog>() + ": BONUS_TAKEN_TEXT_ID"},
     };
+    // The words the built-in ad network draws, which the view manager gives it from the tables.
+    for (engine::AdText text : engine::ALL_AD_TEXTS)
+        uses.push_back({ui::DialogsService::AdTextId(text),
+                        engine::Format("{0}: AdTextId({1})", dialogs, engine::AdTextName(text))});
     return uses;
 }
 
