@@ -64,7 +64,7 @@ public:
                                     "skeletons", "scenes.json"})
             fs::create_symlink(SHIPPED / shipped, _root / shipped);
         fs::create_symlink(SCREENS_DATA / "Levels", _root / "Levels");
-        for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json"})
+        for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json", "TutorialSettings.json"})
             fs::create_symlink(SHIPPED / "settings" / settings, _root / "settings" / settings);
         fs::create_symlink(SCREENS_DATA / "settings/GameSettings.json", _root / "settings/GameSettings.json");
     }

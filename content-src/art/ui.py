@@ -265,6 +265,23 @@ def shroud():
     return document(w, h, body, defs, 1), None
 
 
+def hand():
+    """The tutorial's pointing hand: a white glove outlined in ink, its fingertip at the top, 45% across."""
+    w, h = 88, 104
+    shapes = (rect(31, 6, 17, 50, 8.5)  # the pointing finger
+              + rect(46, 36, 15, 26, 7.5) + rect(58, 41, 14, 23, 7) + rect(68, 47, 12, 20, 6)  # folded fingers
+              + rect(24, 42, 54, 40, 16)  # the palm
+              + rect(10, 50, 28, 15, 7.5, transform="rotate(28 24 57)"))  # the thumb
+    # Every shape stroked thick in ink under every shape filled white: one outline round the whole hand.
+    outline = group(shapes, fill=INK, stroke=INK, stroke_width=7, stroke_linejoin="round")
+    creases = "".join(path(d, fill="none", stroke=MIST, stroke_width=2.5, stroke_linecap="round")
+                      for d in ("M36,16 H43", "M46,52 V44", "M58,54 V48"))
+    cuff = rect(28, 80, 46, 16, 5, fill=base("ocean"), stroke=INK, stroke_width=3.5)
+    defs = shadow_filter("s", blur=2.5, dy=3, opacity=0.35)
+    body = group(outline + group(shapes, fill=PAPER) + creases + cuff, filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
 def loading_wheel():
     w = h = 96
     defs = shadow_filter("s", blur=1.5, dy=1.5, opacity=0.3)
@@ -341,5 +358,6 @@ def assets():
     yield "rays", *rays()
     yield "shroud", *shroud()
     yield "loading_wheel", *loading_wheel()
+    yield "hand", *hand()
     yield "logo", *logo()
 

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/App.h"
 #include "core/NotificationParams.h"
+#include "core/TutorialSettings.h"
 #include "engine/platform/Device.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
@@ -28,6 +30,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "screens/GameScreen.h"
 #include "screens/OfferButton.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "tests/support/FaultyVfs.h"
@@ -68,6 +71,7 @@ struct Screen {
     int lastLevel = 0;
     float adFillRate = 1;
     bool savesFail = false;
+    bool shippedLevels = false;  // the shipped catalogue, whose stages ask their questions in bubbles
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) {
@@ -79,6 +83,13 @@ public:
     ~ScreensFitTest() override { Stop(); }  // the store closes before the file system it used goes
 
     void GameScreen() { ToFirstAnswers(); }
+    // The first answers after the idle: the tutorial's hand and words, and the stage's question.
+    void GameScreenTeaching() {
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        Wait(screens::GameScreen::SHOW_ANSWERS_DURATION +
+             core::App::GetSettings()->Get<core::TutorialSettings>()->delayBeforeShow + 0.5);
+        ASSERT_TRUE(Find(Open(ViewName::GameScreen), "SafeArea/Tutorial/Tip")->ActiveSelf());
+    }
     void MainMenu() {
         ASSERT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
         Wait(0.7);  // the level shroud fades out behind the menu
@@ -147,6 +158,11 @@ protected:
         boot.safeArea = size.safeArea;
         boot.language = language;
         boot.adNetwork.fillRate = screen.adFillRate;
+        if (screen.shippedLevels)
+            for (auto& [name, target] : *boot.content) {
+                if (name == "Levels") target = game::testing::SHIPPED / "Levels";
+                if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
+            }
         _vfs.Heal();
         if (screen.savesFail)
             boot.reopenStore = [this](const std::filesystem::path& data) {
@@ -294,6 +310,8 @@ TEST_P(ScreensFitTest, EveryTextFitsAndEveryButtonIsATargetInsideTheSafeArea) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreensFitTest,
     ::testing::Values(Screen{"game", ViewName::GameScreen, &ScreensFitTest::GameScreen},
+                      Screen{"game_teaching", ViewName::GameScreen, &ScreensFitTest::GameScreenTeaching, 0, 1, false,
+                             true},
                       Screen{"menu", ViewName::MainMenuDialog, &ScreensFitTest::MainMenu, 1},
                       Screen{"levels", ViewName::LevelsListDialog, &ScreensFitTest::LevelList, 1},
                       Screen{"settings", ViewName::SettingsDialog, &ScreensFitTest::Settings, 1},

@@ -291,7 +291,7 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
     EXPECT_EQ(report.errors.size(), 16u) << Causes(report);
 }
 
-// Every text id that templates, level bubble records or the code show must be
+// Every text id that templates, level bubble records, tutorial steps or the code show must be
 // in the table of every offered language; a missing one is a cause in the
 // table, with the element that asks for it as its place.
 TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
@@ -313,6 +313,8 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
          "screens::GameLoseDialog: NO_COINS_TEXT_ID"},
         {dir + "/localization/text_RU.json: no text with the id \"ad_reward_in\" (Russian)",
          "ui::DialogsService: AdTextId(RewardCountdown)"},
+        {dir + "/localization/text_RU.json: no text with the id \"tutorial_hi\" (Russian)",
+         dir + "/settings/TutorialSettings.json:3:74: core::TutorialSettings.tutorialInfoList[0].title"},
     };
     for (const auto& row : rows) {
         const auto* error = FindError(report, row.cause);

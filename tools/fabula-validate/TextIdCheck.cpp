@@ -1,5 +1,5 @@
 // The validator's check of text ids: every id a template's localized item, a
-// level's bubble record or the game's code asks the text table for must have a
+// level's bubble record, a tutorial step or the game's code asks the text table for must have a
 // text in the table of every language the game offers, or the player would
 // read the id itself. A missing text is a cause in the table's file, with the
 // places that ask for it. A language without a table was reported already.
@@ -13,6 +13,7 @@
 #include "engine/base/TypeName.h"
 #include "engine/platform/ads/AdTexts.h"
 #include "engine/resources/JsonDocument.h"
+#include "core/TutorialSettings.h"
 #include "engine/resources/Resources.h"
 #include "game/Level.h"
 #include "screens/GameLoseDialog.h"
@@ -71,6 +72,10 @@ public:
 
     void Read() {
         const nlohmann::json& root = _document.Root();
+        if (IsTutorialSettings(root)) {
+            Tutorial(root);
+            return;
+        }
         if (root.is_object() && root.contains("objects") && root["objects"].is_array())
             for (const nlohmann::json& object : root["objects"]) Object(object, "");
         else
@@ -78,6 +83,21 @@ public:
     }
 
 private:
+    static bool IsTutorialSettings(const nlohmann::json& root) {
+        return root.is_object() && root.contains("type") && root["type"].is_string() &&
+               root["type"].get<std::string>() == engine::TypeName<core::TutorialSettings>();
+    }
+
+    // The texts a tutorial step shows (its title and description are text ids).
+    void Tutorial(const nlohmann::json& root) {
+        if (!root.contains("tutorialInfoList") || !root["tutorialInfoList"].is_array()) return;
+        const std::string type = engine::TypeName<core::TutorialSettings>();
+        const nlohmann::json& steps = root["tutorialInfoList"];
+        for (size_t i = 0; i < steps.size(); ++i)
+            for (const char* field : {"title", "description"})
+                Use(steps[i], field, engine::Format("{0}.tutorialInfoList[{1}].{2}", type, i, field));
+    }
+
     void Object(const nlohmann::json& object, std::string path) {
         if (!object.is_object()) return;
         if (object.contains("name") && object["name"].is_string())
