@@ -108,9 +108,14 @@ function(fabula_link_check name)
   endif()
   add_executable(${name}_link_check "${FABULA_LINK_CHECK_MAIN}")
   target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
-  # The program is never run or debugged: its output needs no debug information.
+  # The program is never run or debugged: only its link is the check. Its
+  # output needs no debug information, and once linked it is emptied (the
+  # empty file keeps the link up to date): the whole game's link check
+  # would keep a copy of the game.
   target_link_options(${name}_link_check PRIVATE LINKER:--strip-debug)
   set_target_properties(${name}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/link_checks")
+  add_custom_command(TARGET ${name}_link_check POST_BUILD COMMAND truncate -s 0 "$<TARGET_FILE:${name}_link_check>"
+                     VERBATIM)
 endfunction()
 
 # fabula_library(NAME SOURCES file... [DEPS target...])

@@ -428,12 +428,14 @@ engine::Routine GameController::SetStageComplete() {
         _playerDataService->AddCoins(_gameSettings->coinsWinLevel);
         _playerDataService->SetLevelComplete(_gameSettings->GetLevelNumber(_levelIndex));
     }
+    const int32_t levelsCompleted = _levelIndex + 1;
     ++_levelIndex;
     if (_playerDataService) _playerDataService->SetLastLevelIndex(_levelIndex);
     // After the last level the game stays on it.
     if (_gameSettings && _levelIndex > _gameSettings->GetLevelsMaxIndex())
         _levelIndex = _gameSettings->GetLevelsMaxIndex();
-    if (_analyticsService) _analyticsService->LevelCompleteCount(_levelIndex);
+    // Counted from the won level, not the capped index: winning the last level completes the whole catalogue.
+    if (_analyticsService) _analyticsService->LevelCompleteCount(levelsCompleted);
     if (ShowInterstitial("before_win_dialog")) co_await engine::WaitForSeconds(AFTER_AD_DELAY);
     ShowView(ViewName::WinDialog, ViewCreationOptions::None);
     RateUsTrigger();

@@ -1,6 +1,8 @@
 #include "screens/GameWinDialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/GameSettings.h"
@@ -23,6 +25,13 @@ namespace screens {
 namespace {
 void SetText(const engine::Ref<engine::ui::Text>& text, std::string value) {
     if (text) text->SetText(std::move(value));
+}
+
+// Held at the ends of the 32-bit range, as the balance it is paid into is, so the bonus offered is the one paid.
+int32_t BonusCoins(const core::GameSettings& settings) {
+    const int64_t bonus = int64_t{settings.coinsRewardMulti} * settings.coinsWinLevel;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(bonus, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 }  // namespace
 
@@ -50,7 +59,7 @@ void GameWinDialog::InitWithData(const std::any& data) {
     CountCoinsTo(balance);
     SetText(rewardCoinsText, std::to_string(settings.coinsWinLevel));
     SetText(get4xRewardMultiText, "x" + std::to_string(settings.coinsRewardMulti));
-    SetText(get4xRewardText, std::to_string(settings.coinsRewardMulti * settings.coinsWinLevel));
+    SetText(get4xRewardText, std::to_string(BonusCoins(settings)));
     ShowButtonLater(restartButtonCanvasGroup.Get(), restartButton.Get());
     ShowButtonLater(nextButtonCanvasGroup.Get(), nextButton.Get());
     PlayFX();
@@ -103,19 +112,23 @@ void GameWinDialog::ShowCoins(int32_t coins) {
 
 void GameWinDialog::CountCoinsTo(int32_t coins) {
     _countUp.Kill();
-    _countedCoins = static_cast<float>(_shownCoins);
-    bool ring = coins > _shownCoins && _shownCoins >= 0;
+    const int32_t from = _shownCoins;
+    _countProgress = 0;
+    bool ring = coins > from && from >= 0;
     _countUp = engine::Tweens::To(
-                   this, [this] { return _countedCoins; },
-                   [this, ring](float value) mutable {
-                       if (ring && value > _countedCoins) {
+                   this, [this] { return _countProgress; },
+                   [this, from, coins, ring](float progress) mutable {
+                       if (ring && progress > _countProgress) {
                            ring = false;
                            PlayButtonSound(core::SoundType::CoinGain);
                        }
-                       _countedCoins = value;
-                       ShowCoins(static_cast<int32_t>(std::lround(value)));
+                       _countProgress = std::clamp(progress, 0.0f, 1.0f);
+                       // Between the two balances in whole coins: a float balance would round large ones, and the
+                       // count would end beside the balance, or past the 32-bit range.
+                       const double step = static_cast<double>(int64_t{coins} - from) * _countProgress;
+                       ShowCoins(static_cast<int32_t>(from + std::llround(step)));
                    },
-                   static_cast<float>(coins), COUNT_UP_DURATION)
+                   1.0f, COUNT_UP_DURATION)
                    .SetDelay(COUNT_UP_DELAY)
                    .SetEase(engine::Ease::OutQuad)
                    .SetUnscaled();
@@ -173,7 +186,7 @@ void GameWinDialog::OnGetX4ButtonClicked() {
 void GameWinDialog::OnGetX4VideoRewarded() {
     _video.Rewarded();
     if (!_playerDataService || !_gameSettings) return;
-    _playerDataService->AddCoins(_gameSettings->coinsRewardMulti * _gameSettings->coinsWinLevel);
+    _playerDataService->AddCoins(BonusCoins(*_gameSettings));
     CountCoinsTo(Balance());
 }
 

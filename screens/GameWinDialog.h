@@ -104,7 +104,7 @@ private:
     core::Inject<services::ads::IAdsService> _adsService;
     core::Inject<services::analytics::IAnalyticsService> _analyticsService;
     engine::Tween _countUp;
-    float _countedCoins = 0;
+    float _countProgress = 0;  // of the count up, from 0 to 1
     int32_t _shownCoins = -1;
     RewardedVideoOffer _video;
 };

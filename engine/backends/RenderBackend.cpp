@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/backends/SoftwareTriangles.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 
@@ -43,6 +46,21 @@ float SnapToPixel(float v) {
     return std::round(v);
 }
 
+// Whether a quad's UVs span less than one texel across or down. SDL's software
+// renderer draws an axis-aligned quad as a copy of the whole texels it spans,
+// and one spanning none as a plain fill of its vertex colour: the white strip
+// through a nine-slice whose borders meet, where a window draws the texel line
+// the quad lies on.
+bool SpansLessThanATexel(const std::array<SDL_Vertex, 4>& corners, SDL_Point textureSize) {
+    if (textureSize.x <= 0 || textureSize.y <= 0) return false;
+    auto span = [&](float SDL_FPoint::*axis, int texels) {
+        auto [low, high] = std::minmax({corners[0].tex_coord.*axis, corners[1].tex_coord.*axis,
+                                        corners[2].tex_coord.*axis, corners[3].tex_coord.*axis});
+        return (high - low) * static_cast<float>(texels);
+    };
+    return span(&SDL_FPoint::x, textureSize.x) < 1 || span(&SDL_FPoint::y, textureSize.y) < 1;
+}
+
 Key ToKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
@@ -72,6 +90,26 @@ Key ToKey(SDL_Keycode code) {
     }
 }
 
+// A window needs a display. Without one SDL falls back to a driver that
+// shows nothing, and the game would run unseen: unless such a driver was
+// chosen (SDL_VIDEODRIVER, as the tests do), that is a window that cannot
+// open, said together with how to play instead.
+std::string NoDisplay(const std::string& why) {
+    return Format(
+        "{0}: to play, run under a virtual display (xvfb-run ./scripts/play) or without a window (--headless, or "
+        "--offscreen to save pictures)",
+        why);
+}
+
+bool VideoDriverChosen() {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return hint && *hint;
+}
+
+bool ShowsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
 }  // namespace
 
 void RenderBackend::UseDummyDrivers() {
@@ -84,16 +122,30 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
     auto backend = std::make_unique<RenderBackend>();
     backend->_mode = mode;
     if (mode == RenderMode::Offscreen) UseDummyDrivers();
+    const bool chosen = VideoDriverChosen();
+    if (mode == RenderMode::Window && !chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = NoDisplay("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+        error = mode == RenderMode::Window ? NoDisplay(Format("no display could be opened ({0})", SDL_GetError()))
+                                           : std::string(SDL_GetError());
         return nullptr;
     }
     backend->_videoInitialised = true;
+    // Scaled images are smoothed on both outputs, so that offscreen frames show
+    // what the window shows (SDL's software copies follow the hint; its
+    // triangles, turned images, always take the nearest texel).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (mode == RenderMode::Offscreen) {
         if (!backend->CreateOffscreenRenderer(width, height, error)) return nullptr;
         return backend;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver && ShowsNothing(driver)) {
+        error = NoDisplay(Format("no display could be opened (SDL fell back to its '{0}' driver)", driver));
+        return nullptr;
+    }
     backend->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!backend->_window) {
@@ -295,10 +347,12 @@ void RenderBackend::AddQuad(const DrawCommand& command, const Source& source, in
             SDL_Vertex{at, ToSdl(v.color),
                        SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}};
     }
-    // The software rasteriser draws axis-aligned quads as copies, which it clips itself.
-    if (_software && !axisAligned) {
-        SDL_Point textureSize{0, 0};
-        if (source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    // The software rasteriser draws axis-aligned quads as copies, which it clips
+    // itself; the others, and those that would copy no texel, as triangles,
+    // which sample the texels under their UVs.
+    SDL_Point textureSize{0, 0};
+    if (_software && source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    if (_software && (!axisAligned || SpansLessThanATexel(corners, textureSize))) {
         const SDL_FRect target{0, 0, static_cast<float>(width), static_cast<float>(height)};
         SoftwareTriangles::Append(corners, target, textureSize, _vertices, _indices);
         return;

@@ -1,5 +1,6 @@
 #include "engine/launch/LaunchSession.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -29,6 +30,7 @@ namespace {
 constexpr int BAD_CONTENT = 1;
 constexpr int REFUSED_OPTION = 2;
 constexpr int WRITE_FAILED = 1;
+constexpr int NO_BACKEND = 4;
 
 // The wall clock of a fixed-step run follows the engine's clock while the engine lives.
 class WallClockFollower final : public EngineExtension {
@@ -71,7 +73,7 @@ void WarnAboutDifferences(const input::InputScript& script, const LaunchOptions&
 std::string LaunchSession::Usage() {
     std::string usage = LaunchOptions::Usage();
     std::string drivers = LaunchDrivers::Usage();
-    if (!drivers.empty()) usage += "\n" + drivers.substr(0, drivers.size() - 1);
+    if (!drivers.empty()) usage.append("\n").append(drivers, 0, drivers.size() - 1);
     return usage;
 }
 
@@ -98,6 +100,10 @@ std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& 
 
 LaunchSession::LaunchSession(std::string program, LaunchOptions options)
     : _program(std::move(program)), _options(std::move(options)) {
+    // A launcher or terminal that goes away leaves standard error a pipe
+    // without a reader: writing to it must fail, never end the run unsaved.
+    // Not restored, so the lines logged as the process ends are safe too.
+    std::signal(SIGPIPE, SIG_IGN);
     if (_options.logTime) Log::SetTimePrefix(true);
     // Made first, so a driver can watch the log from its first line.
     for (const auto& [name, arguments] : _options.drivers)
@@ -234,7 +240,7 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     engine.SetUncapped(_options.uncapped);
     if (!renderer.Open(Mode(), _options.width, _options.height, title)) {
         Log::Error("Could not open the {0} back-end", ModeName());
-        return Fail(BAD_CONTENT);
+        return Fail(NO_BACKEND);
     }
     for (const auto& [frame, path] : _options.screenshots)
         renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
@@ -300,6 +306,8 @@ bool LaunchSession::Finish(Engine& engine) {
         if (_statsFile != stdout) Log::Info("Run figures written to {0}", _options.statsFile);
     }
     if (_recordFile && !WriteRecording(engine)) return Fail(WRITE_FAILED);
+    // A log with holes is no record of the run; the sink said so when it happened.
+    if (_logFile && _logFile->Failed()) return Fail(WRITE_FAILED);
     if (_runningDriver)
         if (int code = _runningDriver->Finish(); code != 0) return Fail(code);
     return true;

@@ -19,9 +19,9 @@ std::atomic<uint64_t> g_rasterized{0};
 constexpr const char* SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
 
 std::shared_ptr<void> LoadFontResource(const std::filesystem::path& base, std::string_view resourcePath) {
-    if (auto file = Resources::FindFile(base, {".ttf", ".otf"})) return Font::LoadFile(*file);
+    // "" for a path that names its extension, "fonts/Face.ttf".
+    if (auto file = Resources::FindFile(base, {".ttf", ".otf", ""})) return Font::LoadFile(*file);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec)) return Font::LoadFile(base);  // "fonts/Face.ttf"
     std::string name = std::filesystem::path(std::string(resourcePath)).filename().string();
     if (name == "Default") return Font::Default();
     std::filesystem::path system = std::filesystem::path(SYSTEM_FONT_DIR) / (name + ".ttf");

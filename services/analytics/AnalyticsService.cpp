@@ -35,7 +35,12 @@ void AnalyticsService::LoadSettings() {
     const std::string file = std::string(AnalyticsSettings::RESOURCE_PATH) + ".json";
     _settings = engine::Resources::Load<AnalyticsSettings>(AnalyticsSettings::RESOURCE_PATH);
     if (!_settings) {
-        LogError("{0} is missing; attribution and the connectivity check stay off", file);
+        // A file that is there but cannot be read is told by what is wrong with it, in the loader's words,
+        // which quote no value of an asset holding keys.
+        const auto* failure =
+            engine::Resources::FindFailure(engine::TypeId::Of<AnalyticsSettings>(), AnalyticsSettings::RESOURCE_PATH);
+        LogError("{0}; attribution and the connectivity check stay off",
+                 failure ? failure->reasons.front() : file + " is missing");
         _settings = std::make_shared<AnalyticsSettings>();
         return;
     }
@@ -210,8 +215,8 @@ void AnalyticsService::LoseDialogContinueCoins() {
 }  // namespace services::analytics
 
 FABULA_RECORD(services::analytics::AnalyticsSettings, {
-    field("attributionDevKey", &services::analytics::AnalyticsSettings::attributionDevKey);
-    field("attributionAppId", &services::analytics::AnalyticsSettings::attributionAppId);
+    field("attributionDevKey", &services::analytics::AnalyticsSettings::attributionDevKey).Secret();
+    field("attributionAppId", &services::analytics::AnalyticsSettings::attributionAppId).Secret();
     field("connectivityCheckUrl", &services::analytics::AnalyticsSettings::connectivityCheckUrl);
 });
 

@@ -353,6 +353,34 @@ TEST_F(GameControllerTest, TheNextLevelLoadsTheAdvancedIndexAndTheLastLevelStays
     EXPECT_EQ(CurrentLevel()->Name(), "Level0003");
 }
 
+struct CompletionCase {
+    const char* name;
+    int wonIndex;
+    Strings reported;  // what the providers hear of LevelCompleteCount
+    int indexAfter;
+};
+
+// A catalogue of five: the count of levels completed is the won index + 1, so winning the last level reaches
+// the milestone of five while the game stays on that level.
+TEST_F(GameControllerTest, WinningTheLastLevelOfTheCatalogueReportsEveryLevelCompleted) {
+    const CompletionCase cases[] = {
+        {"the fourth level", 3, {}, 4},
+        {"the last level", 4, {"LevelCompleteCount(5)"}, 4},
+    };
+    for (const CompletionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({.catalogue = "settings/FiveLevels.json", .seed = [&c] { SeedLastLevelIndex(c.wonIndex); }});
+        ASSERT_TRUE(StepUntil([this] { return CurrentLevel() != nullptr; }));
+        Dispatch(NotificationType::StartGameFromMainMenu);
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(1 answers)"));
+        Answer(0);
+        ASSERT_TRUE(StepUntilNotified("ShowView(WinDialog)"));
+        EXPECT_EQ(Analytics().CallsOf("LevelCompleteCount"), c.reported);
+        EXPECT_EQ(Controller().LevelIndex(), c.indexAfter);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("last_level_index"), c.indexAfter);
+    }
+}
+
 TEST_F(GameControllerTest, ALevelChosenInTheListHidesTheAnswersClosesTheMenuAndStartsBehindTheShroud) {
     Start({.seed = [] { SeedLastLevelIndex(2); }});
     ASSERT_TRUE(StepUntil([this] { return CurrentLevel() != nullptr; }));

@@ -2,10 +2,11 @@
 // the references under tests/screens/screenshots (half the pixels of a
 // 1280-wide screen, so they stay small): the loading logo, the game screen,
 // the shipped first level's first stage with its question, its tutorial and
-// a speech bubble of it, the menu, the level list, settings in English and in
-// Russian, the win and lose dialogs (and an offer refused, in Russian),
-// rate-us, the ad-not-ready alert and the built-in network's interstitial and
-// rewarded video (also in Russian). After an intended change of a screen's
+// a speech bubble of it, the menu, the level list (in Russian, and ten levels
+// into the shipped catalogue in English), settings in English and in Russian,
+// the win and lose dialogs (and an offer refused, in Russian), rate-us, the
+// ad-not-ready alert and the built-in network's interstitial and rewarded
+// video (also in Russian). After an intended change of a screen's
 // look: FABULA_UPDATE_SCREENSHOTS=1 ./scripts/test -R ScreensScreenshot, then
 // look at the new pictures before committing them.
 #include <gtest/gtest.h>
@@ -54,15 +55,18 @@ protected:
         StartAt(lastLevel, Sized(std::move(boot), language));
     }
 
-    // A new player in the shipped catalogue's first level.
-    void BootShippedLevels() {
+    // The shipped levels and catalogue.
+    static game::testing::Boot ShippedLevels() {
         game::testing::Boot boot = testing::ScreensBoot();
         for (auto& [name, target] : *boot.content) {
             if (name == "Levels") target = game::testing::SHIPPED / "Levels";
             if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
         }
-        StartAt(0, Sized(std::move(boot)));
+        return boot;
     }
+
+    // A new player in the shipped catalogue's first level.
+    void BootShippedLevels() { StartAt(0, Sized(ShippedLevels())); }
 
     // The built-in network's card over the first answers, half a second in.
     void ShowAd(bool rewarded) {
@@ -135,6 +139,19 @@ TEST_P(ScreensScreenshotTest, LevelList) {
     Boot(1, "Russian");
     OpenFromMenu("SafeArea/Levels", ViewName::LevelsListDialog);
     Compare("levels");
+}
+
+// Ten levels into the shipped catalogue, in English: the list opens at the level to play, the pictures of the
+// levels played ticked, the locked rest, rows cut at the view's edges under their fades, and the list's bar.
+TEST_P(ScreensScreenshotTest, TheShippedLevelListTenLevelsIn) {
+    game::testing::Boot boot = ShippedLevels();
+    boot.seed = [] {
+        for (int number = 1; number <= 9; ++number)
+            engine::PlayerPrefs::SetInt("level_complete_" + std::to_string(number), 1);
+    };
+    StartAt(9, Sized(std::move(boot)));
+    OpenFromMenu("SafeArea/Levels", ViewName::LevelsListDialog);
+    Compare("levels-shipped");
 }
 
 TEST_P(ScreensScreenshotTest, SettingsDialog) {

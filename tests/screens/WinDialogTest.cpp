@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/GameSettings.h"
 #include "engine/render/Sprite.h"
@@ -159,6 +160,41 @@ TEST_F(WinDialogTest, TheBonusForAVideoAddsFourTimesTheRewardOnce) {
     ExpectBonusRefused(win, "You have this bonus already");
     EXPECT_EQ(Asked("add_coins_after_level"), 1u);
     EXPECT_EQ(Coins(), 250);
+}
+
+struct BonusCase {
+    const char* name;
+    int32_t coinsWinLevel;
+    int32_t coinsRewardMulti;
+    const char* bonus;        // what the dialog offers
+    int32_t coinsAfterVideo;  // the balance once the video has paid
+};
+
+// The bonus offered is the bonus paid, held at the ends of the 32-bit range as the balance is.
+TEST_F(WinDialogTest, TheBonusOfferedIsTheBonusPaidEvenBeyondTheRangeOfABalance) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    const BonusCase cases[] = {
+        {"the defaults", 50, 4, "200", 250},
+        {"beyond the top", 1'000'000'000, 4, "2147483647", MAX},
+        {"beyond the bottom", 2'000'000'000, -2, "-2147483648", 2'000'000'000 + MIN},
+    };
+    for (const BonusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAtFirstAnswers(testing::ScreensBoot());
+        Settings().coinsWinLevel = c.coinsWinLevel;
+        Settings().coinsRewardMulti = c.coinsRewardMulti;
+        WinFirstLevel();
+        auto* win = Open<GameWinDialog>(ViewName::WinDialog);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(win->get4xRewardText->GetText(), c.bonus);
+        ASSERT_TRUE(StepUntilAdsLoaded());
+        Tap(win->getX4Button.Get());
+        WatchVideo();
+        EXPECT_EQ(Coins(), c.coinsAfterVideo);
+        Wait(GameWinDialog::COUNT_UP_DELAY + GameWinDialog::COUNT_UP_DURATION);
+        EXPECT_EQ(win->playerCoinsText->GetText(), std::to_string(c.coinsAfterVideo));
+    }
 }
 
 TEST_F(WinDialogTest, WithoutAVideoTheBonusStaysOfferedAndNothingIsAdded) {

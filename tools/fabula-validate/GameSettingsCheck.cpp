@@ -2,9 +2,10 @@
 // carry a GameLoader with a logo and a views container, the bubble templates a
 // Bubble, showRateUsAfterLevel must be positive, and every level of the
 // catalogue must have a template that can be played (the level checks of
-// game::LevelCheck, with an answer without an animation an error here). A
-// level's problems are causes at its game::Level component, each with the
-// catalogue entries that name the level as its places.
+// game::LevelCheck, with an answer without an animation an error here) and
+// should have the picture the level list shows of it (a warning). A level's
+// problems are causes at its game::Level component, each with the catalogue
+// entries that name the level as its places.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/GameSettings.h"
 #include "core/IGameLoader.h"
 #include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
@@ -95,6 +97,18 @@ void CheckLevel(ValidationCollector& collector, const SettingsPlaces& places, si
     });
 }
 
+// The level list shows each level it opens with the picture of its scene; without one the tile is bare.
+void CheckThumbnail(ValidationCollector& collector, const SettingsPlaces& places, size_t index, int32_t number) {
+    const std::string path = core::GameSettings::GetLevelThumbnailPath(number);
+    if (engine::Resources::Load<engine::Sprite>(path)) return;
+    collector.Warning(engine::Format(
+        "{0}: {1}, so the level list shows the level without its picture (scripts/assets "
+        "draws it from the compiled level)",
+        places.Place(engine::Format("/levels/{0}", index), engine::Format("levels[{0}] = {1}", index, number)),
+        engine::Resources::DescribeFailure(engine::TypeId::Of<engine::Sprite>(), engine::TypeName<engine::Sprite>(),
+                                           path)));
+}
+
 void CheckGameSettings(const std::filesystem::path& file, const std::string& resourcePath,
                        ValidationCollector& collector) {
     auto settings = engine::Resources::Load<core::GameSettings>(resourcePath);
@@ -115,7 +129,10 @@ void CheckGameSettings(const std::filesystem::path& file, const std::string& res
                            places.Where("/showRateUsAfterLevel"), settings->showRateUsAfterLevel);
     if (settings->levels.empty())
         engine::Log::Error("{0}: the catalogue holds no level", places.Place("/levels", "levels"));
-    for (size_t i = 0; i < settings->levels.size(); ++i) CheckLevel(collector, places, i, settings->levels[i]);
+    for (size_t i = 0; i < settings->levels.size(); ++i) {
+        CheckLevel(collector, places, i, settings->levels[i]);
+        CheckThumbnail(collector, places, i, settings->levels[i]);
+    }
     if (collector.ErrorsSeen() == errorsBefore)
         collector.Note(engine::Format("{0}: game settings, {1} level(s), every one playable", resourcePath,
                                       settings->levels.size()));

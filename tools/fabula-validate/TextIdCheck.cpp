@@ -101,7 +101,7 @@ private:
     void Object(const nlohmann::json& object, std::string path) {
         if (!object.is_object()) return;
         if (object.contains("name") && object["name"].is_string())
-            path += (path.empty() ? "" : "/") + object["name"].get<std::string>();
+            path.append(path.empty() ? "" : "/").append(object["name"].get<std::string>());
         if (object.contains("components") && object["components"].is_array())
             for (const nlohmann::json& component : object["components"]) Component(component, path);
         if (object.contains("children") && object["children"].is_array())
