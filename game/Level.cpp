@@ -99,6 +99,7 @@ void Level::StartLevel() {
 void Level::StartStage() {
     engine::Log::Info("Stage {0} begin", currentStageIndex);
     ClearBubbles();
+    _stagePromptTextId.clear();
     ShowIntroAnimation();
 }
 
@@ -278,7 +279,12 @@ void Level::BubbleEventHandler(const std::vector<std::string_view>& parts) {
     std::string_view bone = parts[1];
     BubbleEventTextId(parts, _eventKey);
     engine::Log::Info("\tShow Speech bubble - {0} - {1}", bone, _eventKey);
-    if (const core::BubbleData* bubble = GetBubbleEventData(bone, _eventKey)) CreateBubble(*bubble);
+    const core::BubbleData* bubble = GetBubbleEventData(bone, _eventKey);
+    if (!bubble) return;
+    // An action word ("SPLASH!") is a sound made visible, not what the characters ask.
+    if (_state == LevelState::Intro && bubble->bubbleType != core::BubbleType::Action)
+        _stagePromptTextId = bubble->textId;
+    CreateBubble(*bubble);
 }
 
 void Level::FxEventHandler(const std::vector<std::string_view>& parts) {

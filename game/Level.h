@@ -97,6 +97,9 @@ public:
 
     // stages[currentStageIndex]; std::out_of_range outside the list.
     const core::StageData& CurrentStageData() const;
+    // The text id of the last speech or thought bubble the current stage's intro has shown ("" before one):
+    // the stage's question, which the game screen keeps readable while the answers are offered.
+    const std::string& StagePromptTextId() const { return _stagePromptTextId; }
     LevelState State() const { return _state; }
     // The animated scene (null when the level's object has none).
     engine::skeleton::SkeletonAnimation* SkeletonAnimation() const { return _skeletonAnimation.Get(); }
@@ -163,6 +166,7 @@ private:
     engine::skeleton::ListenerId _eventListener = 0;
     std::map<std::string, EventHandler, std::less<>> _eventHandlersDictionary;
     LevelState _state = LevelState::StaticIntro;
+    std::string _stagePromptTextId;
     float _pausedTimeScale = 1;
     bool _gamePaused = false;
     void (Level::*_heldStep)() = nullptr;  // a wait's step that came due while paused

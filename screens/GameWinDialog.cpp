@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "engine/ui/effects/ParticleSystem.h"
+#include "screens/OfferButton.h"
 #include "services/ads/IAdsService.h"
 #include "services/analytics/IAnalyticsService.h"
 #include "services/player/IPlayerDataService.h"
@@ -62,6 +63,32 @@ void GameWinDialog::InitWithData(const std::any& data) {
     ShowButtonLater(restartButtonCanvasGroup.Get(), restartButton.Get());
     ShowButtonLater(nextButtonCanvasGroup.Get(), nextButton.Get());
     PlayFX();
+    if (_adsService) _adsService->OnAdNotReady().Add({this, &GameWinDialog::AdNotReadyHandler});
+    RefreshBonus();
+    StartCoroutine(WatchBonus());
+}
+
+engine::Routine GameWinDialog::WatchBonus() {
+    while (true) {
+        co_await engine::NextFrame();
+        RefreshBonus();
+    }
+}
+
+void GameWinDialog::RefreshBonus() {
+    const bool playing = _adsService && _adsService->IsVideoPlaying();
+    // A bonus that cannot be taken any more takes taps again, to say why.
+    if (_video.Update(playing) && getX4Button) getX4Button->interactable = true;
+    if (getX4Offer) getX4Offer->SetAvailable(_video.IsOffered() && _adsService && _adsService->IsRewardVideoReady());
+}
+
+void GameWinDialog::AdNotReadyHandler() {
+    _video.NotShown();
+    if (_video.IsOffered() && getX4Button) getX4Button->interactable = true;
+}
+
+void GameWinDialog::StopWatchingAds() {
+    if (_adsService) _adsService->OnAdNotReady().Remove({this, &GameWinDialog::AdNotReadyHandler});
 }
 
 void GameWinDialog::ShowButtonLater(engine::ui::CanvasGroup* group, engine::ui::Button* button) {
@@ -119,6 +146,7 @@ void GameWinDialog::ShowInterstitial(const char* source) {
 
 void GameWinDialog::OnContinueButtonClicked() {
     if (IsClosing()) return;
+    StopWatchingAds();
     ShowInterstitial("win_dialog_continue");
     PlayButtonSound();
     Dispatch(core::NotificationType::GameNextLevel);
@@ -127,6 +155,7 @@ void GameWinDialog::OnContinueButtonClicked() {
 
 void GameWinDialog::OnRestartButtonClicked() {
     if (IsClosing()) return;
+    StopWatchingAds();
     ShowInterstitial("win_dialog_restart");
     PlayButtonSound();
     // The controller repeats the level it has loaded, whatever the win has moved its index to.
@@ -135,14 +164,27 @@ void GameWinDialog::OnRestartButtonClicked() {
 }
 
 void GameWinDialog::OnGetX4ButtonClicked() {
+    if (IsClosing()) return;
+    const RewardedVideoOffer::Stage stage = _video.Current();
+    if (stage == RewardedVideoOffer::Stage::ClosedEarly || stage == RewardedVideoOffer::Stage::Rewarded) {
+        PlayButtonSound(core::SoundType::Error);
+        if (getX4Offer)
+            getX4Offer->ShowReason(stage == RewardedVideoOffer::Stage::Rewarded ? BONUS_TAKEN_TEXT_ID
+                                                                                : OfferButton::VIDEO_CLOSED_TEXT_ID);
+        return;
+    }
+    if (!_video.IsOffered()) return;
     PlayButtonSound();
     if (_analyticsService) _analyticsService->AddCoinsAfterLevel();
     const bool started = _adsService && _adsService->ShowVideo(true, "add_coins_after_level",
                                                                {this, &GameWinDialog::OnGetX4VideoRewarded}, false);
-    if (started && getX4Button) getX4Button->interactable = false;
+    if (!started) return;
+    _video.Started();
+    if (getX4Button) getX4Button->interactable = false;
 }
 
 void GameWinDialog::OnGetX4VideoRewarded() {
+    _video.Rewarded();
     if (!_playerDataService || !_gameSettings) return;
     _playerDataService->AddCoins(BonusCoins(*_gameSettings));
     CountCoinsTo(Balance());
@@ -162,6 +204,7 @@ FABULA_COMPONENT(screens::GameWinDialog, {
     field("restartButton", &screens::GameWinDialog::restartButton);
     field("nextButton", &screens::GameWinDialog::nextButton);
     field("winnerParticleSystem", &screens::GameWinDialog::winnerParticleSystem);
+    field("getX4Offer", &screens::GameWinDialog::getX4Offer);
 });
 FABULA_INJECTION(screens::GameWinDialog, {
     inject.Base<ui::BaseViewController>();

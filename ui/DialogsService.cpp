@@ -7,6 +7,7 @@
 #include "core/NotificationParams.h"
 #include "core/ServiceCatalogue.h"
 #include "engine/base/Log.h"
+#include "engine/platform/ads/AdMediation.h"
 #include "engine/render/PlatformEvents.h"
 #include "engine/resources/Template.h"
 #include "engine/runtime/Engine.h"
@@ -57,9 +58,41 @@ const std::vector<core::NotificationType>* DialogsService::ObservedNotifications
     return &OBSERVED;
 }
 
+const char* DialogsService::AdTextId(engine::AdText text) {
+    switch (text) {
+        case engine::AdText::Label:
+            return "ad_label";
+        case engine::AdText::Headline:
+            return "ad_headline";
+        case engine::AdText::InterstitialTagline:
+            return "ad_tagline";
+        case engine::AdText::RewardedTagline:
+            return "ad_tagline_rewarded";
+        case engine::AdText::CloseCountdown:
+            return "ad_close_in";
+        case engine::AdText::RewardCountdown:
+            return "ad_reward_in";
+        case engine::AdText::RewardEarned:
+            return "ad_reward_earned";
+        case engine::AdText::BannerTag:
+            return "ad_banner_tag";
+        case engine::AdText::BannerLine:
+            return "ad_banner_line";
+    }
+    return "";
+}
+
 void DialogsService::Run() {
     Service::Run();
     if (_adsService) _adsService->OnAdNotReady().Add({this, &DialogsService::AdNotReadyHandler});
+    // The ad network that draws its own card and banner (the desktop's) says what the game's tables say, in the
+    // player's language. Looked up, not made: the ads service has made the mediation it uses, or uses none.
+    if (auto* mediation = engine::Engine::Current().FindExtension<engine::AdMediation>()) {
+        engine::Ref<DialogsService> self(this);
+        mediation->SetTextSource([self](engine::AdText text) {
+            return self && self->_localeService ? self->_localeService->GetString(AdTextId(text)) : std::string();
+        });
+    }
 }
 
 void DialogsService::OnNotification(core::NotificationType notificationType,

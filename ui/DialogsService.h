@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/Inject.h"
+#include "engine/platform/ads/AdTexts.h"
 #include "core/Service.h"
 #include "core/UiSystemSettings.h"
 #include "engine/scene/Ref.h"
@@ -53,6 +54,8 @@ public:
     // The texts of the alert shown when a rewarded video is not ready.
     static constexpr const char* AD_NOT_READY_TITLE_ID = "sorry";
     static constexpr const char* AD_NOT_READY_BODY_ID = "ad_not_ready";
+    // The text id of each word the built-in ad network draws on its card and banner.
+    static const char* AdTextId(engine::AdText text);
 
     engine::Vector2 DialogsRootSize() const override { return _dialogsRootSize; }
     void SetDialogsRootSize(engine::Vector2 size) override { _dialogsRootSize = size; }

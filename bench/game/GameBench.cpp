@@ -154,6 +154,7 @@ public:
             testsupport::LinkedCopy(TEST_DATA / "Levels" / level, _root / "Levels" / level);
         for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json"})
             testsupport::LinkedCopy(TEST_DATA / "settings" / settings, _root / "settings" / settings);
+        testsupport::LinkedCopy(SHIPPED / "settings/TutorialSettings.json", _root / "settings/TutorialSettings.json");
         std::ifstream kidFile(SHIPPED / "skeletons/kid/kid.json");
         std::ofstream(_root / "skeletons/twins/twins.json") << TwoKids(json::parse(kidFile));
         std::ofstream(_root / "Levels/Level0040.json") << TwoKidsLevel();

@@ -65,7 +65,7 @@ public:
                                     "skeletons", "scenes.json"})
             testsupport::LinkedCopy(SHIPPED / shipped, _root / shipped);
         testsupport::LinkedCopy(SCREENS_DATA / "Levels", _root / "Levels");
-        for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json"})
+        for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json", "TutorialSettings.json"})
             testsupport::LinkedCopy(SHIPPED / "settings" / settings, _root / "settings" / settings);
         testsupport::LinkedCopy(SCREENS_DATA / "settings/GameSettings.json", _root / "settings/GameSettings.json");
     }

@@ -66,6 +66,15 @@ def round_button(face, lip, glow):
     return document(w, h, body, defs, DENSITY), None
 
 
+def badge(face, rim):
+    """A flat disc behind an icon that marks something (a setting, a level) and is not pressed: no lip, no
+    gloss and no shadow, so it does not read as a round button. Same canvas as a round button."""
+    w = h = 112
+    cx, cy, r = 56, 56, 40
+    body = circle(cx, cy, r, fill=face) + circle(cx, cy, r - 2.5, fill="none", stroke=rim, stroke_width=5)
+    return document(w, h, body, "", DENSITY), None
+
+
 def answer_card():
     w = h = 168
     m, r = 10, 30
@@ -83,6 +92,16 @@ def hud_pill():
     body = rect(4, 4, w - 8, h - 8, 24, fill=INK, fill_opacity=0.55) + rect(
         6, 6, w - 12, h - 12, 22, fill="none", stroke=PAPER, stroke_width=2, stroke_opacity=0.25)
     return document(w, h, body, defs, DENSITY), sliced([28, 28, 28, 28])
+
+
+def tooltip():
+    """A short line saying why (an offer the player cannot take): white text on opaque ink."""
+    w, h = 96, 60
+    defs = shadow_filter("s", blur=3, dy=3, opacity=0.35)
+    body = group(rect(6, 4, w - 12, h - 12, 20, fill=INK)
+                 + rect(8, 6, w - 16, h - 16, 18, fill="none", stroke=PAPER, stroke_width=2, stroke_opacity=0.2),
+                 filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([28, 30, 28, 26])
 
 
 def progress_frame():
@@ -295,6 +314,23 @@ def shroud():
     return document(w, h, body, defs, 1), None
 
 
+def hand():
+    """The tutorial's pointing hand: a white glove outlined in ink, its fingertip at the top, 45% across."""
+    w, h = 88, 104
+    shapes = (rect(31, 6, 17, 50, 8.5)  # the pointing finger
+              + rect(46, 36, 15, 26, 7.5) + rect(58, 41, 14, 23, 7) + rect(68, 47, 12, 20, 6)  # folded fingers
+              + rect(24, 42, 54, 40, 16)  # the palm
+              + rect(10, 50, 28, 15, 7.5, transform="rotate(28 24 57)"))  # the thumb
+    # Every shape stroked thick in ink under every shape filled white: one outline round the whole hand.
+    outline = group(shapes, fill=INK, stroke=INK, stroke_width=7, stroke_linejoin="round")
+    creases = "".join(path(d, fill="none", stroke=MIST, stroke_width=2.5, stroke_linecap="round")
+                      for d in ("M36,16 H43", "M46,52 V44", "M58,54 V48"))
+    cuff = rect(28, 80, 46, 16, 5, fill=base("ocean"), stroke=INK, stroke_width=3.5)
+    defs = shadow_filter("s", blur=2.5, dy=3, opacity=0.35)
+    body = group(outline + group(shapes, fill=PAPER) + creases + cuff, filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
 def loading_wheel():
     w = h = 96
     defs = shadow_filter("s", blur=1.5, dy=1.5, opacity=0.3)
@@ -345,8 +381,12 @@ def assets():
     for name in ("ocean", "leaf", "tangerine", "coral"):
         yield f"button_round_{name}", *round_button(base(name), shade(name), tint(name))
     yield "button_round_disabled", *round_button(MIST, SLATE, "#E3E7EF")
+    for name in ("ocean", "leaf", "tangerine"):
+        yield f"badge_{name}", *badge(base(name), tint(name))
+    yield "badge_disabled", *badge(MIST, "#E3E7EF")
     yield "answer_card", *answer_card()
     yield "hud_pill", *hud_pill()
+    yield "tooltip", *tooltip()
     yield "progress_frame", *progress_frame()
     yield "progress_fill", *progress_fill()
     for kind in ("empty", "current", "done"):
@@ -374,5 +414,6 @@ def assets():
     yield "rays", *rays()
     yield "shroud", *shroud()
     yield "loading_wheel", *loading_wheel()
+    yield "hand", *hand()
     yield "logo", *logo()
 

@@ -2,9 +2,10 @@
 // aspect ratios the game is laid out for (a tall phone with its notch and
 // rounded corners as safe-area insets) and in both languages: every shown
 // text fits its rectangle whole, and every shown button lies inside the safe
-// area, is big enough for a fingertip and overlaps no other button. A scroll
-// list is scrolled through its whole length and checked at each stop, and
-// every button and text in it must come wholly into view at one of them.
+// area, is big enough for a fingertip and overlaps no other button; and
+// nothing wears a button's face but a button. A scroll list is scrolled
+// through its whole length and checked at each stop, and every button and
+// text in it must come wholly into view at one of them.
 // Headless: the layout is the same as drawn, without the pixels.
 #include <gtest/gtest.h>
 
@@ -15,20 +16,27 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/App.h"
 #include "core/NotificationParams.h"
+#include "core/TutorialSettings.h"
 #include "engine/platform/Device.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "screens/GameScreen.h"
+#include "screens/OfferButton.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "tests/support/FaultyVfs.h"
 
@@ -42,6 +50,8 @@ using core::ViewName;
 constexpr float MIN_TOUCH_SIZE = 44;
 // Screen pixels two rectangles may share, or stick out, through rounding.
 constexpr float TOLERANCE = 0.5f;
+// The kit's button faces (docs/assets.md): a picture of these that takes no tap is a dead button to a player.
+constexpr std::string_view BUTTON_FACES = "images/ui/button_";
 
 struct Size {
     const char* name;
@@ -67,6 +77,7 @@ struct Screen {
     float adFillRate = 1;
     bool savesFail = false;
     const char* catalogue = "settings/GameSettings.json";
+    bool shippedLevels = false;  // the shipped levels, whose stages ask their questions in bubbles
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) {
@@ -78,6 +89,13 @@ public:
     ~ScreensFitTest() override { Stop(); }  // the store closes before the file system it used goes
 
     void GameScreen() { ToFirstAnswers(); }
+    // The first answers after the idle: the tutorial's hand and words, and the stage's question.
+    void GameScreenTeaching() {
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        Wait(screens::GameScreen::SHOW_ANSWERS_DURATION +
+             core::App::GetSettings()->Get<core::TutorialSettings>()->delayBeforeShow + 0.5);
+        ASSERT_TRUE(Find(Open(ViewName::GameScreen), "SafeArea/Tutorial/Tip")->ActiveSelf());
+    }
     void MainMenu() {
         ASSERT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
         Wait(0.7);  // the level shroud fades out behind the menu
@@ -89,6 +107,19 @@ public:
         WinFirstLevel();
         Wait(3.6);  // the navigation buttons have faded in
     }
+    // The bonus taken, and tapped again: it says why it cannot be taken twice.
+    void WinWithTheBonusTaken() {
+        ToFirstAnswers();
+        WinFirstLevel();
+        ui::BaseViewController* win = Open(ViewName::WinDialog);
+        ASSERT_TRUE(StepUntilAdsLoaded());
+        Tap(Find(win, "SafeArea/Panel/Bonus"));
+        WatchVideo();
+        Wait(3.6);
+        Tap(Find(win, "SafeArea/Panel/Bonus"));
+        ASSERT_TRUE(Find(win, "SafeArea/Panel/Bonus/Reason")->ActiveSelf());
+        Wait(OfferButton::REASON_POP_DURATION);
+    }
     void LoseInTheFirstStage() {
         ToFirstAnswers();
         TapAnswer(1);
@@ -97,6 +128,20 @@ public:
     void LoseInALaterStage() {
         ToFirstAnswers();
         LoseInTheSecondStage();
+    }
+    // Both offers refused, each saying why: too few coins, and a video closed before its end.
+    void LoseWithBothOffersRefused() {
+        LoseInALaterStage();
+        ui::BaseViewController* lose = Open(ViewName::LoseDialog);
+        ASSERT_TRUE(StepUntilAdsLoaded());
+        Tap(Find(lose, "SafeArea/Panel/ContinueVideo"));
+        CloseVideo();
+        Step();
+        Tap(Find(lose, "SafeArea/Panel/ContinueVideo"));
+        Tap(Find(lose, "SafeArea/Panel/ContinueCoins"));
+        ASSERT_TRUE(Find(lose, "SafeArea/Panel/ContinueVideo/Reason")->ActiveSelf());
+        ASSERT_TRUE(Find(lose, "SafeArea/Panel/ContinueCoins/Reason")->ActiveSelf());
+        Wait(OfferButton::REASON_POP_DURATION);
     }
     void RateUs() {
         ASSERT_NE(StepUntilOpen(ViewName::MainMenuDialog), nullptr);
@@ -119,6 +164,11 @@ protected:
         boot.safeArea = size.safeArea;
         boot.language = language;
         boot.adNetwork.fillRate = screen.adFillRate;
+        if (screen.shippedLevels)
+            for (auto& [name, target] : *boot.content) {
+                if (name == "Levels") target = game::testing::SHIPPED / "Levels";
+                if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
+            }
         _vfs.Heal();
         if (screen.savesFail)
             boot.reopenStore = [this](const std::filesystem::path& data) {
@@ -176,7 +226,7 @@ private:
     void CheckAsLaidOut(const ui::BaseViewController& view) {
         _canvas->RefreshLayout();
         _buttons.clear();
-        Visit(view.GetTransform(), view.GetGameObject()->Name(), std::nullopt);
+        Visit(view.GetTransform(), view.GetGameObject()->Name(), std::nullopt, false);
         for (size_t i = 0; i < _buttons.size(); ++i)
             for (size_t j = i + 1; j < _buttons.size(); ++j)
                 if (Shrunk(_buttons[i].second).Overlaps(Shrunk(_buttons[j].second)))
@@ -210,8 +260,9 @@ private:
                inner.y + inner.height <= outer.y + outer.height + TOLERANCE;
     }
 
-    // `clip`: the screen rectangle of the nearest mask above (a scroll list's viewport).
-    void Visit(engine::Transform* transform, const std::string& path, std::optional<engine::Rect> clip) {
+    // `clip`: the screen rectangle of the nearest mask above (a scroll list's viewport); `inButton`: an object
+    // above carries a button.
+    void Visit(engine::Transform* transform, const std::string& path, std::optional<engine::Rect> clip, bool inButton) {
         engine::GameObject* object = transform->GetGameObject();
         if (!object->ActiveInHierarchy()) return;
         auto* rect = dynamic_cast<engine::ui::RectTransform*>(transform);
@@ -225,11 +276,16 @@ private:
         if (auto* text = object->GetComponent<engine::ui::Text>();
             text && text->IsActiveAndEnabled() && !text->GetText().empty() && rect)
             CheckText(path, *text, *rect, clip);
-        if (auto* button = object->GetComponent<engine::ui::Button>(); button && button->IsActiveAndEnabled() && rect)
-            CheckButton(path, OnScreen(rect), clip);
+        auto* button = object->GetComponent<engine::ui::Button>();
+        if (button && button->IsActiveAndEnabled() && rect) CheckButton(path, OnScreen(rect), clip);
+        inButton = inButton || button;
+        if (auto* image = object->GetComponent<engine::ui::Image>(); !inButton && image &&
+                                                                     image->IsActiveAndEnabled() && image->sprite &&
+                                                                     image->sprite->name.starts_with(BUTTON_FACES))
+            Fault(path + " wears a button's face (" + image->sprite->name + ") but takes no tap");
         for (int i = 0; i < transform->ChildCount(); ++i) {
             engine::Transform* child = transform->GetChild(i);
-            Visit(child, path + "/" + child->GetGameObject()->Name(), clip);
+            Visit(child, path + "/" + child->GetGameObject()->Name(), clip, inButton);
         }
     }
 
@@ -309,14 +365,18 @@ TEST_P(ScreensFitTest, EveryTextFitsAndEveryButtonIsATargetInsideTheSafeArea) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreensFitTest,
     ::testing::Values(Screen{"game", ViewName::GameScreen, &ScreensFitTest::GameScreen},
+                      Screen{"game_teaching", ViewName::GameScreen, &ScreensFitTest::GameScreenTeaching, 0, 1, false,
+                             "settings/GameSettings.json", true},
                       Screen{"menu", ViewName::MainMenuDialog, &ScreensFitTest::MainMenu, 1},
                       Screen{"levels", ViewName::LevelsListDialog, &ScreensFitTest::LevelList, 1},
                       Screen{"levels_long", ViewName::LevelsListDialog, &ScreensFitTest::LevelList, 20, 1, false,
                              "settings/LongCatalogue.json"},
                       Screen{"settings", ViewName::SettingsDialog, &ScreensFitTest::Settings, 1},
                       Screen{"win", ViewName::WinDialog, &ScreensFitTest::Win},
+                      Screen{"win_bonus_taken", ViewName::WinDialog, &ScreensFitTest::WinWithTheBonusTaken},
                       Screen{"lose_first_stage", ViewName::LoseDialog, &ScreensFitTest::LoseInTheFirstStage},
                       Screen{"lose", ViewName::LoseDialog, &ScreensFitTest::LoseInALaterStage},
+                      Screen{"lose_offers_refused", ViewName::LoseDialog, &ScreensFitTest::LoseWithBothOffersRefused},
                       Screen{"rate", ViewName::RateUsDialog, &ScreensFitTest::RateUs, 1},
                       Screen{"ad_not_ready", ViewName::Alert, &ScreensFitTest::AdNotReady, 0, 0},
                       Screen{"progress_not_saved", ViewName::Alert, &ScreensFitTest::ProgressNotSaved, 0, 1, true}),

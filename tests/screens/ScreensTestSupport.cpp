@@ -34,7 +34,7 @@ game::testing::ContentLinks ScreensContent(const std::string& catalogue) {
         links.emplace_back(shipped, SHIPPED / shipped);
     links.emplace_back("Levels", SCREENS_DATA / "Levels");
     links.emplace_back("settings/UiSystemSettings.json", SHIPPED / "settings/UiSystemSettings.json");
-    for (const char* settings : {"GameAudioSettings", "AnalyticsSettings", "AdsSettings"})
+    for (const char* settings : {"GameAudioSettings", "AnalyticsSettings", "AdsSettings", "TutorialSettings"})
         links.emplace_back(std::string("settings/") + settings + ".json",
                            SHIPPED / "settings" / (std::string(settings) + ".json"));
     links.emplace_back("settings/GameSettings.json", SCREENS_DATA / catalogue);

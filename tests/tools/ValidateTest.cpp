@@ -371,7 +371,7 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
     EXPECT_EQ(report.errors.size(), 16u) << Causes(report);
 }
 
-// Every text id that templates, level bubble records or the code show must be
+// Every text id that templates, level bubble records, tutorial steps or the code show must be
 // in the table of every offered language; a missing one is a cause in the
 // table, with the element that asks for it as its place.
 TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
@@ -389,6 +389,12 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
          dir + "/Levels/Level0001.json:5:47: Level0001: game::Level.bubbleEvents[0].textId"},
         {dir + "/localization/text_RU.json: no text with the id \"button_ok\" (Russian)",
          "ui::AlertView: OK_BUTTON_ID"},
+        {dir + "/localization/text_RU.json: no text with the id \"lose_no_coins\" (Russian)",
+         "screens::GameLoseDialog: NO_COINS_TEXT_ID"},
+        {dir + "/localization/text_RU.json: no text with the id \"ad_reward_in\" (Russian)",
+         "ui::DialogsService: AdTextId(RewardCountdown)"},
+        {dir + "/localization/text_RU.json: no text with the id \"tutorial_hi\" (Russian)",
+         dir + "/settings/TutorialSettings.json:3:74: core::TutorialSettings.tutorialInfoList[0].title"},
     };
     for (const auto& row : rows) {
         const auto* error = FindError(report, row.cause);
