@@ -90,7 +90,7 @@ std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::
     return std::nullopt;
 }
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
+std::optional<ImageHeader> CheckImageHeader(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
     auto header = ReadImageHeader(bytes, error);
     if (!header) return std::nullopt;
     const auto limit = static_cast<uint32_t>(maxSide);
@@ -99,6 +99,18 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxS
                        header->height, maxSide);
         return std::nullopt;
     }
+    return header;
+}
+
+std::optional<ImageHeader> ReadImageFileHeader(const std::filesystem::path& file, int maxSide, std::string& error) {
+    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes) return std::nullopt;
+    return CheckImageHeader(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
+}
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
+    auto header = CheckImageHeader(bytes, maxSide, error);
+    if (!header) return std::nullopt;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // The decoder of the format the header names, and no other: the library's
     // detection would hand JPEG-looking data with "<svg" in it to its SVG reader.

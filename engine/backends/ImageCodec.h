@@ -32,6 +32,11 @@ constexpr size_t MAX_IMAGE_FILE_BYTES = size_t{64} << 20;
 // The format and size a PNG or JPEG file declares; nothing, with `error`
 // set, for anything else or a header cut short.
 std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::string& error);
+// The header of an image whose sides are 1 to `maxSide` pixels; nothing, with
+// `error` set, for anything else.
+std::optional<ImageHeader> CheckImageHeader(std::span<const uint8_t> bytes, int maxSide, std::string& error);
+// The same for a file, read within MAX_IMAGE_FILE_BYTES.
+std::optional<ImageHeader> ReadImageFileHeader(const std::filesystem::path& file, int maxSide, std::string& error);
 // Decodes an image whose sides are at most `maxSide` pixels. Null with `error` set otherwise.
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error);
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error);

@@ -172,6 +172,8 @@ SDL_Texture* RenderBackend::TextureFor(const Texture& texture) {
         handle && handle->renderer == _renderer && !handle->owner.expired())
         return handle->texture;
     if (texture.Width() <= 0 || texture.Height() <= 0) return nullptr;
+    const std::vector<uint8_t>& pixels = texture.Pixels();
+    if (pixels.empty()) return nullptr;  // they cannot be made (logged)
     SDL_Texture* created = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                              texture.Width(), texture.Height());
     if (!created) {
@@ -179,9 +181,11 @@ SDL_Texture* RenderBackend::TextureFor(const Texture& texture) {
                    texture.Height(), SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(created, nullptr, texture.Pixels().data(), texture.Width() * 4);
+    SDL_UpdateTexture(created, nullptr, pixels.data(), texture.Width() * 4);
     ++_uploads;
     texture.SetHandle(std::make_unique<SdlTextureHandle>(created, _context));
+    // The GPU holds the picture now; the texture makes its pixels again if ever they are needed.
+    texture.ReleasePixels();
     return created;
 }
 
@@ -235,12 +239,22 @@ bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Sour
     return source.texture != nullptr;
 }
 
+void RenderBackend::DecodeNewImages(const std::vector<DrawCommand>& commands) {
+    _newImages.clear();
+    for (const DrawCommand& command : commands)
+        if (const Texture* texture = command.texture.get();
+            texture && !command.grayscale && !texture->Handle() && !texture->HasPixels() && texture->CanReleasePixels())
+            _newImages.push_back(texture);
+    if (!_newImages.empty()) Texture::MakePixels(_newImages);
+}
+
 void RenderBackend::Execute(const DrawList& list, Color clear) {
     _drawCalls = 0;
     if (!_renderer) return;
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipOn = false;
     const std::vector<DrawCommand>& commands = list.Commands();
+    DecodeNewImages(commands);
     int width = 0, height = 0;
     DrawableSize(width, height);
     const float targetArea = static_cast<float>(width) * static_cast<float>(height);

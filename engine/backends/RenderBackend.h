@@ -67,6 +67,9 @@ private:
         SDL_Texture* texture = nullptr;
         Rect uv{0, 0, 1, 1};
     };
+    // Images drawn for the first time are decoded together, several at once,
+    // before any is uploaded (a level's first frame shows most of its pictures).
+    void DecodeNewImages(const std::vector<DrawCommand>& commands);
     // False when the command cannot be drawn (its texture failed to upload).
     bool SourceFor(const DrawCommand& command, float targetArea, Source& source);
     SDL_Texture* TextureFor(const Texture& texture);
@@ -96,6 +99,7 @@ private:
 
     // The batch being built: consecutive commands with one texture, blend and
     // clip.
+    std::vector<const Texture*> _newImages;  // reused by DecodeNewImages
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     SDL_Texture* _batchTexture = nullptr;

@@ -56,9 +56,13 @@ std::optional<TextureAtlas::Placement> TextureAtlas::Place(const Texture& textur
     if (texture.Width() <= 0 || texture.Height() <= 0 ||
         !Fits(_largestPage, _largestPage, texture.Width(), texture.Height()))
         return std::nullopt;
-    auto reserved = Reserve(texture.Width(), texture.Height(), texture.Pixels().data(), texture.Name());
+    const std::vector<uint8_t>& pixels = texture.Pixels();
+    if (pixels.empty()) return std::nullopt;  // they cannot be made (logged)
+    auto reserved = Reserve(texture.Width(), texture.Height(), pixels.data(), texture.Name());
     if (!reserved) return std::nullopt;
     texture.SetHandle(std::make_unique<Slot>(_pages, reserved->page, reserved->rect, reserved->placement));
+    // The page holds the picture now; the texture makes its pixels again if ever they are needed.
+    texture.ReleasePixels();
     return reserved->placement;
 }
 
@@ -94,8 +98,8 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
                 pageHeight = bandHeight;
             }
         }
-        SDL_Texture* created = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                 pageWidth, pageHeight);
+        SDL_Texture* created =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageWidth, pageHeight);
         if (!created) {
             Log::Warning("Renderer: cannot make a {0}x{1} texture page ({2}); '{3}' is drawn on its own", pageWidth,
                          pageHeight, SDL_GetError(), name);
@@ -125,10 +129,12 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
         return std::nullopt;
     }
     ++_uploads;
-    const float pageWidth = static_cast<float>(page.packer.Width()), pageHeight = static_cast<float>(page.packer.Height());
-    Placement placement{page.texture, Rect(static_cast<float>(rect->x + PADDING) / pageWidth,
-                                           static_cast<float>(rect->y + PADDING) / pageHeight,
-                                           static_cast<float>(width) / pageWidth, static_cast<float>(height) / pageHeight)};
+    const float pageWidth = static_cast<float>(page.packer.Width()),
+                pageHeight = static_cast<float>(page.packer.Height());
+    Placement placement{
+        page.texture,
+        Rect(static_cast<float>(rect->x + PADDING) / pageWidth, static_cast<float>(rect->y + PADDING) / pageHeight,
+             static_cast<float>(width) / pageWidth, static_cast<float>(height) / pageHeight)};
     return Reserved{index, *rect, placement};
 }
 
