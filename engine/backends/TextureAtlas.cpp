@@ -51,11 +51,14 @@ int TextureAtlas::PageCount() const {
     return static_cast<int>(_pages->pages.size());
 }
 
+bool TextureAtlas::CanHold(const Texture& texture) const {
+    return texture.Width() > 0 && texture.Height() > 0 &&
+           Fits(_largestPage, _largestPage, texture.Width(), texture.Height());
+}
+
 std::optional<TextureAtlas::Placement> TextureAtlas::Place(const Texture& texture) {
     if (auto* slot = dynamic_cast<Slot*>(texture.Handle()); slot && slot->Of(_pages.get())) return slot->placement;
-    if (texture.Width() <= 0 || texture.Height() <= 0 ||
-        !Fits(_largestPage, _largestPage, texture.Width(), texture.Height()))
-        return std::nullopt;
+    if (!CanHold(texture)) return std::nullopt;
     const std::vector<uint8_t>& pixels = texture.Pixels();
     if (pixels.empty()) return std::nullopt;  // they cannot be made (logged)
     auto reserved = Reserve(texture.Width(), texture.Height(), pixels.data(), texture.Name());

@@ -51,6 +51,8 @@ public:
         return width <= pageWidth / 2 && height <= pageHeight / 2;
     }
     int PageCount() const;
+    // Whether the texture goes into a page (else it is drawn on its own).
+    bool CanHold(const Texture& texture) const;
 
     // Where the texture's pixels are, copying them in on the first call.
     // Nothing for an image too large, or when no page can be made.

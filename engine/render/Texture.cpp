@@ -168,6 +168,42 @@ bool Texture::ReleasePixels() const {
     return true;
 }
 
+bool Texture::ForEachPixelBand(int rows, const BandSink& band) const {
+    rows = std::max(rows, 1);
+    if (HasPixels() || _failed || _file.empty()) {
+        const bool held = HasPixels();
+        const std::vector<uint8_t>& pixels = Pixels();
+        if (pixels.empty()) return false;
+        for (int y = 0; y < _height; y += rows)
+            band(y, std::min(rows, _height - y), pixels.data() + static_cast<size_t>(y) * _width * 4);
+        // Made for this alone: back to how it was.
+        if (!held) ReleasePixels();
+        return true;
+    }
+    std::string error;
+    bool opaque = true;
+    const bool decoded = backends::DecodeImageFileRows(
+        _file, MAX_SIDE, rows,
+        [&](int width, int height) {
+            if (width == _width && height == _height) return true;
+            error = Format("it is {0}x{1} pixels now, not the {2}x{3} it was when it was opened", width, height, _width,
+                           _height);
+            return false;
+        },
+        [&](int y, int count, const uint8_t* rgba) {
+            for (size_t i = 3; i < static_cast<size_t>(count) * _width * 4 && opaque; i += 4) opaque = rgba[i] == 255;
+            band(y, count, rgba);
+        },
+        error);
+    if (!decoded) {
+        MakingFailed(error);
+        return false;
+    }
+    if (_opaque < 0) _opaque = opaque ? 1 : 0;
+    ++g_made;
+    return true;
+}
+
 void Texture::MakePixels(const std::vector<const Texture*>& textures) {
     std::vector<const Texture*> pending;
     std::vector<std::filesystem::path> files;

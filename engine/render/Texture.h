@@ -86,6 +86,13 @@ public:
     // Lets the pixels go when they can be made again (the back-end calls this
     // once it has its copy); true when they went.
     bool ReleasePixels() const;
+    // Hands the pixels to `band` at most `rows` rows at a time (tightly packed
+    // RGBA8 from row y down). Held pixels are handed from memory; a file's
+    // that are not held are decoded band by band and not kept, so a large
+    // picture reaches the GPU without ever being held whole. False when they
+    // cannot be made (logged once).
+    using BandSink = std::function<void(int y, int rows, const uint8_t* rgba)>;
+    bool ForEachPixelBand(int rows, const BandSink& band) const;
     // Makes the pixels of every texture given that is read from a file and
     // lacks them, decoding several at once on threads of their own; failures
     // are logged in the order given.
