@@ -116,7 +116,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     backend->_context = std::make_shared<Context>(Context{backend->_renderer});
-    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer);
+    // A page that grows replaces its texture: what the batch holds of the old one is drawn first.
+    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer, [raw = backend.get()] { raw->Flush(); });
     return backend;
 }
 
@@ -135,7 +136,7 @@ bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& 
     }
     _context = std::make_shared<Context>(Context{_renderer});
     _software = true;
-    _atlas = std::make_unique<TextureAtlas>(_renderer);
+    _atlas = std::make_unique<TextureAtlas>(_renderer, [this] { Flush(); });
     return true;
 }
 
@@ -248,12 +249,21 @@ bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Sour
     return source.texture != nullptr;
 }
 
+namespace {
+
+// What the command samples: the texture, or its grey copy.
+const Texture* SampledTexture(const DrawCommand& command) {
+    if (!command.texture) return nullptr;
+    return command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
+}
+
+}  // namespace
+
 void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, float targetArea) {
     _newCommands.clear();
     for (size_t i = 0; i < commands.size(); ++i)
-        if (const Texture* texture = commands[i].texture.get(); texture && !commands[i].grayscale &&
-                                                                !texture->Handle() && !texture->HasPixels() &&
-                                                                texture->CanReleasePixels())
+        if (const Texture* texture = SampledTexture(commands[i]);
+            texture && (!texture->Handle() || (GoesToAPage(commands[i]) && !_atlas->Holds(*texture))))
             _newCommands.push_back(i);
     if (_newCommands.empty()) return;
     Source source;
@@ -262,7 +272,9 @@ void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, fl
         if (!GoesToAPage(commands[i])) SourceFor(commands[i], targetArea, source);
     // Pictures for the pages are decoded together, a lot of at most
     // DECODE_LOT_BYTES at a time, and each lot is placed (its pixels let go)
-    // before the next is decoded.
+    // before the next is decoded. Placing them all here, before any quad is
+    // drawn, also keeps a page that must be packed again from changing under
+    // a batch.
     _newImages.clear();
     size_t lotBytes = 0, lotBegin = 0;
     auto placeLot = [&](size_t end) {
@@ -275,8 +287,8 @@ void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, fl
     };
     for (size_t k = 0; k < _newCommands.size(); ++k) {
         const DrawCommand& command = commands[_newCommands[k]];
-        const Texture* texture = command.texture.get();
-        if (!GoesToAPage(command) || texture->Handle() ||
+        const Texture* texture = SampledTexture(command);
+        if (!GoesToAPage(command) || _atlas->Holds(*texture) ||
             std::find(_newImages.begin(), _newImages.end(), texture) != _newImages.end())
             continue;
         const size_t bytes = static_cast<size_t>(texture->Width()) * texture->Height() * 4;
@@ -288,8 +300,8 @@ void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, fl
 }
 
 bool RenderBackend::GoesToAPage(const DrawCommand& command) const {
-    return _batching && _atlas && command.texture && !command.grayscale && UVsInside(command) &&
-           _atlas->CanHold(*command.texture);
+    const Texture* texture = SampledTexture(command);
+    return _batching && _atlas && texture && UVsInside(command) && _atlas->CanHold(*texture);
 }
 
 void RenderBackend::Execute(const DrawList& list, Color clear) {

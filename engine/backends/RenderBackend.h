@@ -53,6 +53,7 @@ public:
     bool Fullscreen() const;
     uint64_t TextureUploads() const { return _uploads + (_atlas ? _atlas->Uploads() : 0); }
     size_t TexturePages() const { return _atlas ? static_cast<size_t>(_atlas->PageCount()) : 0; }
+    size_t TexturePageBytes() const { return _atlas ? _atlas->PageBytes() : 0; }
     // Geometry submissions of the last Execute.
     size_t DrawCalls() const { return _drawCalls; }
 
@@ -72,7 +73,7 @@ private:
     // on textures of their own band by band, those for the pages decoded
     // several at once in lots of a bounded size. Nothing decoded is held
     // beside its GPU copy longer than one lot.
-    static constexpr size_t DECODE_LOT_BYTES = size_t{4} << 20;
+    static constexpr size_t DECODE_LOT_BYTES = size_t{1} << 20;
     static constexpr int UPLOAD_BAND_ROWS = 64;
     void UploadNewImages(const std::vector<DrawCommand>& commands, float targetArea);
     // Whether the command's texture is drawn from a shared page.
