@@ -9,6 +9,7 @@
 
 #include "engine/backends/ImageCodec.h"
 #include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -144,6 +145,38 @@ TEST_F(TextureResidencyTest, AGreyCopyIsMadeFromItsSourceAndLeavesItAsItWas) {
     EXPECT_EQ(grey->Pixels()[0], 76) << "red's brightness";
     EXPECT_EQ(grey->Pixels()[3], 255);
     EXPECT_FALSE(texture->HasPixels()) << "decoded for the copy alone, then let go again";
+}
+
+TEST_F(TextureResidencyTest, AnUnusedSpriteAndTheTextureOnlyItHeldGoInOneRelease) {
+    WritePng(root / "images/box.png", 4, 4, RED);
+    std::weak_ptr<Texture> texture;
+    {
+        auto sprite = Resources::Load<Sprite>("images/box");
+        ASSERT_TRUE(sprite);
+        texture = sprite->texture;
+    }
+    EXPECT_EQ(Resources::UnloadUnused(), 2u);
+    EXPECT_TRUE(texture.expired());
+}
+
+// The frame before drew the picture; its object goes this frame: the release
+// asked for this frame comes after this frame is drawn, when the draw list no
+// longer holds the picture, so it goes too.
+TEST_F(TextureResidencyTest, AReleaseAskedForThisFrameLetsGoOfWhatOnlyTheFrameBeforeDrew) {
+    WritePng(root / "images/box.png", 4, 4, RED);
+    std::weak_ptr<Texture> cached;
+    bool shown = true;
+    LambdaSource source(IDrawSource::CANVAS_DRAW_ORDER, [&](DrawList& list, const RenderTarget&) {
+        if (shown) list.Add(Quad(Rect(0, 0, SIZE, SIZE), Color::White(), Resources::Load<Texture>("images/box")));
+    });
+    renderer.Register(&source);
+    engine.StepFrames(1, 1.0 / 60);
+    cached = Resources::Load<Texture>("images/box");
+    shown = false;
+    engine.Scenes().UnloadUnusedAssets();
+    engine.StepFrames(1, 1.0 / 60);
+    renderer.Unregister(&source);
+    EXPECT_TRUE(cached.expired());
 }
 
 TEST(TextureResidencyHeadlessTest, AFrameThatDrawsNothingDecodesNothing) {
