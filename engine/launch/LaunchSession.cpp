@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Format.h"
+#include "engine/base/Heap.h"
 #include "engine/base/Log.h"
 #include "engine/base/RunSeeds.h"
 #include "engine/input/InputRecorder.h"
@@ -98,6 +99,7 @@ std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& 
 
 LaunchSession::LaunchSession(std::string program, LaunchOptions options)
     : _program(std::move(program)), _options(std::move(options)) {
+    Heap::KeepLargeBlocksMapped();
     if (_options.logTime) Log::SetTimePrefix(true);
     // Made first, so a driver can watch the log from its first line.
     for (const auto& [name, arguments] : _options.drivers)
