@@ -113,12 +113,14 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
         if (streamed)
             return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, true, probe->Frames(),
                                                probe->Channels(), probe->SampleRate());
-        // A short clip is decoded whole now, so damaged data is refused here, and let go of until it is played.
-        if (probe) decoded = DecodeFileBytes(file, audio::DecodeOgg, error);
-        if (decoded && !decoded->samples.empty())
-            return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, false,
-                                               static_cast<int64_t>(decoded->samples.size()) / decoded->channels,
-                                               decoded->channels, decoded->sampleRate);
+        // A short clip is decoded when it is first played; what its headers say is checked now.
+        if (probe && !probe->SameChannelsThroughout())
+            error = "the stream changes its channel count part-way";
+        else if (probe && probe->Frames() > 0)
+            return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, false, probe->Frames(),
+                                               probe->Channels(), probe->SampleRate());
+        else if (probe)
+            error = "the file holds no samples";
     } else if (ext == ".wav") {
         decoded = DecodeFileBytes(file, audio::DecodeWav, error);
     } else {

@@ -4,11 +4,12 @@
 // from that rate (and by the playing voice's pitch) when it plays the clip,
 // so a clip costs no conversion work per play.
 //
-// A short Ogg clip is decoded whole when it loads, so damaged data is refused
-// there, but its samples are not kept: they are decoded again the first time
-// they are needed, when the mixer plays the clip through a device. A run
-// without sound (headless, or no device) holds no clip decoded, and a clip
-// never played is never held.
+// A short Ogg clip is read from its headers when it loads (layout, length,
+// the parts of a chained stream) and decoded the first time its samples are
+// needed, when the mixer plays it through a device; damaged data is reported
+// then, naming the file, and the clip plays nothing. A run without sound
+// (headless, or no device) decodes no clip, and a clip never played is never
+// decoded.
 //
 // Long Ogg clips (music) are streamed instead: the clip keeps only its file
 // and layout, and each play decodes it chunk by chunk into a small ring
