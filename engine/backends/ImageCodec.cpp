@@ -94,55 +94,6 @@ std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::
     return std::nullopt;
 }
 
-std::optional<ImageHeader> CheckImageHeader(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
-    auto header = ReadImageHeader(bytes, error);
-    if (!header) return std::nullopt;
-    const auto limit = static_cast<uint32_t>(maxSide);
-    if (header->width == 0 || header->height == 0 || header->width > limit || header->height > limit) {
-        error = Format("the {0} is {1}x{2} pixels; images are 1 to {3} pixels on a side", header->format, header->width,
-                       header->height, maxSide);
-        return std::nullopt;
-    }
-    return header;
-}
-
-std::optional<ImageHeader> ReadImageFileHeader(const std::filesystem::path& file, int maxSide, std::string& error) {
-    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
-    if (!bytes) return std::nullopt;
-    return CheckImageHeader(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
-}
-
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
-    auto header = CheckImageHeader(bytes, maxSide, error);
-    if (!header) return std::nullopt;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    // The decoder of the format the header names, and no other: the library's
-    // detection would hand JPEG-looking data with "<svg" in it to its SVG reader.
-    SDL_Surface* surface = nullptr;
-    if (stream) {
-        surface = std::string_view(header->format) == "PNG" ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
-        SDL_RWclose(stream);
-    }
-    if (!surface) {
-        error = IMG_GetError();
-        return std::nullopt;
-    }
-    DecodedImage image;
-    bool converted =
-        surface->w <= maxSide && surface->h <= maxSide && SurfaceToRgba(surface, image.width, image.height, image.rgba);
-    if (!converted)
-        error = surface->w > maxSide || surface->h > maxSide ? "the decoded image is too large" : SDL_GetError();
-    SDL_FreeSurface(surface);
-    if (!converted) return std::nullopt;
-    return image;
-}
-
-std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error) {
-    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
-    if (!bytes) return std::nullopt;
-    return DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
-}
-
 namespace {
 
 struct PngInput {
@@ -220,6 +171,77 @@ Streamed StreamPng(std::span<const uint8_t> bytes, const ImageHeader& header, in
 }
 
 }  // namespace
+
+std::optional<ImageHeader> CheckImageHeader(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
+    auto header = ReadImageHeader(bytes, error);
+    if (!header) return std::nullopt;
+    const auto limit = static_cast<uint32_t>(maxSide);
+    if (header->width == 0 || header->height == 0 || header->width > limit || header->height > limit) {
+        error = Format("the {0} is {1}x{2} pixels; images are 1 to {3} pixels on a side", header->format, header->width,
+                       header->height, maxSide);
+        return std::nullopt;
+    }
+    return header;
+}
+
+std::optional<ImageHeader> ReadImageFileHeader(const std::filesystem::path& file, int maxSide, std::string& error) {
+    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes) return std::nullopt;
+    return CheckImageHeader(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
+}
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
+    auto header = CheckImageHeader(bytes, maxSide, error);
+    if (!header) return std::nullopt;
+    if (std::string_view(header->format) == "PNG") {
+        // Rows straight into the image's own buffer: the picture is never held twice while it decodes.
+        DecodedImage image;
+        image.width = static_cast<int>(header->width);
+        image.height = static_cast<int>(header->height);
+        constexpr int BAND_ROWS = 16;
+        std::vector<uint8_t> band(static_cast<size_t>(header->width) * BAND_ROWS * 4);
+        const Streamed streamed = StreamPng(
+            bytes, *header, BAND_ROWS, band.data(),
+            [&](int, int) {
+                image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+                return true;
+            },
+            [&](int y, int rows, const uint8_t* rgba) {
+                std::memcpy(image.rgba.data() + static_cast<size_t>(y) * image.width * 4, rgba,
+                            static_cast<size_t>(rows) * image.width * 4);
+            },
+            error);
+        if (streamed == Streamed::Done) return image;
+        if (streamed == Streamed::Failed) return std::nullopt;
+        // Interlaced: the image library decodes it whole.
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The decoder of the format the header names, and no other: the library's
+    // detection would hand JPEG-looking data with "<svg" in it to its SVG reader.
+    SDL_Surface* surface = nullptr;
+    if (stream) {
+        surface = std::string_view(header->format) == "PNG" ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+        SDL_RWclose(stream);
+    }
+    if (!surface) {
+        error = IMG_GetError();
+        return std::nullopt;
+    }
+    DecodedImage image;
+    bool converted =
+        surface->w <= maxSide && surface->h <= maxSide && SurfaceToRgba(surface, image.width, image.height, image.rgba);
+    if (!converted)
+        error = surface->w > maxSide || surface->h > maxSide ? "the decoded image is too large" : SDL_GetError();
+    SDL_FreeSurface(surface);
+    if (!converted) return std::nullopt;
+    return image;
+}
+
+std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error) {
+    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes) return std::nullopt;
+    return DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
+}
 
 bool DecodeImageFileRows(const std::filesystem::path& file, int maxSide, int bandRows,
                          const std::function<bool(int width, int height)>& begin, const RowBandSink& band,

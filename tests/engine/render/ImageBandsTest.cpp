@@ -1,6 +1,9 @@
-// A picture decoded a band of rows at a time (how large ones reach the GPU)
-// gives exactly the pixels of the whole decode, whatever kind of PNG it is.
+// A PNG decoded whole or a band of rows at a time (how large pictures reach
+// the GPU) gives exactly the pixels the image library gives, whatever kind of
+// PNG it is.
 #include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <png.h>
 
 #include <cstring>
@@ -41,7 +44,23 @@ void WritePng(const std::filesystem::path& file, png_uint_32 format) {
         << image.message;
 }
 
-TEST(ImageBandsTest, BandsAreThePixelsOfTheWholeDecodeForEveryKindOfPng) {
+// The image library's pixels of a file, as RGBA8 rows.
+std::vector<uint8_t> LibraryPixels(const std::filesystem::path& file) {
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (!surface) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return {};
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
+TEST(ImageBandsTest, WholeAndBandedDecodesGiveTheLibrarysPixelsForEveryKindOfPng) {
     testsupport::TempDirectory dir("fabula-bands");
     struct Case {
         const char* name;
@@ -64,6 +83,7 @@ TEST(ImageBandsTest, BandsAreThePixelsOfTheWholeDecodeForEveryKindOfPng) {
         std::string error;
         auto whole = DecodeImageFile(file, 8192, error);
         ASSERT_TRUE(whole) << error;
+        EXPECT_EQ(whole->rgba, LibraryPixels(file));
         std::vector<uint8_t> banded;
         int bands = 0, nextRow = 0;
         const bool decoded = DecodeImageFileRows(
