@@ -108,6 +108,7 @@ LaunchSession::LaunchSession(std::string program, LaunchOptions options)
 }
 
 LaunchSession::~LaunchSession() {
+    WaitForStores();
     if (_statsFile && _statsFile != stdout) std::fclose(_statsFile);
     if (_recordFile && _recordFile != stdout) std::fclose(_recordFile);
     if (_options.logTime) Log::SetTimePrefix(false);
@@ -182,12 +183,19 @@ bool LaunchSession::OpenFolders() {
         Log::Error("Fabula cannot start: {0}", _instanceLock->Problem());
         return Fail(BAD_CONTENT);
     }
-    PlayerPrefs::Open(dataDir);
-    NotificationScheduler::Open(dataDir);
-    Device::SetDataDirectory(dataDir);
-    AnalyticsSdks::Open(dataDir);
+    // Nothing reads them before the engine boots; a window's renderer opens meanwhile.
+    _storesOpening = std::async(std::launch::async, [dataDir] {
+        PlayerPrefs::Open(dataDir);
+        NotificationScheduler::Open(dataDir);
+        Device::SetDataDirectory(dataDir);
+        AnalyticsSdks::Open(dataDir);
+    });
     _storesOpen = true;
     return LoadInputScript();
+}
+
+void LaunchSession::WaitForStores() {
+    if (_storesOpening.valid()) _storesOpening.get();
 }
 
 bool LaunchSession::OpenOutputFile(const std::string& path, const char* what, std::FILE*& file) {
@@ -256,6 +264,7 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
 }
 
 bool LaunchSession::Start(Engine& engine) {
+    WaitForStores();
     int scenes = engine.Scenes().SceneCount();
     if (scenes == 0) {
         Log::Error("No scene to start: the build list is empty");
