@@ -41,6 +41,7 @@ fabula_web_library(fabula_web_zlib ARCHIVES z)
 fabula_web_library(PkgConfig::SDL2 ARCHIVES SDL2 INCLUDES SDL2)
 fabula_web_library(PkgConfig::SDL2_IMAGE ARCHIVES SDL2_image png16 jpeg INCLUDES SDL2
                    DEPS PkgConfig::SDL2 fabula_web_zlib)
+fabula_web_library(PkgConfig::PNG ARCHIVES png16 DEPS fabula_web_zlib)
 fabula_web_library(PkgConfig::SDL2_TTF ARCHIVES SDL2_ttf harfbuzz freetype INCLUDES SDL2
                    DEPS PkgConfig::SDL2 fabula_web_zlib)
 fabula_web_library(PkgConfig::VORBISFILE ARCHIVES vorbisfile vorbis ogg)

@@ -171,7 +171,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     backend->_context = std::make_shared<Context>(Context{backend->_renderer});
-    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer);
+    // A page that grows replaces its texture: what the batch holds of the old one is drawn first.
+    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer, [raw = backend.get()] { raw->Flush(); });
     return backend;
 }
 
@@ -190,7 +191,7 @@ bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& 
     }
     _context = std::make_shared<Context>(Context{_renderer});
     _software = true;
-    _atlas = std::make_unique<TextureAtlas>(_renderer);
+    _atlas = std::make_unique<TextureAtlas>(_renderer, [this] { Flush(); });
     return true;
 }
 
@@ -234,9 +235,20 @@ SDL_Texture* RenderBackend::TextureFor(const Texture& texture) {
                    texture.Height(), SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(created, nullptr, texture.Pixels().data(), texture.Width() * 4);
+    // Band by band: a picture decoded from its file is never held whole beside its GPU copy.
+    const int width = texture.Width();
+    const bool complete = texture.ForEachPixelBand(UPLOAD_BAND_ROWS, [&](int y, int rows, const uint8_t* rgba) {
+        const SDL_Rect band{0, y, width, rows};
+        SDL_UpdateTexture(created, &band, rgba, width * 4);
+    });
+    if (!complete) {  // the pixels cannot be made (logged)
+        SDL_DestroyTexture(created);
+        return nullptr;
+    }
     ++_uploads;
     texture.SetHandle(std::make_unique<SdlTextureHandle>(created, _context));
+    // The GPU holds the picture now; the texture makes its pixels again if ever they are needed.
+    texture.ReleasePixels();
     return created;
 }
 
@@ -268,17 +280,19 @@ bool IsLargeFill(const DrawCommand& command, float targetArea) {
     return (right - left) * (bottom - top) >= targetArea / 4;
 }
 
+// UVs beyond 0..1 would reach a neighbour in a page.
+bool UVsInside(const DrawCommand& command) {
+    return std::all_of(command.quad.begin(), command.quad.end(),
+                       [](const DrawVertex& v) { return v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1; });
+}
+
 }  // namespace
 
 bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Source& source) {
     const Texture* texture = nullptr;
     if (command.texture) texture = command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
     if (_batching && _atlas && (texture || !IsLargeFill(command, targetArea))) {
-        // UVs beyond 0..1 would reach a neighbour in a page.
-        bool inside = std::all_of(command.quad.begin(), command.quad.end(), [](const DrawVertex& v) {
-            return v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1;
-        });
-        auto placed = !texture ? _atlas->White() : inside ? _atlas->Place(*texture) : std::nullopt;
+        auto placed = !texture ? _atlas->White() : UVsInside(command) ? _atlas->Place(*texture) : std::nullopt;
         if (placed) {
             source = {placed->page, placed->uv};
             return true;
@@ -290,6 +304,61 @@ bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Sour
     return source.texture != nullptr;
 }
 
+namespace {
+
+// What the command samples: the texture, or its grey copy.
+const Texture* SampledTexture(const DrawCommand& command) {
+    if (!command.texture) return nullptr;
+    return command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
+}
+
+}  // namespace
+
+void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, float targetArea) {
+    _newCommands.clear();
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (const Texture* texture = SampledTexture(commands[i]);
+            texture && (!texture->Handle() || (GoesToAPage(commands[i]) && !_atlas->Holds(*texture))))
+            _newCommands.push_back(i);
+    if (_newCommands.empty()) return;
+    Source source;
+    // Pictures of their own go to the GPU band by band, as they decode.
+    for (size_t i : _newCommands)
+        if (!GoesToAPage(commands[i])) SourceFor(commands[i], targetArea, source);
+    // Pictures for the pages are decoded together, a lot of at most
+    // DECODE_LOT_BYTES at a time, and each lot is placed (its pixels let go)
+    // before the next is decoded. Placing them all here, before any quad is
+    // drawn, also keeps a page that must be packed again from changing under
+    // a batch.
+    _newImages.clear();
+    size_t lotBytes = 0, lotBegin = 0;
+    auto placeLot = [&](size_t end) {
+        Texture::MakePixels(_newImages);
+        for (size_t k = lotBegin; k < end; ++k)
+            if (GoesToAPage(commands[_newCommands[k]])) SourceFor(commands[_newCommands[k]], targetArea, source);
+        _newImages.clear();
+        lotBytes = 0;
+        lotBegin = end;
+    };
+    for (size_t k = 0; k < _newCommands.size(); ++k) {
+        const DrawCommand& command = commands[_newCommands[k]];
+        const Texture* texture = SampledTexture(command);
+        if (!GoesToAPage(command) || _atlas->Holds(*texture) ||
+            std::find(_newImages.begin(), _newImages.end(), texture) != _newImages.end())
+            continue;
+        const size_t bytes = static_cast<size_t>(texture->Width()) * texture->Height() * 4;
+        if (!_newImages.empty() && lotBytes + bytes > DECODE_LOT_BYTES) placeLot(k);
+        _newImages.push_back(texture);
+        lotBytes += bytes;
+    }
+    placeLot(_newCommands.size());
+}
+
+bool RenderBackend::GoesToAPage(const DrawCommand& command) const {
+    const Texture* texture = SampledTexture(command);
+    return _batching && _atlas && texture && UVsInside(command) && _atlas->CanHold(*texture);
+}
+
 void RenderBackend::Execute(const DrawList& list, Color clear) {
     _drawCalls = 0;
     if (!_renderer) return;
@@ -299,6 +368,7 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
     int width = 0, height = 0;
     DrawableSize(width, height);
     const float targetArea = static_cast<float>(width) * static_cast<float>(height);
+    UploadNewImages(commands, targetArea);
     // With batching, drawing starts at the last quad that hides all before it.
     const size_t start = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
     if (start >= commands.size()) {

@@ -7,7 +7,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Format.h"
+#include "engine/base/Heap.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/base/RunSeeds.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
@@ -104,6 +106,7 @@ LaunchSession::LaunchSession(std::string program, LaunchOptions options)
     // without a reader: writing to it must fail, never end the run unsaved.
     // Not restored, so the lines logged as the process ends are safe too.
     std::signal(SIGPIPE, SIG_IGN);
+    Heap::KeepLargeBlocksMapped();
     if (_options.logTime) Log::SetTimePrefix(true);
     // Made first, so a driver can watch the log from its first line.
     for (const auto& [name, arguments] : _options.drivers)
@@ -112,6 +115,7 @@ LaunchSession::LaunchSession(std::string program, LaunchOptions options)
 }
 
 LaunchSession::~LaunchSession() {
+    WaitForStores();
     if (_statsFile && _statsFile != stdout) std::fclose(_statsFile);
     if (_recordFile && _recordFile != stdout) std::fclose(_recordFile);
     if (_options.logTime) Log::SetTimePrefix(false);
@@ -186,12 +190,20 @@ bool LaunchSession::OpenFolders() {
         Log::Error("Fabula cannot start: {0}", _instanceLock->Problem());
         return Fail(BAD_CONTENT);
     }
-    PlayerPrefs::Open(dataDir);
-    NotificationScheduler::Open(dataDir);
-    Device::SetDataDirectory(dataDir);
-    AnalyticsSdks::Open(dataDir);
+    // Nothing reads them before the engine boots; a window's renderer opens meanwhile. A browser starts no
+    // thread, so there they open when first waited for.
+    _storesOpening = std::async(WEB_BUILD ? std::launch::deferred : std::launch::async, [dataDir] {
+        PlayerPrefs::Open(dataDir);
+        NotificationScheduler::Open(dataDir);
+        Device::SetDataDirectory(dataDir);
+        AnalyticsSdks::Open(dataDir);
+    });
     _storesOpen = true;
     return LoadInputScript();
+}
+
+void LaunchSession::WaitForStores() {
+    if (_storesOpening.valid()) _storesOpening.get();
 }
 
 bool LaunchSession::OpenOutputFile(const std::string& path, const char* what, std::FILE*& file) {
@@ -260,6 +272,7 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
 }
 
 bool LaunchSession::Start(Engine& engine) {
+    WaitForStores();
     int scenes = engine.Scenes().SceneCount();
     if (scenes == 0) {
         Log::Error("No scene to start: the build list is empty");

@@ -174,7 +174,10 @@ private:
     std::filesystem::path _filePath;
     PrefsAccess _access;
     int32_t _failedWrites = 0;
-    Statement _upsert;
+    // One write statement per kind, the kind written into it: a write binds the key and the value only.
+    Statement _upsertInt;
+    Statement _upsertFloat;
+    Statement _upsertString;
     Statement _select;
     Statement _delete;
     Statement _deleteAll;

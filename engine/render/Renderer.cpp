@@ -199,6 +199,7 @@ void Renderer::RenderFrame() {
     _stats.drawCalls = _backend->DrawCalls();
     _stats.textureUploads = _backend->TextureUploads();
     _stats.texturePages = _backend->TexturePages();
+    _stats.texturePageBytes = _backend->TexturePageBytes();
 }
 
 void Renderer::TakeDueScreenshots(uint64_t frame) {

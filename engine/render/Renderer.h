@@ -40,6 +40,7 @@ struct RenderStats {
     uint64_t textureUploads = 0;  // back-end textures created or refreshed since Open
     double presentSeconds = 0;    // last frame's present (a window waits for vsync there)
     size_t texturePages = 0;      // shared pages small textures are packed into
+    size_t texturePageBytes = 0;  // their pixels on the GPU (pages grow as they fill)
 };
 
 class Renderer : public EngineExtension {

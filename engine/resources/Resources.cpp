@@ -191,12 +191,16 @@ std::vector<std::string> Resources::List(std::string_view folder, std::initializ
 size_t Resources::UnloadUnused() {
     size_t removed = 0;
     auto& cache = State().cache;
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
-            it = cache.erase(it);
-            ++removed;
-        } else {
-            ++it;
+    // An asset let go may have been what held another (a sprite its texture): again until nothing more goes.
+    for (size_t before = removed + 1; removed != before;) {
+        before = removed;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = cache.erase(it);
+                ++removed;
+            } else {
+                ++it;
+            }
         }
     }
     return removed;

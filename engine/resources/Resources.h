@@ -84,7 +84,8 @@ public:
     using LoadObserver = std::function<void(TypeId type, std::string_view resourcePath)>;
     static void SetLoadObserver(LoadObserver observer);
 
-    // Drops cached assets nobody else holds. Returns how many went.
+    // Drops cached assets nobody else holds, and those that only they held.
+    // Returns how many went.
     static size_t UnloadUnused();
     // Drops every cached asset and remembered failure.
     static void ClearCache();

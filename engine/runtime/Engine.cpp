@@ -78,6 +78,7 @@ void Engine::Boot(int startScene) {
     // A hook may have asked for another scene; that request wins over the start scene.
     if (!_scenes.HasPendingLoad()) _scenes.LoadImmediately(startScene);
     _scenes.ProcessPending();
+    _scenes.ProcessPendingUnloads();
     _lastFrameClock = _clock->NowSeconds();
 }
 
@@ -170,6 +171,7 @@ void Engine::Step() {
     _timings.layout = seconds(layoutEnd - layoutStart);
     _timings.render = seconds(renderEnd - renderStart);
     RunPhase(FramePhase::FrameEnd);
+    _scenes.ProcessPendingUnloads();
 }
 
 void Engine::StepFrames(int frames, double dt) {

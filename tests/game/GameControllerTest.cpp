@@ -11,6 +11,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "services/audio/SoundService.h"
@@ -379,6 +381,22 @@ TEST_F(GameControllerTest, WinningTheLastLevelOfTheCatalogueReportsEveryLevelCom
         EXPECT_EQ(Controller().LevelIndex(), c.indexAfter);
         EXPECT_EQ(engine::PlayerPrefs::GetInt("last_level_index"), c.indexAfter);
     }
+}
+
+// Only the level on screen is held: when the next one loads, the template of
+// the one before, and what only it used, are let go of.
+TEST_F(GameControllerTest, TheLevelBeforeIsLetGoOfWhenTheNextLoads) {
+    StartAtFirstAnswers();
+    std::weak_ptr<engine::Template> first = engine::Resources::Load<engine::Template>("Levels/Level0001");
+    ASSERT_FALSE(first.expired());
+    Answer(0);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    Answer(1);
+    ASSERT_TRUE(StepUntilNotified("ShowView(WinDialog)"));
+    Dispatch(NotificationType::GameNextLevel);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(1 answers)"));
+    EXPECT_EQ(CurrentLevel()->Name(), "Level0002");
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(GameControllerTest, ALevelChosenInTheListHidesTheAnswersClosesTheMenuAndStartsBehindTheShroud) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/BrokenAccountSettings.h"
@@ -403,6 +404,26 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
     }
     // Besides them, only the missing build list.
     EXPECT_EQ(report.errors.size(), std::size(rows) + 1) << Causes(report);
+}
+
+// Loading a picture reads its header; the validator decodes every picture the
+// game loads, so one whose data is damaged past its header is an error too.
+TEST(ValidateTest, APictureDamagedPastItsHeaderIsAnError) {
+    testsupport::TempDirectory dir("fabula-validate-media");
+    std::filesystem::copy(DATA / "unused_assets", dir.Path(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path picture = dir.Path() / "images/used.png";
+    std::string png;
+    {
+        std::ifstream in(picture, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The compressed data scrambled where it starts: every chunk is where it was, the header reads.
+    const size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 4; i < data + 12 && i < png.size(); ++i) png[i] = static_cast<char>(~png[i]);
+    std::ofstream(picture, std::ios::binary | std::ios::trunc) << png;
+    auto report = tools::ContentValidator::Validate(dir.Path());
+    EXPECT_TRUE(AnyErrorContains(report, "Texture: cannot read image '" + picture.string() + "'")) << Causes(report);
 }
 
 // Every file of the asset folders must be reached by something the game loads:

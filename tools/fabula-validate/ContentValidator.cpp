@@ -80,6 +80,7 @@ public:
         for (auto& check : Checks())
             if (check.finish) check.finish(_root, _collector);
         CheckAssetOutputs();
+        _references.DecodeMedia();
         _references.Report(_collector);
         return _counts;
     }
