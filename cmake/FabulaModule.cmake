@@ -108,9 +108,14 @@ function(fabula_link_check name)
   endif()
   add_executable(${name}_link_check "${FABULA_LINK_CHECK_MAIN}")
   target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
-  # The program is never run or debugged: its output needs no debug information.
+  # The program is never run or debugged: only its link is the check. Its
+  # output needs no debug information, and once linked it is emptied (the
+  # empty file keeps the link up to date): the whole game's link check
+  # would keep a copy of the game.
   target_link_options(${name}_link_check PRIVATE LINKER:--strip-debug)
   set_target_properties(${name}_link_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/link_checks")
+  add_custom_command(TARGET ${name}_link_check POST_BUILD COMMAND truncate -s 0 "$<TARGET_FILE:${name}_link_check>"
+                     VERBATIM)
 endfunction()
 
 # fabula_library(NAME SOURCES file... [DEPS target...])
@@ -126,6 +131,29 @@ function(fabula_library name)
   fabula_link_check(${name})
 endfunction()
 
+# fabula_platform_sources(out source...): the sources this platform compiles.
+# Where a platform boundary differs on the web, its browser implementation
+# is a twin of the desktop file in a web/ folder beside it
+# (platform/web/WebRequest.cpp beside platform/WebRequest.cpp): the web build
+# compiles the twin instead of the desktop file, every other build leaves the
+# web/ folders out.
+function(fabula_platform_sources out)
+  set(kept)
+  foreach(src ${ARGN})
+    get_filename_component(folder "${src}" DIRECTORY)
+    get_filename_component(name "${src}" NAME)
+    get_filename_component(folderName "${folder}" NAME)
+    if(folderName STREQUAL "web")
+      if(EMSCRIPTEN)
+        list(APPEND kept "${src}")
+      endif()
+    elseif(NOT (EMSCRIPTEN AND EXISTS "${folder}/web/${name}"))
+      list(APPEND kept "${src}")
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # fabula_module(NAME DIRS dir... [DEPS target...])
 # A library made of every .cpp under the given folders (relative to the
 # calling CMakeLists). New files are picked up on the next build.
@@ -136,6 +164,7 @@ function(fabula_module name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND sources ${found})
   endforeach()
+  fabula_platform_sources(sources ${sources})
   if(sources)
     fabula_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
   else()

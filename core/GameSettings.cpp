@@ -41,6 +41,10 @@ std::string GameSettings::GetLevelPath(int32_t levelNumber) {
     return LEVELS_PATH + GetLevelName(levelNumber);
 }
 
+std::string GameSettings::GetLevelThumbnailPath(int32_t levelNumber) {
+    return THUMBNAILS_PATH + GetLevelName(levelNumber);
+}
+
 std::shared_ptr<engine::Template> GameSettings::GetLevelPrefabByIndex(int32_t levelIndex) const {
     if (auto level = engine::Resources::Load<engine::Template>(GetLevelPath(GetLevelNumber(levelIndex)))) return level;
     return engine::Resources::Load<engine::Template>(GetLevelPath(0));

@@ -27,6 +27,8 @@ class GameSettings : public SettingsAsset, public ISettings {
 public:
     // Level templates live at this resource path followed by the level name.
     static constexpr const char* LEVELS_PATH = "Levels/";
+    // The level list's picture of each level's scene, made by the asset pipeline, likewise.
+    static constexpr const char* THUMBNAILS_PATH = "images/thumbnails/";
 
     // levels[levelIndex]; the last entry for an index at or past the end (0 for an empty catalogue).
     int32_t GetLevelNumber(int32_t levelIndex) const;
@@ -37,6 +39,8 @@ public:
     std::string GetLevelNameByIndex(int32_t levelIndex) const;
     // The resource path of the template of a level number: "Levels/Level0007".
     static std::string GetLevelPath(int32_t levelNumber);
+    // The resource path of the picture of a level number's scene: "images/thumbnails/Level0007".
+    static std::string GetLevelThumbnailPath(int32_t levelNumber);
     // The template of the level at that index; the template of level number 0
     // when it has none (null when that is missing too).
     std::shared_ptr<engine::Template> GetLevelPrefabByIndex(int32_t levelIndex) const;

@@ -4,6 +4,8 @@
 // The controller publishes itself here when it starts and withdraws when it goes.
 #include <cstdint>
 
+#include "core/PauseOwner.h"
+
 namespace core {
 
 class IGameController {
@@ -15,8 +17,9 @@ public:
 
     // The catalogue index of the level being played or shown.
     virtual int32_t LevelIndex() const = 0;
-    virtual void PauseGame() = 0;
-    virtual void ResumeGame() = 0;
+    // `owner` holds the game paused until it resumes it; the game runs while no owner holds it.
+    virtual void PauseGame(PauseOwner owner) = 0;
+    virtual void ResumeGame(PauseOwner owner) = 0;
 
 protected:
     static void Publish(IGameController* controller) { _instance = controller; }

@@ -69,14 +69,23 @@ void GameController::Start() {
         LoadLevel(0, true, true);
 }
 
-void GameController::PauseGame() {
-    _pauseGame = true;
-    if (Level* level = CurrentLevel()) level->PauseGame();
+void GameController::PauseGame(core::PauseOwner owner) {
+    _pauseOwners.set(static_cast<size_t>(owner));
+    ApplyPause();
 }
 
-void GameController::ResumeGame() {
-    _pauseGame = false;
-    if (Level* level = CurrentLevel()) level->ResumeGame();
+void GameController::ResumeGame(core::PauseOwner owner) {
+    _pauseOwners.reset(static_cast<size_t>(owner));
+    ApplyPause();
+}
+
+void GameController::ApplyPause() {
+    Level* level = CurrentLevel();
+    if (!level) return;
+    if (IsGamePaused())
+        level->PauseGame();
+    else
+        level->ResumeGame();
 }
 
 void GameController::PauseAnimations() {
@@ -292,8 +301,8 @@ void GameController::StartLevel() {
     level->StartLevel();
     if (_analyticsService)
         _analyticsService->LevelStart(DIFFICULTY, LevelName(), _levelIndex + 1, startType, LevelsRunCount());
-    // An interstitial started above has paused the game: the new stage must not run under it.
-    if (_pauseGame) PauseGame();
+    // An interstitial started above (or one still on screen) holds the game: the new stage must not run under it.
+    ApplyPause();
 }
 
 void GameController::StartGameFromMainMenuHandler(NotificationType, const core::NotificationParamsPtr&) {
@@ -419,12 +428,14 @@ engine::Routine GameController::SetStageComplete() {
         _playerDataService->AddCoins(_gameSettings->coinsWinLevel);
         _playerDataService->SetLevelComplete(_gameSettings->GetLevelNumber(_levelIndex));
     }
+    const int32_t levelsCompleted = _levelIndex + 1;
     ++_levelIndex;
     if (_playerDataService) _playerDataService->SetLastLevelIndex(_levelIndex);
     // After the last level the game stays on it.
     if (_gameSettings && _levelIndex > _gameSettings->GetLevelsMaxIndex())
         _levelIndex = _gameSettings->GetLevelsMaxIndex();
-    if (_analyticsService) _analyticsService->LevelCompleteCount(_levelIndex);
+    // Counted from the won level, not the capped index: winning the last level completes the whole catalogue.
+    if (_analyticsService) _analyticsService->LevelCompleteCount(levelsCompleted);
     if (ShowInterstitial("before_win_dialog")) co_await engine::WaitForSeconds(AFTER_AD_DELAY);
     ShowView(ViewName::WinDialog, ViewCreationOptions::None);
     RateUsTrigger();

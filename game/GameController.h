@@ -15,6 +15,7 @@
 // animation, a stage without a correct answer) is reported with the level's
 // name and skipped: the player lands in the main menu instead of a level
 // that would hang.
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -84,9 +85,12 @@ public:
     int32_t LevelIndex() const override { return _levelIndex; }
     // Whether LevelIndex is the catalogue's last level, after which no other comes.
     bool IsLastLevel() const;
-    void PauseGame() override;
-    void ResumeGame() override;
-    bool IsGamePaused() const { return _pauseGame; }
+    // The game is paused while any owner holds it (an ad, the level list, the settings dialog):
+    // one owner resuming never starts the level under another's pause.
+    void PauseGame(core::PauseOwner owner) override;
+    void ResumeGame(core::PauseOwner owner) override;
+    bool IsGamePaused() const { return _pauseOwners.any(); }
+    bool IsPausedBy(core::PauseOwner owner) const { return _pauseOwners.test(static_cast<size_t>(owner)); }
     // The current level's PauseAnimation / ResumeAnimation.
     void PauseAnimations();
     void ResumeAnimations();
@@ -124,6 +128,8 @@ private:
     void ShowMainMenuWithoutLevel();
     void StartLevel();
     void DestroyBubbles();
+    // Switches the current level off while any owner holds the pause, on otherwise.
+    void ApplyPause();
 
     void StartGameFromMainMenuHandler(core::NotificationType type, const core::NotificationParamsPtr& params);
     void OnAnswerHandler(core::NotificationType type, const core::NotificationParamsPtr& params);
@@ -172,7 +178,7 @@ private:
     // The index _currentLevel was built for: a win moves LevelIndex on (or leaves it on the last level), and a
     // restart plays the level that is loaded.
     int32_t _loadedLevelIndex = 0;
-    bool _pauseGame = false;
+    std::bitset<core::PAUSE_OWNER_COUNT> _pauseOwners;
     // Counts the offers of answers, so a tap's late mark and hide know whether theirs is still shown.
     int32_t _answersOffered = 0;
 };

@@ -79,6 +79,9 @@ engine::Routine GameLoader::StartUpCo() {
     if (LoadingLogo* logo = _loadingLogo.Get()) co_await logo->FadeOut();
 
     if (LoadingLogo* logo = _loadingLogo.Get()) engine::Destroy(logo->GetGameObject());
+    // The start-up pictures and templates nothing shows any more give their memory (and their room in the texture
+    // pages) back once they are gone, at the end of this frame.
+    engine::Engine::Current().Scenes().UnloadUnusedAssets();
     // The game's first views are up: from now on the player can be told that progress is not kept.
     if (_gameContainer) _gameContainer->AddComponent<ui::SaveProblemAlert>();
     engine::Destroy(GetGameObject());

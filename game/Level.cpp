@@ -1,6 +1,7 @@
 #include "game/Level.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/GameSettings.h"
 #include "core/IDelayedCallService.h"
@@ -98,6 +99,7 @@ void Level::StartLevel() {
 void Level::StartStage() {
     engine::Log::Info("Stage {0} begin", currentStageIndex);
     ClearBubbles();
+    _stagePromptTextId.clear();
     ShowIntroAnimation();
 }
 
@@ -116,7 +118,7 @@ void Level::ShowIntroAnimation() {
     _state = LevelState::Intro;
     if (stage.introAnimation.empty()) {
         if (_delayedCallService)
-            _delayedCallService->DelayedCall(NO_INTRO_DELAY, {this, &Level::ShowIdleAnimation}, false);
+            _delayedCallService->DelayedCall(NO_INTRO_DELAY, {this, &Level::NoIntroWaitEnded}, false);
         return;
     }
     ResumeAnimation();
@@ -141,7 +143,25 @@ void Level::ShowIdleAnimation() {
         Play(stage.idleAnimation, stage.loopIdle, IDLE_MIX_DURATION);
     }
     if (_delayedCallService)
-        _delayedCallService->DelayedCall(SHOW_ANSWERS_DELAY, {this, &Level::RaiseShowIdleStart}, false);
+        _delayedCallService->DelayedCall(SHOW_ANSWERS_DELAY, {this, &Level::ShowAnswersWaitEnded}, false);
+}
+
+// The delayed calls count real time, which runs on under an ad or a dialog: a wait that ends there
+// must not start the idle phase or offer the answers behind it.
+void Level::NoIntroWaitEnded() {
+    StepUnlessPaused(&Level::ShowIdleAnimation);
+}
+
+void Level::ShowAnswersWaitEnded() {
+    StepUnlessPaused(&Level::RaiseShowIdleStart);
+}
+
+void Level::StepUnlessPaused(void (Level::*step)()) {
+    if (_gamePaused) {
+        _heldStep = step;
+        return;
+    }
+    (this->*step)();
 }
 
 void Level::RaiseShowIdleStart() {
@@ -218,6 +238,7 @@ void Level::ResumeGame() {
     if (!animation || !_gamePaused) return;
     _gamePaused = false;
     animation->timeScale = _pausedTimeScale;
+    if (void(Level::*step)() = std::exchange(_heldStep, nullptr)) (this->*step)();
 }
 
 const core::SoundData* Level::GetSoundEventData(std::string_view eventName) const {
@@ -258,7 +279,12 @@ void Level::BubbleEventHandler(const std::vector<std::string_view>& parts) {
     std::string_view bone = parts[1];
     BubbleEventTextId(parts, _eventKey);
     engine::Log::Info("\tShow Speech bubble - {0} - {1}", bone, _eventKey);
-    if (const core::BubbleData* bubble = GetBubbleEventData(bone, _eventKey)) CreateBubble(*bubble);
+    const core::BubbleData* bubble = GetBubbleEventData(bone, _eventKey);
+    if (!bubble) return;
+    // An action word ("SPLASH!") is a sound made visible, not what the characters ask.
+    if (_state == LevelState::Intro && bubble->bubbleType != core::BubbleType::Action)
+        _stagePromptTextId = bubble->textId;
+    CreateBubble(*bubble);
 }
 
 void Level::FxEventHandler(const std::vector<std::string_view>& parts) {

@@ -81,7 +81,9 @@ public:
     void PauseAnimation();
     void ResumeAnimation();
     // Stops and restarts the scene's clock altogether: no pose changes, no
-    // events, while the scene stays drawn.
+    // events, while the scene stays drawn. The stage's own waits (the idle
+    // phase of a stage without an intro, the answers' delay) that end
+    // meanwhile take their step when the game resumes.
     void PauseGame();
     void ResumeGame();
 
@@ -95,6 +97,9 @@ public:
 
     // stages[currentStageIndex]; std::out_of_range outside the list.
     const core::StageData& CurrentStageData() const;
+    // The text id of the last speech or thought bubble the current stage's intro has shown ("" before one):
+    // the stage's question, which the game screen keeps readable while the answers are offered.
+    const std::string& StagePromptTextId() const { return _stagePromptTextId; }
     LevelState State() const { return _state; }
     // The animated scene (null when the level's object has none).
     engine::skeleton::SkeletonAnimation* SkeletonAnimation() const { return _skeletonAnimation.Get(); }
@@ -143,6 +148,10 @@ private:
     void IntroCompleted();
     void AnswerCompleted();
     void RaiseShowIdleStart();
+    void NoIntroWaitEnded();
+    void ShowAnswersWaitEnded();
+    // Takes `step` now, or when the game resumes if it is paused.
+    void StepUnlessPaused(void (Level::*step)());
     void OnAnimationEvent(const engine::skeleton::Event& event);
     void SoundEventHandler(const std::vector<std::string_view>& parts);
     void BubbleEventHandler(const std::vector<std::string_view>& parts);
@@ -157,8 +166,10 @@ private:
     engine::skeleton::ListenerId _eventListener = 0;
     std::map<std::string, EventHandler, std::less<>> _eventHandlersDictionary;
     LevelState _state = LevelState::StaticIntro;
+    std::string _stagePromptTextId;
     float _pausedTimeScale = 1;
     bool _gamePaused = false;
+    void (Level::*_heldStep)() = nullptr;  // a wait's step that came due while paused
     // Reused by every event, so events allocate nothing once warmed up.
     std::vector<std::string_view> _eventParts;
     std::string _eventKey;

@@ -1,8 +1,9 @@
 #pragma once
 // The level list: a tile per level of the catalogue in a scrolling list, open
-// up to the furthest level reached, then a coming-soon tile. The game is
-// paused while the list is open; choosing an open tile starts that level, and
-// every way out resumes the game.
+// up to the furthest level reached (each with the picture of its scene), then
+// a coming-soon tile; it opens scrolled to the furthest level reached. The game
+// is paused while the list is open; choosing an open tile starts that level,
+// and every way out resumes the game.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,8 +16,9 @@ namespace core {
 class GameSettings;
 }
 namespace engine {
+class Sprite;
 class Template;
-}
+}  // namespace engine
 namespace engine::ui {
 class Button;
 class RectTransform;
@@ -49,6 +51,9 @@ private:
     FABULA_INJECTABLE(screens::GameLevelsList);
 
     class LevelListItem* AddTile(const std::string& name);
+    std::shared_ptr<engine::Sprite> LoadThumbnail(int32_t levelNumber) const;
+    engine::Routine ScrollToTileCo(int32_t index);
+    void ScrollToTile(int32_t index);
     void ShowInterstitial(const char* source);
     void ResumeGame();
 

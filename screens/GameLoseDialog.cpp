@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/GameController.h"
+#include "screens/OfferButton.h"
 #include "services/ads/IAdsService.h"
 #include "services/analytics/IAnalyticsService.h"
 #include "services/player/IPlayerDataService.h"
@@ -38,9 +39,39 @@ void GameLoseDialog::ShowButton(engine::ui::CanvasGroup* group, engine::ui::Butt
     if (button) button->interactable = shown;
 }
 
+int32_t GameLoseDialog::Balance() const {
+    return _playerDataService ? static_cast<int32_t>(_playerDataService->Coins()) : 0;
+}
+
+int32_t GameLoseDialog::Price() const {
+    return _gameSettings ? _gameSettings->coinsLoseRestartLevel : core::GameSettings{}.coinsLoseRestartLevel;
+}
+
 void GameLoseDialog::ShowCoins() {
-    const int32_t balance = _playerDataService ? static_cast<int32_t>(_playerDataService->Coins()) : 0;
-    if (playerCoinsText) playerCoinsText->SetText(std::to_string(balance));
+    if (playerCoinsText) playerCoinsText->SetText(std::to_string(Balance()));
+}
+
+void GameLoseDialog::RefreshOffers() {
+    if (continueCoinsOffer) continueCoinsOffer->SetAvailable(Balance() >= Price());
+    const bool playing = _adsService && _adsService->IsVideoPlaying();
+    // A video closed before its end takes taps again, to say why it is not offered once more.
+    if (_video.Update(playing) && buttonViewAds) buttonViewAds->interactable = true;
+    if (viewAdsOffer)
+        viewAdsOffer->SetAvailable(_video.IsOffered() && _adsService && _adsService->IsRewardVideoReady());
+}
+
+void GameLoseDialog::RefuseOffer(OfferButton* offer, const char* reasonTextId) {
+    PlayButtonSound(core::SoundType::Error);
+    if (offer) offer->ShowReason(reasonTextId);
+}
+
+void GameLoseDialog::AdNotReadyHandler() {
+    _video.NotShown();
+    if (_video.IsOffered() && buttonViewAds) buttonViewAds->interactable = true;
+}
+
+void GameLoseDialog::StopWatchingAds() {
+    if (_adsService) _adsService->OnAdNotReady().Remove({this, &GameLoseDialog::AdNotReadyHandler});
 }
 
 void GameLoseDialog::OnAppInitialized() {
@@ -49,6 +80,8 @@ void GameLoseDialog::OnAppInitialized() {
     const core::GameSettings& settings = _gameSettings ? *_gameSettings : defaults;
     ShowCoins();
     if (continueCoinsText) continueCoinsText->SetText(std::to_string(settings.coinsLoseRestartLevel));
+    if (_adsService) _adsService->OnAdNotReady().Add({this, &GameLoseDialog::AdNotReadyHandler});
+    RefreshOffers();
     game::GameController* controller = game::GameController::instance;
     const bool pastFirstStage = controller && !controller->IsFirstStage();
     if (pastFirstStage) {
@@ -77,6 +110,7 @@ void GameLoseDialog::OnAppInitialized() {
 engine::Routine GameLoseDialog::UpdateTimer() {
     co_await engine::WaitForSeconds(COUNTDOWN_START_DELAY);
     while (_timer > 0) {
+        RefreshOffers();
         if (!_adsService || !_adsService->IsVideoPlaying()) {
             _timer -= engine::Engine::Current().GetTime().DeltaTime();
             UpdateTimerText();
@@ -108,8 +142,11 @@ void GameLoseDialog::ShowLoseItButton() {
 
 void GameLoseDialog::OnButtonContinueClicked() {
     if (IsClosing() || !_playerDataService || !_gameSettings) return;
-    const int32_t price = _gameSettings->coinsLoseRestartLevel;
-    if (static_cast<int32_t>(_playerDataService->Coins()) < price) return;
+    const int32_t price = Price();
+    if (Balance() < price) {
+        RefuseOffer(continueCoinsOffer.Get(), NO_COINS_TEXT_ID);
+        return;
+    }
     if (_analyticsService) _analyticsService->LoseDialogContinueCoins();
     _playerDataService->SpentCoins(price);
     ShowCoins();
@@ -118,14 +155,22 @@ void GameLoseDialog::OnButtonContinueClicked() {
 
 void GameLoseDialog::OnButtonViewAdsClicked() {
     if (IsClosing()) return;
+    if (_video.Current() == RewardedVideoOffer::Stage::ClosedEarly) {
+        RefuseOffer(viewAdsOffer.Get(), OfferButton::VIDEO_CLOSED_TEXT_ID);
+        return;
+    }
+    if (!_video.IsOffered()) return;
     PlayButtonSound();
     if (_analyticsService) _analyticsService->AddContinueLevelFree();
     const bool started = _adsService && _adsService->ShowVideo(true, "add_continue_level_free",
                                                                {this, &GameLoseDialog::OnContinueVideoRewarded}, false);
-    if (started && buttonViewAds) buttonViewAds->interactable = false;
+    if (!started) return;
+    _video.Started();
+    if (buttonViewAds) buttonViewAds->interactable = false;
 }
 
 void GameLoseDialog::OnContinueVideoRewarded() {
+    _video.Rewarded();
     Continue();
 }
 
@@ -139,6 +184,7 @@ void GameLoseDialog::Continue() {
     if (IsClosing()) return;
     PlayButtonSound();
     StopAllCoroutines();
+    StopWatchingAds();
     Dispatch(core::NotificationType::GameContinueLevel);
     CloseDialog(false);
 }
@@ -147,6 +193,7 @@ void GameLoseDialog::Restart() {
     if (IsClosing()) return;
     PlayButtonSound();
     StopAllCoroutines();
+    StopWatchingAds();
     Dispatch(core::NotificationType::GameReplayLevel);
     CloseDialog(false);
 }
@@ -168,6 +215,8 @@ FABULA_COMPONENT(screens::GameLoseDialog, {
     field("buttonContinueCanvasGroup", &screens::GameLoseDialog::buttonContinueCanvasGroup);
     field("buttonLoseItCanvasGroup", &screens::GameLoseDialog::buttonLoseItCanvasGroup);
     field("timerText", &screens::GameLoseDialog::timerText);
+    field("continueCoinsOffer", &screens::GameLoseDialog::continueCoinsOffer);
+    field("viewAdsOffer", &screens::GameLoseDialog::viewAdsOffer);
 });
 FABULA_INJECTION(screens::GameLoseDialog, {
     inject.Base<ui::BaseViewController>();

@@ -56,7 +56,8 @@ void GameSettingsDialog::OnEnable() {
         [this](const std::vector<engine::input::Finger>& fingers) { OnGesture(fingers); });
     if (buttonSwitchLanguage) buttonSwitchLanguage->SetActive(true);
     if (_adsService) _adsService->HideBanner();
-    if (game::GameController* controller = game::GameController::instance) controller->PauseGame();
+    if (game::GameController* controller = game::GameController::instance)
+        controller->PauseGame(core::PauseOwner::SettingsDialog);
 }
 
 void GameSettingsDialog::OnDisable() {
@@ -71,7 +72,9 @@ void GameSettingsDialog::OnDisable() {
     if (vibrationSwitcher) vibrationSwitcher->onChangeState.RemoveListener(_vibrationListener);
     if (musicSwitcher) musicSwitcher->onChangeState.RemoveListener(_musicListener);
     if (_adsService) _adsService->ShowBanner();
-    if (game::GameController* controller = game::GameController::instance) controller->ResumeGame();
+    // The dialog's own pause only: an interstitial of its close keeps the game paused until it closes.
+    if (game::GameController* controller = game::GameController::instance)
+        controller->ResumeGame(core::PauseOwner::SettingsDialog);
 }
 
 void GameSettingsDialog::InitWithData(const std::any& data) {

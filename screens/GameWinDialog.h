@@ -4,11 +4,18 @@
 // bonus of coinsRewardMulti times the reward for a rewarded video, plays the
 // celebration, and only after a pause lets the player go on to the next level
 // or play the same level again.
+//
+// The bonus can be taken once. Once it cannot be taken (a video closed before
+// its end, the bonus paid) it looks unavailable and a tap says why; while no
+// video is ready it looks unavailable too, and a tap asks for one all the
+// same, so the ads service tells the player it is not ready.
 #include <cstdint>
 
 #include "core/Inject.h"
+#include "engine/runtime/Routine.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
+#include "screens/RewardedVideoOffer.h"
 #include "ui/BaseViewController.h"
 
 namespace core {
@@ -34,6 +41,8 @@ class IPlayerDataService;
 
 namespace screens {
 
+class OfferButton;
+
 class GameWinDialog : public ui::BaseViewController {
 public:
     // The navigation buttons wait, then fade in.
@@ -42,6 +51,7 @@ public:
     // The balance counts up to its new value while the dialog opens.
     static constexpr float COUNT_UP_DELAY = 0.3f;
     static constexpr float COUNT_UP_DURATION = 0.8f;
+    static constexpr const char* BONUS_TAKEN_TEXT_ID = "win_bonus_taken";
 
     // Set by the template.
     engine::Ref<engine::ui::Button> getX4Button;
@@ -54,6 +64,7 @@ public:
     engine::Ref<engine::ui::Button> restartButton;
     engine::Ref<engine::ui::Button> nextButton;
     engine::Ref<engine::ParticleSystem> winnerParticleSystem;
+    engine::Ref<OfferButton> getX4Offer;  // may be absent
 
     void InitWithData(const std::any& data) override;
     void OnContinueButtonClicked();
@@ -66,6 +77,7 @@ public:
 
     // The balance as the dialog shows it now (it may still be counting up).
     int32_t ShownCoins() const { return _shownCoins; }
+    RewardedVideoOffer::Stage VideoStage() const { return _video.Current(); }
 
 protected:
     void OnAppInitialized() override;
@@ -80,14 +92,21 @@ private:
     void ShowCoins(int32_t coins);
     void ShowInterstitial(const char* source);
     int32_t Balance() const;
+    // Once a frame while the dialog is open: the bonus's look follows the video's fate and whether one is ready.
+    engine::Routine WatchBonus();
+    void RefreshBonus();
+    void AdNotReadyHandler();
+    // Every ending of the dialog stops listening to the ads service, which outlives it.
+    void StopWatchingAds();
 
     core::Inject<services::player::IPlayerDataService> _playerDataService;
     core::Inject<core::GameSettings> _gameSettings;
     core::Inject<services::ads::IAdsService> _adsService;
     core::Inject<services::analytics::IAnalyticsService> _analyticsService;
     engine::Tween _countUp;
-    float _countedCoins = 0;
+    float _countProgress = 0;  // of the count up, from 0 to 1
     int32_t _shownCoins = -1;
+    RewardedVideoOffer _video;
 };
 
 }  // namespace screens

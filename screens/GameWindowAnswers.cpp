@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "screens/AnswerButton.h"
 #include "utils/TransformExtensions.h"
 
@@ -55,6 +56,32 @@ void GameWindowAnswers::Init(const std::vector<core::StageAnswerData>& stageAnsw
         object->GetTransform()->SetLocalScale({scale, scale, scale});
         _buttonList.emplace_back(object);
     }
+}
+
+bool GameWindowAnswers::IsSettled() const {
+    return GetGameObject()->ActiveInHierarchy() && GetTransform()->LocalScale() == engine::Vector3::One() &&
+           !engine::Tweens::IsTweening(GetTransform());
+}
+
+bool GameWindowAnswers::CardsRect(const engine::Transform& space, engine::Rect& out) const {
+    bool any = false;
+    engine::Vector2 low, high;
+    for (const engine::Ref<engine::GameObject>& entry : _buttonList) {
+        const auto* card =
+            entry && entry->ActiveInHierarchy() ? engine::ui::RectTransform::Of(entry->GetTransform()) : nullptr;
+        if (!card) continue;
+        engine::Vector3 corners[4];
+        card->GetWorldCorners(corners);
+        for (const engine::Vector3& corner : corners) {
+            const engine::Vector3 local = space.InverseTransformPoint(corner);
+            const engine::Vector2 point{local.x, local.y};
+            low = any ? engine::Vector2{std::min(low.x, point.x), std::min(low.y, point.y)} : point;
+            high = any ? engine::Vector2{std::max(high.x, point.x), std::max(high.y, point.y)} : point;
+            any = true;
+        }
+    }
+    if (any) out = engine::Rect::MinMax(low, high);
+    return any;
 }
 
 void GameWindowAnswers::OnAnswerClicked(engine::GameObject* button) {

@@ -9,6 +9,7 @@
 
 #include "core/Inject.h"
 #include "core/StageAnswerData.h"
+#include "engine/math/Rect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UIEvent.h"
@@ -19,6 +20,7 @@ class GameSettings;
 namespace engine {
 class GameObject;
 class Template;
+class Transform;
 }  // namespace engine
 
 namespace screens {
@@ -41,6 +43,10 @@ public:
     void ShowCorrectAnswer();
 
     const std::vector<engine::Ref<engine::GameObject>>& Buttons() const { return _buttonList; }
+    // The shown cards stand still (their bounce in is over, no hide has begun).
+    bool IsSettled() const;
+    // The rectangle round every shown card, in the local space of `space`; false when none is shown.
+    bool CardsRect(const engine::Transform& space, engine::Rect& out) const;
     int32_t LastClickedAnswer() const { return _lastClickedAnswer; }
 
 protected:

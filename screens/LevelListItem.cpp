@@ -23,11 +23,14 @@ void LevelListItem::OnAppInitialized() {
 }
 
 void LevelListItem::Init(int32_t level, bool open, bool completed, bool isComingSoon) {
+    _open = open && !isComingSoon;
+    SetThumbnail(nullptr);
     if (isComingSoon) {
         if (bgImage) bgImage->sprite = bgSpriteDisabled;
         Show(checkMark, false);
         Show(lockIcon, false);
         Show(levelNumberGameObject, false);
+        Show(currentMark, false);
         Show(comingSoonGameObject, true);
         return;
     }
@@ -40,8 +43,16 @@ void LevelListItem::Init(int32_t level, bool open, bool completed, bool isComing
     if (levelNumberText) levelNumberText->SetText(std::to_string(level + 1));
     Show(levelNumberGameObject, open);
     Show(checkMark, open && completed);
+    Show(currentMark, open && !completed);
     Show(lockIcon, !open);
     if (itemButton) itemButton->interactable = open;
+}
+
+void LevelListItem::SetThumbnail(std::shared_ptr<engine::Sprite> sprite) {
+    if (!thumbnailImage) return;
+    const bool shown = _open && sprite;
+    thumbnailImage->sprite = shown ? std::move(sprite) : nullptr;
+    thumbnailImage->GetGameObject()->SetActive(shown);
 }
 
 void LevelListItem::OnItemButtonClickHandler() {
@@ -62,4 +73,6 @@ FABULA_COMPONENT(screens::LevelListItem, {
     field("levelNumberGameObject", &screens::LevelListItem::levelNumberGameObject);
     field("comingSoonGameObject", &screens::LevelListItem::comingSoonGameObject);
     field("grayScaleMaterial", &screens::LevelListItem::grayScaleMaterial);
+    field("thumbnailImage", &screens::LevelListItem::thumbnailImage);
+    field("currentMark", &screens::LevelListItem::currentMark);
 });

@@ -1,7 +1,8 @@
 #pragma once
-// One tile of the level list: a level's number, open up to the furthest level
-// reached and ticked when completed, locked and grey beyond it; or the
-// coming-soon tile that closes the list.
+// One tile of the level list: a level's number and the picture of its scene,
+// open up to the furthest level reached, ticked when completed and marked to
+// play when not yet; locked and grey beyond it, without its picture or number;
+// or the coming-soon tile that closes the list.
 #include <cstdint>
 #include <memory>
 
@@ -35,11 +36,15 @@ public:
     engine::Ref<engine::GameObject> levelNumberGameObject;
     engine::Ref<engine::GameObject> comingSoonGameObject;
     std::shared_ptr<engine::Material> grayScaleMaterial;
+    engine::Ref<engine::ui::Image> thumbnailImage;  // the level's scene, shown on an open tile that has one
+    engine::Ref<engine::GameObject> currentMark;    // an open level not completed yet: the one to play
 
     // Raised with the tile's level index when the tile is clicked.
     engine::ui::UIEvent<int32_t> onLevelClick;
 
     void Init(int32_t level, bool open, bool completed, bool isComingSoon);
+    // The picture of the tile's scene, after Init; shown only on an open level's tile, and not at all when null.
+    void SetThumbnail(std::shared_ptr<engine::Sprite> sprite);
     void OnItemButtonClickHandler();
     int32_t LevelIndex() const { return _levelIndex; }
 
@@ -49,6 +54,7 @@ protected:
 
 private:
     int32_t _levelIndex = 0;
+    bool _open = false;
 };
 
 }  // namespace screens

@@ -126,16 +126,19 @@ float BaseViewController::AnimationFrameTime(bool closing, bool scaledCurve) con
 }
 
 engine::Routine BaseViewController::Open(bool instant) {
-    // Runs on the view manager, so it must notice when the view is gone.
+    // Runs on the view manager, so it must notice when the view is gone. A view
+    // that began closing meanwhile is left to its closing: finishing the opening
+    // would show it again and give it back its input.
     engine::Ref<BaseViewController> self(this);
     if (!instant) {
         BeginAnimation(false);
         for (float t = 0; !AnimationStep(false, t);) {
             t += AnimationFrameTime(false, false);
             co_await engine::NextFrame();
-            if (!self) co_return;
+            if (!self || _isClosing) co_return;
         }
     }
+    if (_isClosing) co_return;
     SetAlpha(1);
     SetInteractive(true);
     _isAnimating = false;
@@ -151,7 +154,21 @@ void BaseViewController::OnShroudClicked() {
 void BaseViewController::CloseDialog(bool instant) {
     if (!IsCloseEnable() || _isClosing) return;
     _isClosing = true;
+    RefuseInput();
     StartCoroutine(Close(instant));
+}
+
+// A view on its way out takes no more input: a second tap on it would repeat
+// what the first one asked for (a level started twice, an ad asked for while the
+// next level loads). Its buttons go dead, and it still catches the taps on it, so
+// they do not reach what lies below while it fades. A view without a group of
+// its own gets one that only refuses input.
+void BaseViewController::RefuseInput() {
+    engine::GameObject* object = GetGameObject();
+    engine::ui::CanvasGroup* own = object->GetComponent<engine::ui::CanvasGroup>();
+    if (!own || !own->Enabled()) own = object->AddComponent<engine::ui::CanvasGroup>();
+    own->interactable = false;
+    if (canvasGroup) canvasGroup->interactable = false;
 }
 
 engine::Routine BaseViewController::Close(bool instant) {

@@ -72,8 +72,9 @@ public:
     bool IsCloseEnable() const override { return _isCloseEnable; }
     void SetIsCloseEnable(bool enable) override { _isCloseEnable = enable; }
     float OutDuration() const override { return outDuration > 0 ? outDuration : MINIMUM_DURATION; }
-    // Whether a closing pass has begun; later close requests are ignored.
-    bool IsClosing() const { return _isClosing; }
+    // Whether a closing pass has begun; from then on the view takes no input and
+    // later close requests are ignored.
+    bool IsClosing() const override { return _isClosing; }
 
     void Destroy() override;
     engine::Routine Open(bool instant) override;
@@ -127,6 +128,7 @@ private:
     FABULA_INJECTABLE(ui::BaseViewController);
 
     engine::Routine Close(bool instant);
+    void RefuseInput();
     // An opening or closing pass: the show or hide clip when there is one
     // (the view waits out its length on the clock the clip plays on), the
     // curve otherwise. AnimationStep applies the pose at t and says whether

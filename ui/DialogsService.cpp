@@ -7,6 +7,7 @@
 #include "core/NotificationParams.h"
 #include "core/ServiceCatalogue.h"
 #include "engine/base/Log.h"
+#include "engine/platform/ads/AdMediation.h"
 #include "engine/render/PlatformEvents.h"
 #include "engine/resources/Template.h"
 #include "engine/runtime/Engine.h"
@@ -57,9 +58,41 @@ const std::vector<core::NotificationType>* DialogsService::ObservedNotifications
     return &OBSERVED;
 }
 
+const char* DialogsService::AdTextId(engine::AdText text) {
+    switch (text) {
+        case engine::AdText::Label:
+            return "ad_label";
+        case engine::AdText::Headline:
+            return "ad_headline";
+        case engine::AdText::InterstitialTagline:
+            return "ad_tagline";
+        case engine::AdText::RewardedTagline:
+            return "ad_tagline_rewarded";
+        case engine::AdText::CloseCountdown:
+            return "ad_close_in";
+        case engine::AdText::RewardCountdown:
+            return "ad_reward_in";
+        case engine::AdText::RewardEarned:
+            return "ad_reward_earned";
+        case engine::AdText::BannerTag:
+            return "ad_banner_tag";
+        case engine::AdText::BannerLine:
+            return "ad_banner_line";
+    }
+    return "";
+}
+
 void DialogsService::Run() {
     Service::Run();
     if (_adsService) _adsService->OnAdNotReady().Add({this, &DialogsService::AdNotReadyHandler});
+    // The ad network that draws its own card and banner (the desktop's) says what the game's tables say, in the
+    // player's language. Looked up, not made: the ads service has made the mediation it uses, or uses none.
+    if (auto* mediation = engine::Engine::Current().FindExtension<engine::AdMediation>()) {
+        engine::Ref<DialogsService> self(this);
+        mediation->SetTextSource([self](engine::AdText text) {
+            return self && self->_localeService ? self->_localeService->GetString(AdTextId(text)) : std::string();
+        });
+    }
 }
 
 void DialogsService::OnNotification(core::NotificationType notificationType,
@@ -125,6 +158,10 @@ IDialogController* DialogsService::CreateDialog(core::ViewName viewName, core::V
 
     std::string id = std::to_string(_viewIdsCounter++);
     engine::GameObject* object = engine::Instantiate(*prefab);
+    // A template whose root cannot be built (its errors are logged) gives no object.
+    if (!object)
+        throw std::runtime_error(engine::Format("The dialog {0} could not be built from its template {1}",
+                                                core::ViewNameText(viewName), prefab->SourceName()));
     object->SetActive(true);
     object->SetName(engine::Format("{0}_id:{1}", core::ViewNameText(viewName), id));
     auto* view = object->GetComponent<BaseViewController>();
@@ -185,9 +222,12 @@ IDialogController* DialogsService::GetLastDialog() {
     return _lastDialog.Get();
 }
 
+// A view that has begun closing is not counted: it takes no input and is about
+// to go, so a caller asking whether one is open (to show it when it is not) must
+// show a new one, or the player is left with none.
 IDialogController* DialogsService::GetOpenedDialogByName(core::ViewName viewName) {
     for (auto it = _dialogStack.rbegin(); it != _dialogStack.rend(); ++it)
-        if (*it && (*it)->ViewName() == viewName) return it->Get();
+        if (*it && (*it)->ViewName() == viewName && !(*it)->IsClosing()) return it->Get();
     return nullptr;
 }
 

@@ -7,10 +7,14 @@
 // the open views by id and in opening order, and shows a full-screen locker
 // while UI-blocking operations run.
 //
-// Configuration errors (no template for a name, a template without a view
-// controller, an alert template whose controller is no AlertView, closing an
-// id that is not open) are raised as std::runtime_error; the bus catches
-// nothing, so they reach whoever dispatched the notification.
+// Configuration errors (no template for a name, a template that builds no
+// object or one without a view controller, an alert template whose controller
+// is no AlertView, closing an id that is not open) are raised as
+// std::runtime_error; the bus catches nothing, so they reach whoever
+// dispatched the notification.
+//
+// A view that has begun closing takes no more input and no longer counts as
+// open when asked for by name.
 //
 // The back key (Escape on a desktop) is offered to the top-most open dialog
 // (a view of ViewType Dialog), unless input is locked. A view destroyed
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "core/Inject.h"
+#include "engine/platform/ads/AdTexts.h"
 #include "core/Service.h"
 #include "core/UiSystemSettings.h"
 #include "engine/scene/Ref.h"
@@ -49,6 +54,8 @@ public:
     // The texts of the alert shown when a rewarded video is not ready.
     static constexpr const char* AD_NOT_READY_TITLE_ID = "sorry";
     static constexpr const char* AD_NOT_READY_BODY_ID = "ad_not_ready";
+    // The text id of each word the built-in ad network draws on its card and banner.
+    static const char* AdTextId(engine::AdText text);
 
     engine::Vector2 DialogsRootSize() const override { return _dialogsRootSize; }
     void SetDialogsRootSize(engine::Vector2 size) override { _dialogsRootSize = size; }

@@ -46,6 +46,8 @@ public:
     virtual bool IsCloseEnable() const = 0;
     virtual void SetIsCloseEnable(bool enable) = 0;
     virtual float OutDuration() const = 0;
+    // True once the view has begun closing: it takes no more input and is on its way out.
+    virtual bool IsClosing() const = 0;
 
     virtual void Destroy() = 0;
     virtual void GetDialogData() = 0;

@@ -32,12 +32,12 @@ public:
     virtual engine::GameObject* AddViewFromPrefab(const std::shared_ptr<engine::Template>& viewPrefab) = 0;
     // Closes the open view with this id (animated); raises when there is none.
     virtual void CloseDialog(const std::string& id) = 0;
-    // Closes the most recently opened view of this name; only logs when there is none.
+    // Closes the most recently opened view of this name that is not closing yet; only logs when there is none.
     virtual void CloseDialogByName(core::ViewName viewName, bool instant) = 0;
     // Creates and opens a view; raises on a configuration error.
     virtual IDialogController* CreateDialog(core::ViewName viewName, core::ViewCreationOptions options) = 0;
     virtual IDialogController* GetLastDialog() = 0;
-    // The most recently opened view of that name that is still open, or null.
+    // The most recently opened view of that name that is still open and has not begun closing, or null.
     virtual IDialogController* GetOpenedDialogByName(core::ViewName viewName) = 0;
 
     // The five root areas, null while absent.

@@ -45,6 +45,7 @@
 #include "game/Level.h"
 #include "services/ads/AdsService.h"
 #include "testing/AppHarness.h"
+#include "tests/support/LinkedCopy.h"
 #include "utils/TransformExtensions.h"
 
 namespace {
@@ -145,14 +146,15 @@ public:
         fs::create_directories(_root / "skeletons/twins");
         fs::create_directories(_root / "settings");
         for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "music", "scenes.json"})
-            fs::create_symlink(SHIPPED / shipped, _root / shipped);
-        for (const char* own : {"views", "localization"}) fs::create_symlink(TEST_DATA / own, _root / own);
-        fs::create_symlink(TEST_DATA / "skeletons/stage", _root / "skeletons/stage");
-        fs::create_symlink(SHIPPED / "skeletons/kid/images", _root / "skeletons/twins/images");
+            testsupport::LinkedCopy(SHIPPED / shipped, _root / shipped);
+        for (const char* own : {"views", "localization"}) testsupport::LinkedCopy(TEST_DATA / own, _root / own);
+        testsupport::LinkedCopy(TEST_DATA / "skeletons/stage", _root / "skeletons/stage");
+        testsupport::LinkedCopy(SHIPPED / "skeletons/kid/images", _root / "skeletons/twins/images");
         for (const char* level : {"Level0001.json", "Level0002.json", "Level0003.json"})
-            fs::create_symlink(TEST_DATA / "Levels" / level, _root / "Levels" / level);
+            testsupport::LinkedCopy(TEST_DATA / "Levels" / level, _root / "Levels" / level);
         for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json"})
-            fs::create_symlink(TEST_DATA / "settings" / settings, _root / "settings" / settings);
+            testsupport::LinkedCopy(TEST_DATA / "settings" / settings, _root / "settings" / settings);
+        testsupport::LinkedCopy(SHIPPED / "settings/TutorialSettings.json", _root / "settings/TutorialSettings.json");
         std::ifstream kidFile(SHIPPED / "skeletons/kid/kid.json");
         std::ofstream(_root / "skeletons/twins/twins.json") << TwoKids(json::parse(kidFile));
         std::ofstream(_root / "Levels/Level0040.json") << TwoKidsLevel();
@@ -164,7 +166,7 @@ public:
                                                                     {"actionBubblePrefab", "ui/ActionBubble"}};
         std::ofstream(_root / "empty.json") << json{{"name", "Empty"}};
         if (!ads) return;
-        fs::create_symlink(SHIPPED / "settings/AdsSettings.json", _root / "settings/AdsSettings.json");
+        testsupport::LinkedCopy(SHIPPED / "settings/AdsSettings.json", _root / "settings/AdsSettings.json");
         std::ofstream(_root / "settings/AdNetwork.json")
             << json{{"type", "engine::BuiltInAdNetworkSettings"}, {"fillRate", 1}, {"loadLatency", 0.2}, {"seed", 7}};
     }

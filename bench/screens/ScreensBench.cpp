@@ -38,6 +38,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/GameController.h"
 #include "testing/AppHarness.h"
+#include "tests/support/LinkedCopy.h"
 #include "ui/DialogsService.h"
 #include "ui/Shroud.h"
 
@@ -62,11 +63,11 @@ public:
         fs::create_directories(_root / "settings");
         for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "music", "animations", "localization",
                                     "skeletons", "scenes.json"})
-            fs::create_symlink(SHIPPED / shipped, _root / shipped);
-        fs::create_symlink(SCREENS_DATA / "Levels", _root / "Levels");
-        for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json"})
-            fs::create_symlink(SHIPPED / "settings" / settings, _root / "settings" / settings);
-        fs::create_symlink(SCREENS_DATA / "settings/GameSettings.json", _root / "settings/GameSettings.json");
+            testsupport::LinkedCopy(SHIPPED / shipped, _root / shipped);
+        testsupport::LinkedCopy(SCREENS_DATA / "Levels", _root / "Levels");
+        for (const char* settings : {"UiSystemSettings.json", "GameAudioSettings.json", "TutorialSettings.json"})
+            testsupport::LinkedCopy(SHIPPED / "settings" / settings, _root / "settings" / settings);
+        testsupport::LinkedCopy(SCREENS_DATA / "settings/GameSettings.json", _root / "settings/GameSettings.json");
     }
     ~BenchContent() { fs::remove_all(_root); }
     const fs::path& Path() const { return _root; }

@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
 """Rebuilds every derived asset, deterministically. Run through scripts/assets.
 
-Stage 1 writes the generated sources under content-src/ (SVG pictures,
-sprite sidecars, MIDI files) from the art scripts in this folder.
-Stage 2 turns every source under content-src/ into its output under content/:
-  content-src/images/<kind>/<name>.svg      -> content/images/<kind>/<name>.png
-  content-src/images/<kind>/<name>.sprite.json -> content/images/<kind>/<name>.sprite.json
-  content-src/skeletons/<name>/<part>.svg   -> content/skeletons/<name>/images/<part>.png
-  content-src/audio/sounds.json             -> content/audio/<group>/<name>.ogg
-  content-src/music/<name>.mid              -> content/music/<name>.ogg
-The skeleton files, the kit page scene and docs tables are written straight to
-their places by stage 1. Stage 3 compiles the levels (levels.py), which measure
-the pictures of stage 2, and writes the levels page scene:
-  content-src/levels/<Name>.json            -> content/skeletons/<Name>/<Name>.json, content/Levels/<Name>.json
-                                               and the <Name>_* entries of content/localization/text_*.json
+The build is a list of steps, each saying what it needs and what it makes, and they run in an order where
+every step comes after the steps that make what it needs (STEPS, ordered()):
+  sources      the generated sources under content-src/ (SVG pictures, sprite sidecars, MIDI files) from the
+               art scripts in this folder; the skeleton files and the kit page scene straight to their places
+  pictures     content-src/images/<kind>/<name>.svg      -> content/images/<kind>/<name>.png
+               content-src/images/<kind>/<name>.sprite.json -> content/images/<kind>/<name>.sprite.json
+               content-src/skeletons/<name>/<part>.svg   -> content/skeletons/<name>/images/<part>.png
+               and the game's font
+  sounds       content-src/audio/sounds.json             -> content/audio/<group>/<name>.ogg
+  music        content-src/music/<name>.mid              -> content/music/<name>.ogg
+  levels       content-src/levels/<Name>.json            -> content/skeletons/<Name>/<Name>.json, content/Levels/<Name>.json
+               and the <Name>_* entries of content/localization/text_*.json, and the levels page scene; a level
+               measures the pictures it places and names sounds that must exist, so it needs both
+  thumbnails   each compiled level's picture in the level list (thumbnails.py) -> content/images/thumbnails/<Name>.png
+  audio table  the measured levels of the sounds and the music, in docs/assets.md
+  web icons    content-src/web/<kind>.svg (written by webicons.py) -> web/icons/<name>.png, the web build's app icons
 SVGs without the generated mark are hand-drawn: they are rendered but never
 rewritten or removed.
 """
@@ -79,7 +82,7 @@ def write_svg_set(folder, items):
             os.remove(p)  # a sidecar whose picture is gone (a hand-drawn SVG keeps its own)
 
 
-def stage_sources():
+def stage_sources(made):
     import backgrounds
     import characters
     import rig
@@ -105,9 +108,8 @@ def stage_sources():
         write_if_changed(os.path.join(SRC, "music", name + ".loop.json"), json_text({"loopSeconds": loop_seconds}))
 
 
-def stage_levels():
-    """The levels and their showcase page. They measure the pictures they place (backgrounds, props), so
-    they come after the pictures are rendered."""
+def stage_levels(made):
+    """The levels and their showcase page."""
     import characters
     import levelpage
     import levels
@@ -121,6 +123,15 @@ def stage_levels():
             with open(os.path.join(OUT, "Levels", f), encoding="utf-8") as t:
                 templates[f[:-5]] = json.load(t)
     write_if_changed(os.path.join(OUT, "scenes", "ShowcaseLevels.json"), json_text(levelpage.scene(templates)))
+    made["level templates"] = templates
+
+
+def stage_thumbnails(made):
+    """The level list's picture of each compiled level."""
+    import thumbnails
+    problems = thumbnails.build(sorted(made["level templates"]), OUT, write_if_changed, ROOT)
+    if problems:
+        sys.exit("\n".join(problems))
 
 
 def svg_jobs():
@@ -186,9 +197,9 @@ def remove_orphans(jobs):
                 print("assets: removed", os.path.relpath(p, ROOT))
 
 
-def stage_outputs(jobs):
+def stage_outputs(made):
     svgs = svg_jobs()
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=made["jobs"]) as pool:
         changed = [dst for dst, c in pool.map(render_svg, svgs) if c]
     remove_orphans(svgs)
     copy_sidecars()
@@ -197,36 +208,35 @@ def stage_outputs(jobs):
         print("assets: wrote", os.path.relpath(dst, ROOT))
 
 
-def stage_audio():
-    """Sounds and music; returns the measured rows for the docs."""
+def stage_sounds(made):
     import audio
-    rows = audio.build_sounds(os.path.join(SRC, "audio", "sounds.json"), os.path.join(OUT, "audio"),
-                              write_if_changed)
-    music_rows = []
+    made["sound rows"] = audio.build_sounds(os.path.join(SRC, "audio", "sounds.json"), os.path.join(OUT, "audio"),
+                                            write_if_changed)
+
+
+def stage_music(made):
+    import audio
+    rows = []
     music_dir = os.path.join(SRC, "music")
     for f in sorted(os.listdir(music_dir)):
         if f.endswith(".mid"):
             name = f[:-4]
             with open(os.path.join(music_dir, name + ".loop.json"), encoding="utf-8") as s:
                 loop = json.load(s)["loopSeconds"]
-            music_rows.append(audio.build_music(os.path.join(music_dir, f), name, loop, os.path.join(OUT, "music"),
-                                                write_if_changed))
-    return rows, music_rows
+            rows.append(audio.build_music(os.path.join(music_dir, f), name, loop, os.path.join(OUT, "music"),
+                                          write_if_changed))
+    made["music rows"] = rows
 
 
 DOCS = os.path.join(ROOT, "docs", "assets.md")
 BEGIN, END = "<!-- audio-levels:begin (written by scripts/assets) -->", "<!-- audio-levels:end -->"
 
 
-def write_audio_table(rows, music_rows):
+def write_audio_table(made):
     """The measured levels go into docs/assets.md between its markers."""
-    lines = [BEGIN, "", "| sound | peak dBFS | RMS dBFS | length s | bytes |", "|---|---|---|---|---|"]
-    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} |" for n, p, r, length, b in rows]
-    lines += ["", "| music | peak dBFS | RMS dBFS | length s | bytes | seam step / largest step |",
-              "|---|---|---|---|---|---|"]
-    lines += [f"| `{n}` | {p:.1f} | {r:.1f} | {length:.2f} | {b} | {seam:.2f} |"
-              for n, p, r, length, b, seam in music_rows]
-    lines += ["", END]
+    rows, music_rows = made["sound rows"], made["music rows"]
+    import audio
+    lines = [BEGIN, ""] + audio.table_lines(rows, music_rows) + ["", END]
     if not os.path.exists(DOCS):
         return
     with open(DOCS, encoding="utf-8") as f:
@@ -238,14 +248,78 @@ def write_audio_table(rows, music_rows):
     write_if_changed(DOCS, head + "\n".join(lines) + tail)
 
 
+def stage_web_icons(made):
+    """content-src/web/<kind>.svg (written by webicons.py) -> web/icons/<name>.png at each size."""
+    import webicons
+    sources = {}
+    for kind in ("icon", "maskable"):
+        sources[kind] = os.path.join(SRC, "web", f"{kind}.svg")
+        write_if_changed(sources[kind], webicons.icon(kind))
+    for name, (kind, size) in sorted(webicons.SIZES.items()):
+        data = subprocess.run(["rsvg-convert", "--format=png", f"--width={size}", f"--height={size}", sources[kind]],
+                              check=True, capture_output=True).stdout
+        write_if_changed(os.path.join(ROOT, "web", "icons", name + ".png"), data)
+
+
+class Step:
+    """One step of the build: the kinds of things it needs and makes, and the function that makes them, given
+    a dict it shares with the other steps (the options, and what a step hands to a later one)."""
+
+    def __init__(self, name, run, needs=(), makes=()):
+        self.name, self.run, self.needs, self.makes = name, run, tuple(needs), tuple(makes)
+
+
+STEPS = [
+    Step("sources", stage_sources, makes=("svg", "sidecars", "midi", "skeletons", "kit page")),
+    Step("pictures", stage_outputs, needs=("svg", "sidecars"), makes=("pictures", "fonts")),
+    Step("sounds", stage_sounds, makes=("sounds", "sound rows")),
+    Step("music", stage_music, needs=("midi",), makes=("music", "music rows")),
+    Step("levels", stage_levels, needs=("pictures", "sounds", "skeletons"),
+         makes=("levels", "levels page", "level templates")),
+    Step("thumbnails", stage_thumbnails, needs=("level templates",), makes=("thumbnails",)),
+    Step("audio table", write_audio_table, needs=("sound rows", "music rows"), makes=("docs",)),
+    Step("web icons", stage_web_icons, makes=("web icons",)),
+]
+
+
+def ordered(steps):
+    """The steps in an order where each comes after every step that makes something it needs; otherwise in
+    the order given. A need that no step makes, a thing two steps make, or steps that need each other round a
+    loop are refused (ValueError), since no order would do."""
+    makers = {}
+    for step in steps:
+        for kind in step.makes:
+            if kind in makers:
+                raise ValueError(f"'{kind}' is made by two steps, '{makers[kind]}' and '{step.name}'")
+            makers[kind] = step.name
+    for step in steps:
+        for kind in step.needs:
+            if kind not in makers:
+                raise ValueError(f"the step '{step.name}' needs '{kind}', which no step makes")
+    pending, done, order = list(steps), set(), []
+    while pending:
+        ready = next((s for s in pending if all(makers[k] in done for k in s.needs)), None)
+        if ready is None:
+            raise ValueError("the steps " + ", ".join(f"'{s.name}'" for s in pending) + " need each other")
+        pending.remove(ready)
+        done.add(ready.name)
+        order.append(ready)
+    return order
+
+
+def run(jobs, names=None):
+    """Runs the steps named (all by default) in the build's order; the others' outputs are taken as they are."""
+    made = {"jobs": jobs}
+    for step in ordered(STEPS):
+        if names is None or step.name in names:
+            step.run(made)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
     args = parser.parse_args()
-    stage_sources()
-    stage_outputs(args.jobs)
-    stage_levels()
-    write_audio_table(*stage_audio())
+    run(args.jobs)
 
 
 if __name__ == "__main__":

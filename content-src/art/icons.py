@@ -4,8 +4,8 @@ density 2, a soft shade under each glyph so it reads on any button colour.
 """
 import math
 
-from style import (MIST, PAPER, SLATE, base, circle, document, group, path, polygon, rect, shade, shadow_filter,
-                   tint)
+from style import (MIST, PAPER, SLATE, base, circle, document, fmt, group, path, polygon, rect, shade,
+                   shadow_filter, tint)
 
 SIZE = 64
 DENSITY = 2
@@ -52,13 +52,30 @@ def phone_buzz():
                                                                                width=4))
 
 
+def circular_arrow():
+    """Play again: a bold ring turning clockwise, open at the top right, its head at the end of the turn."""
+    cx, cy, r = 32, 33, 15
+    start, end = -40, 255  # degrees, clockwise on the screen from the right
+
+    def at(degrees, radius=r):
+        a = math.radians(degrees)
+        return cx + radius * math.cos(a), cy + radius * math.sin(a)
+
+    x0, y0 = at(start)
+    x1, y1 = at(end)
+    a = math.radians(end)
+    tx, ty = -math.sin(a), math.cos(a)  # the way the ring turns at its end
+    head = [(x1 + tx * 9, y1 + ty * 9), at(end, r + 8), at(end, r - 8)]
+    head = [head[0]] + [(x - tx, y - ty) for x, y in head[1:]]
+    ring = stroke(f"M{fmt(x0)},{fmt(y0)} A{r},{r} 0 1 1 {fmt(x1)},{fmt(y1)}", width=W + 1)
+    return ring + polygon(head, fill=PAPER, stroke=PAPER, stroke_width=3, stroke_linejoin="round")
+
+
 def glyphs():
     """name -> (extra defs, body) of each white glyph."""
     g = {}
     g["play"] = ("", path("M24,15 L48,30 Q51,32 48,34 L24,49 Q20,51 20,47 V17 Q20,13 24,15 Z", fill=PAPER))
-    g["replay"] = ("", stroke("M46,24 A16,16 0 1 0 48,36") + path("M52,12 L52,28 L37,26 Z", fill=PAPER,
-                                                                    stroke=PAPER, stroke_width=3,
-                                                                    stroke_linejoin="round"))
+    g["replay"] = ("", circular_arrow())
     g["next"] = ("", stroke("M16,18 L30,32 L16,46") + stroke("M32,18 L46,32 L32,46"))
     g["back"] = ("", stroke("M46,32 H18") + stroke("M30,18 L16,32 L30,46"))
     g["home"] = ("", path("M32,12 L54,31 H47 V50 H37 V38 H27 V50 H17 V31 H10 Z", fill=PAPER, stroke=PAPER,

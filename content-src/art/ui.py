@@ -66,6 +66,15 @@ def round_button(face, lip, glow):
     return document(w, h, body, defs, DENSITY), None
 
 
+def badge(face, rim):
+    """A flat disc behind an icon that marks something (a setting, a level) and is not pressed: no lip, no
+    gloss and no shadow, so it does not read as a round button. Same canvas as a round button."""
+    w = h = 112
+    cx, cy, r = 56, 56, 40
+    body = circle(cx, cy, r, fill=face) + circle(cx, cy, r - 2.5, fill="none", stroke=rim, stroke_width=5)
+    return document(w, h, body, "", DENSITY), None
+
+
 def answer_card():
     w = h = 168
     m, r = 10, 30
@@ -83,6 +92,16 @@ def hud_pill():
     body = rect(4, 4, w - 8, h - 8, 24, fill=INK, fill_opacity=0.55) + rect(
         6, 6, w - 12, h - 12, 22, fill="none", stroke=PAPER, stroke_width=2, stroke_opacity=0.25)
     return document(w, h, body, defs, DENSITY), sliced([28, 28, 28, 28])
+
+
+def tooltip():
+    """A short line saying why (an offer the player cannot take): white text on opaque ink."""
+    w, h = 96, 60
+    defs = shadow_filter("s", blur=3, dy=3, opacity=0.35)
+    body = group(rect(6, 4, w - 12, h - 12, 20, fill=INK)
+                 + rect(8, 6, w - 16, h - 16, 18, fill="none", stroke=PAPER, stroke_width=2, stroke_opacity=0.2),
+                 filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([28, 30, 28, 26])
 
 
 def progress_frame():
@@ -137,15 +156,18 @@ def switch_knob():
 
 
 def mark(kind):
-    """The tick of a right answer (leaf) or the cross of a wrong one (coral), a badge on the answer's corner."""
+    """The tick of a right answer (leaf) or the cross of a wrong one (coral), a badge on the answer's corner;
+    the tick also marks a completed level's tile, and the ocean play badge the tile of the level to play."""
     w = h = 64
     colour = "leaf" if kind == "check" else "coral"
     defs = shadow_filter("s", blur=2, dy=2, opacity=0.35)
     glyph = ("M19,33 L28,42 L45,23" if kind == "check" else "M22,22 L42,42 M42,22 L22,42")
+    drawn = path(glyph, fill="none", stroke=PAPER, stroke_width=7, stroke_linecap="round", stroke_linejoin="round")
+    if kind == "play":
+        colour = "ocean"
+        drawn = path("M26,21 L43,32 L26,43 Z", fill=PAPER, stroke=PAPER, stroke_width=4, stroke_linejoin="round")
     body = group(circle(32, 32, 26, fill=PAPER) + circle(32, 34, 21, fill=shade(colour))
-                 + circle(32, 32, 21, fill=base(colour))
-                 + path(glyph, fill="none", stroke=PAPER, stroke_width=7, stroke_linecap="round",
-                        stroke_linejoin="round"), filter="url(#s)")
+                 + circle(32, 32, 21, fill=base(colour)) + drawn, filter="url(#s)")
     return document(w, h, body, defs, DENSITY), None
 
 
@@ -162,23 +184,69 @@ def timer_ring(kind):
     return document(w, h, body, defs, DENSITY), None
 
 
+# A level tile's card: a white card on a lip, with a well the level's picture fills (thumbnails.py draws the
+# pictures with the well's rounded corners). The tile stretches it (sliced); these are its measures in units.
+TILE_SHADOW, TILE_LIP, TILE_RADIUS = 6, 5, 16
+TILE_WELL_INSET, TILE_WELL_RADIUS = 7, 11
+
+
 def level_tile(kind):
-    """A tile of the level list: ocean for a level (grey through the grayscale look when locked), a dashed
-    mist card for the coming-soon tile."""
-    w = h = 128
-    m, r, lipd = 8, 26, 7
-    defs = shadow_filter("s", blur=3, dy=3, opacity=0.28)
+    """A tile of the level list: the card with the picture well for a level (grey through the grayscale look
+    when locked), a dashed mist card for the coming-soon tile, and the sun ring laid over the card of the
+    level the player is on."""
+    w = h = 112
+    m, lipd, r = TILE_SHADOW, TILE_LIP, TILE_RADIUS
+    face_h = h - 2 * m - lipd
+    inset, wr = TILE_WELL_INSET, TILE_WELL_RADIUS
+    defs = shadow_filter("s", blur=2.5, dy=2, opacity=0.28)
     if kind == "open":
-        defs += gradient("f", tint("ocean"), base("ocean"))
-        body = group(rect(m, m + lipd, w - 2 * m, h - 2 * m - lipd, r, fill=shade("ocean"))
-                     + rect(m, m, w - 2 * m, h - 2 * m - lipd, r, fill="url(#f)")
-                     + rect(m + 16, m + 7, w - 2 * m - 32, 12, 6, fill=PAPER, fill_opacity=0.35), filter="url(#s)")
+        body = group(rect(m, m + lipd, w - 2 * m, face_h, r, fill="#D5DAE5")
+                     + rect(m, m, w - 2 * m, face_h, r, fill=PAPER)
+                     + rect(m + inset, m + inset, w - 2 * (m + inset), face_h - 2 * inset, wr, fill="#DDE1EA")
+                     + rect(m + inset, m + inset, w - 2 * (m + inset), 5, 2.5, fill=SLATE, fill_opacity=0.18),
+                     filter="url(#s)")
+    elif kind == "current":
+        defs = gradient("f", tint("sun"), base("sun"))
+        body = (rect(m - 1, m - 1, w - 2 * m + 2, face_h + 2, r + 1, fill="none", stroke=shade("sun"), stroke_width=7)
+                + rect(m - 1, m - 1, w - 2 * m + 2, face_h + 2, r + 1, fill="none", stroke="url(#f)",
+                       stroke_width=4.5))
     else:
-        body = group(rect(m, m + lipd, w - 2 * m, h - 2 * m - lipd, r, fill=SLATE, fill_opacity=0.55)
-                     + rect(m, m, w - 2 * m, h - 2 * m - lipd, r, fill=MIST)
-                     + rect(m + 7, m + 7, w - 2 * m - 14, h - 2 * m - lipd - 14, r - 7, fill="none", stroke=PAPER,
-                            stroke_width=3, stroke_dasharray="10 8", stroke_linecap="round"), filter="url(#s)")
-    return document(w, h, body, defs, DENSITY), None
+        body = group(rect(m, m + lipd, w - 2 * m, face_h, r, fill=SLATE, fill_opacity=0.55)
+                     + rect(m, m, w - 2 * m, face_h, r, fill=MIST)
+                     + rect(m + inset, m + inset, w - 2 * (m + inset), face_h - 2 * inset, wr, fill="none",
+                            stroke=PAPER, stroke_width=3, stroke_dasharray="10 8", stroke_linecap="round"),
+                     filter="url(#s)")
+    edge = m + inset + wr + 2
+    return document(w, h, body, defs, DENSITY), sliced([edge, m + lipd + inset + wr + 2, edge, edge])
+
+
+def level_badge():
+    """The pill that carries a level's number on the corner of its tile: white on the ocean's shade."""
+    w, h = 64, 48
+    defs = shadow_filter("s", blur=1.5, dy=1.5, opacity=0.35)
+    body = group(rect(4, 4, w - 8, h - 10, 19, fill=PAPER) + rect(7, 7, w - 14, h - 16, 16, fill=shade("ocean"))
+                 + rect(13, 10, w - 26, 5, 2.5, fill=PAPER, fill_opacity=0.25), filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), sliced([24, 24, 24, 24])
+
+
+def scroll_bar(kind):
+    """A scroll list's bar: the faint track and the handle that shows where the view is; stretched along."""
+    w, h = 8, 32
+    if kind == "track":
+        body = rect(0, 0, w, h, 4, fill=INK, fill_opacity=0.12)
+    else:
+        body = rect(0, 0, w, h, 4, fill=SLATE) + rect(1.5, 2, 2, h - 4, 1, fill=PAPER, fill_opacity=0.3)
+    return document(w, h, body, "", DENSITY), sliced([0, 6, 0, 6])
+
+
+def list_fade(end):
+    """The panel's cream fading in towards an end of a list: laid over that end of the view while the list runs
+    on past it."""
+    w, h = 8, 48
+    clear, full = ("1", "0") if end == "top" else ("0", "1")
+    defs = (f'<linearGradient id="f" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{CLOUD}" '
+            f'stop-opacity="{clear}"/><stop offset="1" stop-color="{CLOUD}" stop-opacity="{full}"/></linearGradient>')
+    return document(w, h, rect(0, 0, w, h, 0, fill="url(#f)"), defs, DENSITY), None
 
 
 def confetti():
@@ -249,6 +317,23 @@ def shroud():
     return document(w, h, body, defs, 1), None
 
 
+def hand():
+    """The tutorial's pointing hand: a white glove outlined in ink, its fingertip at the top, 45% across."""
+    w, h = 88, 104
+    shapes = (rect(31, 6, 17, 50, 8.5)  # the pointing finger
+              + rect(46, 36, 15, 26, 7.5) + rect(58, 41, 14, 23, 7) + rect(68, 47, 12, 20, 6)  # folded fingers
+              + rect(24, 42, 54, 40, 16)  # the palm
+              + rect(10, 50, 28, 15, 7.5, transform="rotate(28 24 57)"))  # the thumb
+    # Every shape stroked thick in ink under every shape filled white: one outline round the whole hand.
+    outline = group(shapes, fill=INK, stroke=INK, stroke_width=7, stroke_linejoin="round")
+    creases = "".join(path(d, fill="none", stroke=MIST, stroke_width=2.5, stroke_linecap="round")
+                      for d in ("M36,16 H43", "M46,52 V44", "M58,54 V48"))
+    cuff = rect(28, 80, 46, 16, 5, fill=base("ocean"), stroke=INK, stroke_width=3.5)
+    defs = shadow_filter("s", blur=2.5, dy=3, opacity=0.35)
+    body = group(outline + group(shapes, fill=PAPER) + creases + cuff, filter="url(#s)")
+    return document(w, h, body, defs, DENSITY), None
+
+
 def loading_wheel():
     w = h = 96
     defs = shadow_filter("s", blur=1.5, dy=1.5, opacity=0.3)
@@ -299,8 +384,12 @@ def assets():
     for name in ("ocean", "leaf", "tangerine", "coral"):
         yield f"button_round_{name}", *round_button(base(name), shade(name), tint(name))
     yield "button_round_disabled", *round_button(MIST, SLATE, "#E3E7EF")
+    for name in ("ocean", "leaf", "tangerine"):
+        yield f"badge_{name}", *badge(base(name), tint(name))
+    yield "badge_disabled", *badge(MIST, "#E3E7EF")
     yield "answer_card", *answer_card()
     yield "hud_pill", *hud_pill()
+    yield "tooltip", *tooltip()
     yield "progress_frame", *progress_frame()
     yield "progress_fill", *progress_fill()
     for kind in ("empty", "current", "done"):
@@ -315,11 +404,19 @@ def assets():
     yield "mark_cross", *mark("cross")
     yield "timer_track", *timer_ring("track")
     yield "timer_fill", *timer_ring("fill")
+    yield "mark_play", *mark("play")
     yield "tile_level", *level_tile("open")
     yield "tile_soon", *level_tile("soon")
+    yield "tile_current", *level_tile("current")
+    yield "badge_level", *level_badge()
+    yield "scroll_track", *scroll_bar("track")
+    yield "scroll_handle", *scroll_bar("handle")
+    yield "list_fade_top", *list_fade("top")
+    yield "list_fade_bottom", *list_fade("bottom")
     yield "confetti", *confetti()
     yield "rays", *rays()
     yield "shroud", *shroud()
     yield "loading_wheel", *loading_wheel()
+    yield "hand", *hand()
     yield "logo", *logo()
 

@@ -7,6 +7,7 @@
 #include "engine/audio/ClipDecoding.h"
 #include "engine/audio/ClipStream.h"
 #include "engine/base/FileContents.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -50,20 +51,40 @@ AudioClip::AudioClip(Checked, std::string name, std::vector<float> samples, int 
     _samples.resize(static_cast<size_t>(_frames) * static_cast<size_t>(channels));
 }
 
-AudioClip::AudioClip(Checked, std::string name, std::filesystem::path streamFile, int64_t frames, int channels,
+AudioClip::AudioClip(Checked, std::string name, std::filesystem::path file, bool streamed, int64_t frames, int channels,
                      int sampleRate)
     : _name(std::move(name)),
-      _streamFile(std::move(streamFile)),
+      _file(std::move(file)),
+      _streamed(streamed),
       _frames(frames),
       _channels(channels),
       _sampleRate(sampleRate) {}
 
+const std::vector<float>& AudioClip::Samples() const {
+    if (!_samples.empty() || _streamed || _file.empty() || _failed) return _samples;
+    std::string error;
+    auto decoded = DecodeFileBytes(_file, audio::DecodeOgg, error);
+    if (decoded && (decoded->channels != _channels || decoded->sampleRate != _sampleRate))
+        error = Format("it is {0} channels at {1} Hz now, not the {2} at {3} Hz it was when it loaded",
+                       decoded->channels, decoded->sampleRate, _channels, _sampleRate);
+    else if (decoded && !decoded->samples.empty()) {
+        // The header's length is the clip's: a few frames more or fewer in the data do not move it.
+        decoded->samples.resize(static_cast<size_t>(_frames) * static_cast<size_t>(_channels), 0.0f);
+        _samples = std::move(decoded->samples);
+        return _samples;
+    } else if (decoded)
+        error = "the file holds no samples";
+    _failed = true;
+    Log::Error("AudioClip: cannot load '{0}': {1}", _file.string(), error);
+    return _samples;
+}
+
 std::shared_ptr<audio::ClipStream> AudioClip::OpenStream() const {
     if (!IsStreamed()) return nullptr;
     std::string error;
-    auto decoder = audio::OpenOggStream(_streamFile, error);
+    auto decoder = audio::OpenOggStream(_file, error);
     if (!decoder) {
-        Log::Error("AudioClip '{0}': cannot stream '{1}': {2}", _name, _streamFile.string(), error);
+        Log::Error("AudioClip '{0}': cannot stream '{1}': {2}", _name, _file.string(), error);
         return nullptr;
     }
     return std::make_shared<audio::ClipStream>(std::move(decoder), _name);
@@ -85,12 +106,21 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     std::string error;
     std::optional<audio::DecodedAudio> decoded;
     if (ext == ".ogg") {
-        // The header tells the length: long clips stream from the file, short ones are decoded whole.
+        // The header tells the length: long clips stream from the file.
         auto probe = audio::OpenOggStream(file, error);
-        if (probe && probe->Frames() >= static_cast<int64_t>(STREAM_MIN_SECONDS * probe->SampleRate()))
-            return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, probe->Frames(),
+        const bool streamed =
+            probe && probe->Frames() >= static_cast<int64_t>(STREAM_MIN_SECONDS * probe->SampleRate());
+        if (streamed)
+            return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, true, probe->Frames(),
                                                probe->Channels(), probe->SampleRate());
-        if (probe) decoded = DecodeFileBytes(file, audio::DecodeOgg, error);
+        // A short clip is decoded when it is first played; what its headers say is checked now.
+        if (probe && !probe->SameChannelsThroughout())
+            error = "the stream changes its channel count part-way";
+        else if (probe && probe->Frames() > 0)
+            return std::make_shared<AudioClip>(Checked{}, file.stem().string(), file, false, probe->Frames(),
+                                               probe->Channels(), probe->SampleRate());
+        else if (probe)
+            error = "the file holds no samples";
     } else if (ext == ".wav") {
         decoded = DecodeFileBytes(file, audio::DecodeWav, error);
     } else {

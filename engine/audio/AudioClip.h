@@ -4,6 +4,13 @@
 // from that rate (and by the playing voice's pitch) when it plays the clip,
 // so a clip costs no conversion work per play.
 //
+// A short Ogg clip is read from its headers when it loads (layout, length,
+// the parts of a chained stream) and decoded the first time its samples are
+// needed, when the mixer plays it through a device; damaged data is reported
+// then, naming the file, and the clip plays nothing. A run without sound
+// (headless, or no device) decodes no clip, and a clip never played is never
+// decoded.
+//
 // Long Ogg clips (music) are streamed instead: the clip keeps only its file
 // and layout, and each play decodes it chunk by chunk into a small ring
 // (audio::ClipStream), so a minute of music costs well under a megabyte.
@@ -51,9 +58,13 @@ public:
     int64_t Frames() const { return _frames; }
     int Channels() const { return _channels; }
     int SampleRate() const { return _sampleRate; }
-    // Interleaved, Frames() * Channels() values; empty for a streamed clip.
-    const std::vector<float>& Samples() const { return _samples; }
-    bool IsStreamed() const { return !_streamFile.empty(); }
+    // Interleaved, Frames() * Channels() values, decoded now if they are not
+    // yet; empty for a streamed clip, and for one whose file can no longer be
+    // decoded (the reason logged once).
+    const std::vector<float>& Samples() const;
+    // Whether the samples are decoded and held.
+    bool HasSamples() const { return !_samples.empty(); }
+    bool IsStreamed() const { return _streamed; }
     // A fresh stream for one play of a streamed clip (null, logged, when the
     // file cannot be read any more).
     std::shared_ptr<audio::ClipStream> OpenStream() const;
@@ -66,13 +77,16 @@ private:
 
 public:
     AudioClip(Checked, std::string name, std::vector<float> samples, int channels, int sampleRate);
-    AudioClip(Checked, std::string name, std::filesystem::path streamFile, int64_t frames, int channels,
+    // A clip read from `file` as it plays (streamed) or decoded whole when its samples are first needed.
+    AudioClip(Checked, std::string name, std::filesystem::path file, bool streamed, int64_t frames, int channels,
               int sampleRate);
 
 private:
     std::string _name;
-    std::filesystem::path _streamFile;
-    std::vector<float> _samples;
+    std::filesystem::path _file;  // streamed from, or decoded from when needed
+    bool _streamed = false;
+    mutable std::vector<float> _samples;
+    mutable bool _failed = false;  // the file could not be decoded: not tried again
     int64_t _frames = 0;
     int _channels = 1;
     int _sampleRate = 48000;

@@ -20,7 +20,10 @@ AudioSystem::MixerLock::~MixerLock() {
     if (_device) _device->Unlock();
 }
 
-AudioSystem::AudioSystem() : _opener(audio::OpenSdlAudioDevice) {}
+AudioSystem::AudioSystem() : _opener(audio::OpenSdlAudioDevice) {
+    // Until a device plays the mix, voices only keep time: no clip need be decoded for that.
+    _mixer.SetRendering(false);
+}
 
 void AudioSystem::SetDeviceOpener(DeviceOpener opener) {
     _opener = opener ? std::move(opener) : DeviceOpener(audio::OpenSdlAudioDevice);
@@ -44,6 +47,7 @@ bool AudioSystem::Open(AudioMode mode) {
     if (mode == AudioMode::Null) {
         _wantDevice = false;
         _device.reset();
+        _mixer.SetRendering(false);
         _mixer.SetSampleRate(audio::Mixer::DEFAULT_SAMPLE_RATE);
         _pendingFrames = 0;
         return true;
@@ -93,6 +97,8 @@ bool AudioSystem::UseDevice(Opened opened, bool quiet) {
     _device = std::move(opened.device);
     // The rate may follow the hardware's; it must be right before the first callback.
     _mixer.SetSampleRate(_device->SampleRate());
+    // The voices playing already get their samples before the device first asks for them.
+    _mixer.SetRendering(true);
     _pendingFrames = 0;
     if (!_applicationPaused) _device->SetPaused(false);
     Log::Info("Audio: playing through {0}", _device->Describe());

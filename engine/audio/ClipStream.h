@@ -29,6 +29,9 @@ public:
     // `error` set) when the data is damaged.
     virtual int64_t Read(float* out, int64_t frames, std::string& error) = 0;
     virtual bool Seek(int64_t frame) = 0;
+    // Whether every part of a chained stream has the first part's channel
+    // count, read from their headers alone.
+    virtual bool SameChannelsThroughout() { return true; }
 };
 
 std::unique_ptr<IStreamDecoder> OpenOggStream(const std::filesystem::path& file, std::string& error);

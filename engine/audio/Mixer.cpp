@@ -66,6 +66,12 @@ VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettin
 VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, std::shared_ptr<ClipStream> stream,
                         const VoiceSettings& settings) {
     if (!clip || clip->Frames() == 0 || (clip->IsStreamed() && !stream)) return {};
+    const float* samples = nullptr;
+    if (_rendering && !clip->IsStreamed()) {
+        const std::vector<float>& decoded = clip->Samples();
+        if (decoded.empty()) return {};  // it cannot be decoded (logged)
+        samples = decoded.data();
+    }
     uint32_t slot;
     if (!_freeSlots.empty()) {
         slot = _freeSlots.back();
@@ -75,7 +81,7 @@ VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, std::shared_ptr<C
         _voices.emplace_back();
     }
     Voice& v = _voices[slot];
-    v.samples = clip->IsStreamed() ? nullptr : clip->Samples().data();
+    v.samples = samples;
     v.frames = clip->Frames();
     v.channels = clip->Channels();
     v.clipRate = clip->SampleRate();
@@ -94,6 +100,19 @@ VoiceHandle Mixer::Play(std::shared_ptr<const AudioClip> clip, std::shared_ptr<C
     if (v.stream) v.stream->SetLoop(v.loop);
     UpdateStep(v);
     return {slot, v.generation};
+}
+
+void Mixer::SetRendering(bool rendering) {
+    _rendering = rendering;
+    if (!rendering) return;
+    for (Voice& v : _voices) {
+        if ((v.state != VoiceState::Playing && v.state != VoiceState::Stopping) || v.stream || v.samples) continue;
+        const std::vector<float>& decoded = v.clip->Samples();
+        if (decoded.empty())
+            v.state = VoiceState::Ended;
+        else
+            v.samples = decoded.data();
+    }
 }
 
 void Mixer::Stop(VoiceHandle voice) {
@@ -160,6 +179,9 @@ size_t Mixer::ActiveVoiceCount() const {
 
 void Mixer::Render(float* out, int frames) {
     if (frames <= 0) return;
+    // Asked to render without having been told a device would (a caller of
+    // its own, not the audio thread): the voices get their samples first.
+    if (!_rendering) SetRendering(true);
     std::fill(out, out + static_cast<size_t>(frames) * OUTPUT_CHANNELS, 0.0f);
     for (Voice& v : _voices) {
         if (v.state != VoiceState::Playing && v.state != VoiceState::Stopping) continue;

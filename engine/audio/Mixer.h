@@ -106,6 +106,12 @@ public:
     // (timekeeping when there is no device to hear it): pauses and stops take
     // effect at once.
     void Advance(int64_t frames);
+    // Whether Render will be called (a device plays the mix; the default).
+    // Without, voices are started with no samples, so a run that only keeps
+    // time decodes no clip; turned on, every playing voice gets its clip's
+    // samples (decoded now if need be), and one whose clip cannot be decoded ends.
+    void SetRendering(bool rendering);
+    bool Rendering() const { return _rendering; }
     // Lets go of the clips of ended voices. Ending happens during Render, on
     // the audio thread; the last reference to a clip is dropped here instead,
     // on the game thread, so the audio thread never frees memory.
@@ -169,6 +175,7 @@ private:
     float _rampStep = 0;  // gain change per output frame
     float _masterVolume = 1;
     float _masterGain = 1;
+    bool _rendering = true;
     uint32_t _nextGeneration = 1;
 };
 

@@ -145,6 +145,14 @@ public:
         return true;
     }
 
+    bool SameChannelsThroughout() override {
+        for (int link = 0; link < ov_streams(&_file); ++link) {
+            const vorbis_info* info = ov_info(&_file, link);
+            if (!info || info->channels != _sourceChannels) return false;
+        }
+        return true;
+    }
+
 private:
     bool CheckLayout(std::string& error) {
         const vorbis_info* info = ov_info(&_file, -1);

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Mixer.h"
 #include "engine/base/Format.h"
+#include "engine/base/Platform.h"
 
 namespace engine::audio {
 
@@ -50,6 +51,8 @@ private:
 class QuietAlsaErrors {
 public:
     QuietAlsaErrors() {
+        // A browser has no ALSA, and its dlsym cannot look symbols up.
+        if (WEB_BUILD) return;
         if (void* symbol = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")) {
             _setHandler = reinterpret_cast<SetHandler>(symbol);
             _setHandler(Discard);

@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -90,7 +94,85 @@ std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::
     return std::nullopt;
 }
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
+namespace {
+
+struct PngInput {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t count) {
+    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (count > input->size - input->at) png_error(png, "the PNG data ends early");
+    std::memcpy(out, input->data + input->at, count);
+    input->at += count;
+}
+
+struct PngFailure {
+    char message[256];
+};
+
+void PngError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+enum class Streamed { Done, Failed, NotStreamable };
+
+// Rows of a PNG as RGBA8, the transformations matching what the image
+// library's decoder and the conversion after it give: palettes, grey and a
+// transparent colour expanded, 16 bits cut to 8, opaque alpha added.
+// `band` holds width * bandRows * 4 bytes. libpng reports errors by a long
+// jump to here, so nothing in this function owns anything the jump would skip.
+Streamed StreamPng(std::span<const uint8_t> bytes, const ImageHeader& header, int bandRows, uint8_t* band,
+                   const std::function<bool(int, int)>& begin, const RowBandSink& sink, std::string& error) {
+    PngFailure failure{};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
+    if (!png) return Streamed::NotStreamable;
+    png_infop info = png_create_info_struct(png);
+    PngInput input{bytes.data(), bytes.size(), 0};
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        error = failure.message[0] ? failure.message : "the PNG cannot be decoded";
+        return Streamed::Failed;
+    }
+    png_set_read_fn(png, &input, ReadPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || width != header.width || height != header.height) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Streamed::NotStreamable;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Streamed::NotStreamable;
+    }
+    if (!begin(static_cast<int>(width), static_cast<int>(height))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Streamed::Failed;
+    }
+    for (png_uint_32 y = 0; y < height; y += static_cast<png_uint_32>(bandRows)) {
+        const png_uint_32 rows = std::min<png_uint_32>(static_cast<png_uint_32>(bandRows), height - y);
+        for (png_uint_32 row = 0; row < rows; ++row)
+            png_read_row(png, band + static_cast<size_t>(row) * width * 4, nullptr);
+        sink(static_cast<int>(y), static_cast<int>(rows), band);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Streamed::Done;
+}
+
+}  // namespace
+
+std::optional<ImageHeader> CheckImageHeader(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
     auto header = ReadImageHeader(bytes, error);
     if (!header) return std::nullopt;
     const auto limit = static_cast<uint32_t>(maxSide);
@@ -98,6 +180,40 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxS
         error = Format("the {0} is {1}x{2} pixels; images are 1 to {3} pixels on a side", header->format, header->width,
                        header->height, maxSide);
         return std::nullopt;
+    }
+    return header;
+}
+
+std::optional<ImageHeader> ReadImageFileHeader(const std::filesystem::path& file, int maxSide, std::string& error) {
+    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes) return std::nullopt;
+    return CheckImageHeader(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
+}
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
+    auto header = CheckImageHeader(bytes, maxSide, error);
+    if (!header) return std::nullopt;
+    if (std::string_view(header->format) == "PNG") {
+        // Rows straight into the image's own buffer: the picture is never held twice while it decodes.
+        DecodedImage image;
+        image.width = static_cast<int>(header->width);
+        image.height = static_cast<int>(header->height);
+        constexpr int BAND_ROWS = 16;
+        std::vector<uint8_t> band(static_cast<size_t>(header->width) * BAND_ROWS * 4);
+        const Streamed streamed = StreamPng(
+            bytes, *header, BAND_ROWS, band.data(),
+            [&](int, int) {
+                image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+                return true;
+            },
+            [&](int y, int rows, const uint8_t* rgba) {
+                std::memcpy(image.rgba.data() + static_cast<size_t>(y) * image.width * 4, rgba,
+                            static_cast<size_t>(rows) * image.width * 4);
+            },
+            error);
+        if (streamed == Streamed::Done) return image;
+        if (streamed == Streamed::Failed) return std::nullopt;
+        // Interlaced: the image library decodes it whole.
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // The decoder of the format the header names, and no other: the library's
@@ -125,6 +241,27 @@ std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, i
     auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
     if (!bytes) return std::nullopt;
     return DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), maxSide, error);
+}
+
+bool DecodeImageFileRows(const std::filesystem::path& file, int maxSide, int bandRows,
+                         const std::function<bool(int width, int height)>& begin, const RowBandSink& band,
+                         std::string& error) {
+    bandRows = std::max(bandRows, 1);
+    auto bytes = ReadFileContents(file, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes) return false;
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    auto header = CheckImageHeader(data, maxSide, error);
+    if (!header) return false;
+    if (std::string_view(header->format) == "PNG") {
+        std::vector<uint8_t> rows(static_cast<size_t>(header->width) * static_cast<size_t>(bandRows) * 4);
+        const Streamed streamed = StreamPng(data, *header, bandRows, rows.data(), begin, band, error);
+        if (streamed != Streamed::NotStreamable) return streamed == Streamed::Done;
+    }
+    auto image = DecodeImage(data, maxSide, error);
+    if (!image || !begin(image->width, image->height)) return false;
+    for (int y = 0; y < image->height; y += bandRows)
+        band(y, std::min(bandRows, image->height - y), image->rgba.data() + static_cast<size_t>(y) * image->width * 4);
+    return true;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,9 +33,27 @@ constexpr size_t MAX_IMAGE_FILE_BYTES = size_t{64} << 20;
 // The format and size a PNG or JPEG file declares; nothing, with `error`
 // set, for anything else or a header cut short.
 std::optional<ImageHeader> ReadImageHeader(std::span<const uint8_t> bytes, std::string& error);
+// The header of an image whose sides are 1 to `maxSide` pixels; nothing, with
+// `error` set, for anything else.
+std::optional<ImageHeader> CheckImageHeader(std::span<const uint8_t> bytes, int maxSide, std::string& error);
+// The same for a file, read within MAX_IMAGE_FILE_BYTES.
+std::optional<ImageHeader> ReadImageFileHeader(const std::filesystem::path& file, int maxSide, std::string& error);
 // Decodes an image whose sides are at most `maxSide` pixels. Null with `error` set otherwise.
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error);
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, int maxSide, std::string& error);
+
+// Takes an image a band of rows at a time: `rows` tightly packed RGBA8 rows
+// from row `y` down.
+using RowBandSink = std::function<void(int y, int rows, const uint8_t* rgba)>;
+// Decodes an image file a band of at most `bandRows` rows at a time, holding
+// one band decoded, not the whole image (a PNG without interlacing; other
+// images are decoded whole and handed over in bands): the same pixels as
+// DecodeImageFile. `begin` gets the size first and may refuse it (false);
+// false, with `error` set, when the file cannot be decoded (bands already
+// handed over stay handed over).
+bool DecodeImageFileRows(const std::filesystem::path& file, int maxSide, int bandRows,
+                         const std::function<bool(int width, int height)>& begin, const RowBandSink& band,
+                         std::string& error);
 
 struct DecodedFile {
     std::optional<DecodedImage> image;

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/backends/SoftwareTriangles.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/render/Texture.h"
 
 namespace engine::backends {
@@ -43,6 +47,21 @@ float SnapToPixel(float v) {
     return std::round(v);
 }
 
+// Whether a quad's UVs span less than one texel across or down. SDL's software
+// renderer draws an axis-aligned quad as a copy of the whole texels it spans,
+// and one spanning none as a plain fill of its vertex colour: the white strip
+// through a nine-slice whose borders meet, where a window draws the texel line
+// the quad lies on.
+bool SpansLessThanATexel(const std::array<SDL_Vertex, 4>& corners, SDL_Point textureSize) {
+    if (textureSize.x <= 0 || textureSize.y <= 0) return false;
+    auto span = [&](float SDL_FPoint::*axis, int texels) {
+        auto [low, high] = std::minmax({corners[0].tex_coord.*axis, corners[1].tex_coord.*axis,
+                                        corners[2].tex_coord.*axis, corners[3].tex_coord.*axis});
+        return (high - low) * static_cast<float>(texels);
+    };
+    return span(&SDL_FPoint::x, textureSize.x) < 1 || span(&SDL_FPoint::y, textureSize.y) < 1;
+}
+
 Key ToKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
@@ -72,6 +91,26 @@ Key ToKey(SDL_Keycode code) {
     }
 }
 
+// A window needs a display. Without one SDL falls back to a driver that
+// shows nothing, and the game would run unseen: unless such a driver was
+// chosen (SDL_VIDEODRIVER, as the tests do), that is a window that cannot
+// open, said together with how to play instead.
+std::string NoDisplay(const std::string& why) {
+    return Format(
+        "{0}: to play, run under a virtual display (xvfb-run ./scripts/play) or without a window (--headless, or "
+        "--offscreen to save pictures)",
+        why);
+}
+
+bool VideoDriverChosen() {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return hint && *hint;
+}
+
+bool ShowsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
 }  // namespace
 
 void RenderBackend::UseDummyDrivers() {
@@ -84,16 +123,32 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
     auto backend = std::make_unique<RenderBackend>();
     backend->_mode = mode;
     if (mode == RenderMode::Offscreen) UseDummyDrivers();
+    const bool chosen = VideoDriverChosen();
+    // A browser's page always has its canvas; a desktop needs a display server.
+    if (!WEB_BUILD && mode == RenderMode::Window && !chosen && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        error = NoDisplay("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+        error = mode == RenderMode::Window ? NoDisplay(Format("no display could be opened ({0})", SDL_GetError()))
+                                           : std::string(SDL_GetError());
         return nullptr;
     }
     backend->_videoInitialised = true;
+    // Scaled images are smoothed on both outputs, so that offscreen frames show
+    // what the window shows (SDL's software copies follow the hint; its
+    // triangles, turned images, always take the nearest texel).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (mode == RenderMode::Offscreen) {
         if (!backend->CreateOffscreenRenderer(width, height, error)) return nullptr;
         return backend;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver && ShowsNothing(driver)) {
+        error = NoDisplay(Format("no display could be opened (SDL fell back to its '{0}' driver)", driver));
+        return nullptr;
+    }
     backend->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!backend->_window) {
@@ -116,7 +171,8 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(RenderMode mode, int width,
         backend->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     backend->_context = std::make_shared<Context>(Context{backend->_renderer});
-    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer);
+    // A page that grows replaces its texture: what the batch holds of the old one is drawn first.
+    backend->_atlas = std::make_unique<TextureAtlas>(backend->_renderer, [raw = backend.get()] { raw->Flush(); });
     return backend;
 }
 
@@ -135,7 +191,7 @@ bool RenderBackend::CreateOffscreenRenderer(int width, int height, std::string& 
     }
     _context = std::make_shared<Context>(Context{_renderer});
     _software = true;
-    _atlas = std::make_unique<TextureAtlas>(_renderer);
+    _atlas = std::make_unique<TextureAtlas>(_renderer, [this] { Flush(); });
     return true;
 }
 
@@ -179,9 +235,20 @@ SDL_Texture* RenderBackend::TextureFor(const Texture& texture) {
                    texture.Height(), SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(created, nullptr, texture.Pixels().data(), texture.Width() * 4);
+    // Band by band: a picture decoded from its file is never held whole beside its GPU copy.
+    const int width = texture.Width();
+    const bool complete = texture.ForEachPixelBand(UPLOAD_BAND_ROWS, [&](int y, int rows, const uint8_t* rgba) {
+        const SDL_Rect band{0, y, width, rows};
+        SDL_UpdateTexture(created, &band, rgba, width * 4);
+    });
+    if (!complete) {  // the pixels cannot be made (logged)
+        SDL_DestroyTexture(created);
+        return nullptr;
+    }
     ++_uploads;
     texture.SetHandle(std::make_unique<SdlTextureHandle>(created, _context));
+    // The GPU holds the picture now; the texture makes its pixels again if ever they are needed.
+    texture.ReleasePixels();
     return created;
 }
 
@@ -213,17 +280,19 @@ bool IsLargeFill(const DrawCommand& command, float targetArea) {
     return (right - left) * (bottom - top) >= targetArea / 4;
 }
 
+// UVs beyond 0..1 would reach a neighbour in a page.
+bool UVsInside(const DrawCommand& command) {
+    return std::all_of(command.quad.begin(), command.quad.end(),
+                       [](const DrawVertex& v) { return v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1; });
+}
+
 }  // namespace
 
 bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Source& source) {
     const Texture* texture = nullptr;
     if (command.texture) texture = command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
     if (_batching && _atlas && (texture || !IsLargeFill(command, targetArea))) {
-        // UVs beyond 0..1 would reach a neighbour in a page.
-        bool inside = std::all_of(command.quad.begin(), command.quad.end(), [](const DrawVertex& v) {
-            return v.uv.x >= 0 && v.uv.x <= 1 && v.uv.y >= 0 && v.uv.y <= 1;
-        });
-        auto placed = !texture ? _atlas->White() : inside ? _atlas->Place(*texture) : std::nullopt;
+        auto placed = !texture ? _atlas->White() : UVsInside(command) ? _atlas->Place(*texture) : std::nullopt;
         if (placed) {
             source = {placed->page, placed->uv};
             return true;
@@ -235,6 +304,61 @@ bool RenderBackend::SourceFor(const DrawCommand& command, float targetArea, Sour
     return source.texture != nullptr;
 }
 
+namespace {
+
+// What the command samples: the texture, or its grey copy.
+const Texture* SampledTexture(const DrawCommand& command) {
+    if (!command.texture) return nullptr;
+    return command.grayscale ? command.texture->GrayscaleCopy().get() : command.texture.get();
+}
+
+}  // namespace
+
+void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, float targetArea) {
+    _newCommands.clear();
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (const Texture* texture = SampledTexture(commands[i]);
+            texture && (!texture->Handle() || (GoesToAPage(commands[i]) && !_atlas->Holds(*texture))))
+            _newCommands.push_back(i);
+    if (_newCommands.empty()) return;
+    Source source;
+    // Pictures of their own go to the GPU band by band, as they decode.
+    for (size_t i : _newCommands)
+        if (!GoesToAPage(commands[i])) SourceFor(commands[i], targetArea, source);
+    // Pictures for the pages are decoded together, a lot of at most
+    // DECODE_LOT_BYTES at a time, and each lot is placed (its pixels let go)
+    // before the next is decoded. Placing them all here, before any quad is
+    // drawn, also keeps a page that must be packed again from changing under
+    // a batch.
+    _newImages.clear();
+    size_t lotBytes = 0, lotBegin = 0;
+    auto placeLot = [&](size_t end) {
+        Texture::MakePixels(_newImages);
+        for (size_t k = lotBegin; k < end; ++k)
+            if (GoesToAPage(commands[_newCommands[k]])) SourceFor(commands[_newCommands[k]], targetArea, source);
+        _newImages.clear();
+        lotBytes = 0;
+        lotBegin = end;
+    };
+    for (size_t k = 0; k < _newCommands.size(); ++k) {
+        const DrawCommand& command = commands[_newCommands[k]];
+        const Texture* texture = SampledTexture(command);
+        if (!GoesToAPage(command) || _atlas->Holds(*texture) ||
+            std::find(_newImages.begin(), _newImages.end(), texture) != _newImages.end())
+            continue;
+        const size_t bytes = static_cast<size_t>(texture->Width()) * texture->Height() * 4;
+        if (!_newImages.empty() && lotBytes + bytes > DECODE_LOT_BYTES) placeLot(k);
+        _newImages.push_back(texture);
+        lotBytes += bytes;
+    }
+    placeLot(_newCommands.size());
+}
+
+bool RenderBackend::GoesToAPage(const DrawCommand& command) const {
+    const Texture* texture = SampledTexture(command);
+    return _batching && _atlas && texture && UVsInside(command) && _atlas->CanHold(*texture);
+}
+
 void RenderBackend::Execute(const DrawList& list, Color clear) {
     _drawCalls = 0;
     if (!_renderer) return;
@@ -244,6 +368,7 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
     int width = 0, height = 0;
     DrawableSize(width, height);
     const float targetArea = static_cast<float>(width) * static_cast<float>(height);
+    UploadNewImages(commands, targetArea);
     // With batching, drawing starts at the last quad that hides all before it.
     const size_t start = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
     if (start >= commands.size()) {
@@ -295,10 +420,12 @@ void RenderBackend::AddQuad(const DrawCommand& command, const Source& source, in
             SDL_Vertex{at, ToSdl(v.color),
                        SDL_FPoint{source.uv.x + v.uv.x * source.uv.width, source.uv.y + v.uv.y * source.uv.height}};
     }
-    // The software rasteriser draws axis-aligned quads as copies, which it clips itself.
-    if (_software && !axisAligned) {
-        SDL_Point textureSize{0, 0};
-        if (source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    // The software rasteriser draws axis-aligned quads as copies, which it clips
+    // itself; the others, and those that would copy no texel, as triangles,
+    // which sample the texels under their UVs.
+    SDL_Point textureSize{0, 0};
+    if (_software && source.texture) SDL_QueryTexture(source.texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    if (_software && (!axisAligned || SpansLessThanATexel(corners, textureSize))) {
         const SDL_FRect target{0, 0, static_cast<float>(width), static_cast<float>(height)};
         SoftwareTriangles::Append(corners, target, textureSize, _vertices, _indices);
         return;
@@ -369,6 +496,17 @@ void RenderBackend::PumpEvents(std::vector<PlatformEvent>& out) {
                     out.push_back(PlatformEvent::Of(PlatformEventType::FocusGained));
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost));
+                } else if (WEB_BUILD && e.window.event == SDL_WINDOWEVENT_HIDDEN && !_hidden) {
+                    // A browser tells a page going to the background by hiding its window: a phone's
+                    // background events never come there.
+                    _hidden = true;
+                    Log::Info("Renderer: the page went to the background; the game pauses");
+                    out.push_back(PlatformEvent::Of(PlatformEventType::Pause));
+                } else if (WEB_BUILD && e.window.event == SDL_WINDOWEVENT_SHOWN && _hidden) {
+                    // Also sent once when the window is made, which resumes nothing.
+                    _hidden = false;
+                    Log::Info("Renderer: the page is in front again; the game resumes");
+                    out.push_back(PlatformEvent::Of(PlatformEventType::Resume));
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:

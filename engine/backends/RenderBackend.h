@@ -53,6 +53,7 @@ public:
     bool Fullscreen() const;
     uint64_t TextureUploads() const { return _uploads + (_atlas ? _atlas->Uploads() : 0); }
     size_t TexturePages() const { return _atlas ? static_cast<size_t>(_atlas->PageCount()) : 0; }
+    size_t TexturePageBytes() const { return _atlas ? _atlas->PageBytes() : 0; }
     // Geometry submissions of the last Execute.
     size_t DrawCalls() const { return _drawCalls; }
 
@@ -67,6 +68,16 @@ private:
         SDL_Texture* texture = nullptr;
         Rect uv{0, 0, 1, 1};
     };
+    // Pictures drawn for the first time go to the GPU before anything is
+    // drawn (a level's first frame shows most of its pictures at once): those
+    // on textures of their own band by band, those for the pages decoded
+    // several at once in lots of a bounded size. Nothing decoded is held
+    // beside its GPU copy longer than one lot.
+    static constexpr size_t DECODE_LOT_BYTES = size_t{1} << 20;
+    static constexpr int UPLOAD_BAND_ROWS = 64;
+    void UploadNewImages(const std::vector<DrawCommand>& commands, float targetArea);
+    // Whether the command's texture is drawn from a shared page.
+    bool GoesToAPage(const DrawCommand& command) const;
     // False when the command cannot be drawn (its texture failed to upload).
     bool SourceFor(const DrawCommand& command, float targetArea, Source& source);
     SDL_Texture* TextureFor(const Texture& texture);
@@ -85,6 +96,7 @@ private:
     std::unique_ptr<TextureAtlas> _atlas;  // with the renderer
     bool _batching = true;
     bool _videoInitialised = false;
+    bool _hidden = false;  // in a browser: the page is in the background
     // SDL's software rasteriser draws. It leaves a pixel uncovered between
     // quads that meet between pixels (the seams of a nine-sliced image at a
     // non-integer scale), so it gets axis-aligned quads with their corners on
@@ -96,6 +108,8 @@ private:
 
     // The batch being built: consecutive commands with one texture, blend and
     // clip.
+    std::vector<size_t> _newCommands;        // reused by UploadNewImages
+    std::vector<const Texture*> _newImages;  // the same
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     SDL_Texture* _batchTexture = nullptr;

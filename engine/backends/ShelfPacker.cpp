@@ -22,29 +22,30 @@ std::optional<PackedRect> ShelfPacker::AllocateIn(Shelf& shelf, int width, int h
 }
 
 std::optional<PackedRect> ShelfPacker::Allocate(int width, int height) {
+    auto rect = Place(width, height);
+    if (rect) {
+        ++_count;
+        _usedArea += static_cast<long>(width) * height;
+    }
+    return rect;
+}
+
+std::optional<PackedRect> ShelfPacker::Place(int width, int height) {
     if (width <= 0 || height <= 0 || width > _width || height > _height) return std::nullopt;
     const int rounded = (height + HEIGHT_STEP - 1) / HEIGHT_STEP * HEIGHT_STEP;
     // A shelf of about this height first: a short rectangle in a tall shelf wastes the rows below it.
     for (Shelf& shelf : _shelves)
         if (shelf.height >= height && shelf.height <= rounded + rounded / 2)
-            if (auto rect = AllocateIn(shelf, width, height)) {
-                ++_count;
-                return rect;
-            }
+            if (auto rect = AllocateIn(shelf, width, height)) return rect;
     if (_top + rounded <= _height) {
         _shelves.push_back(Shelf{_top, rounded, 0, {}});
         _top += rounded;
-        auto rect = AllocateIn(_shelves.back(), width, height);
-        ++_count;
-        return rect;
+        return AllocateIn(_shelves.back(), width, height);
     }
     // The page is full of shelves: any that is tall enough will do.
     for (Shelf& shelf : _shelves)
         if (shelf.height >= height)
-            if (auto rect = AllocateIn(shelf, width, height)) {
-                ++_count;
-                return rect;
-            }
+            if (auto rect = AllocateIn(shelf, width, height)) return rect;
     return std::nullopt;
 }
 
@@ -53,6 +54,7 @@ void ShelfPacker::Free(const PackedRect& rect) {
     if (it == _shelves.end() || rect.width <= 0) return;
     Shelf& shelf = *it;
     --_count;
+    _usedArea -= static_cast<long>(rect.width) * rect.height;
     // Insert by x and merge with the neighbours.
     auto gap =
         std::lower_bound(shelf.gaps.begin(), shelf.gaps.end(), rect.x, [](const Span& s, int x) { return s.x < x; });

@@ -32,6 +32,8 @@ public:
     int UsedHeight() const { return _top; }
     // Rectangles allocated and not freed.
     int Count() const { return _count; }
+    // Their pixels.
+    long UsedArea() const { return _usedArea; }
 
 private:
     struct Span {
@@ -43,11 +45,13 @@ private:
         std::vector<Span> gaps;  // freed spans left of `end`, by x
     };
 
+    std::optional<PackedRect> Place(int width, int height);
     std::optional<PackedRect> AllocateIn(Shelf& shelf, int width, int height);
 
     int _width, _height;
     int _top = 0;
     int _count = 0;
+    long _usedArea = 0;
     std::vector<Shelf> _shelves;  // by y
 };
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "engine/backends/SdlConvert.h"
-#include "engine/base/FileContents.h"
 
 namespace engine::backends {
 
@@ -24,10 +23,10 @@ bool EnsureTtf(std::string& error) {
 
 std::unique_ptr<TtfFace> TtfFace::Open(const std::filesystem::path& file, std::string& error) {
     if (!EnsureTtf(error)) return nullptr;
-    auto bytes = ReadFileContents(file, MAX_FILE_BYTES, error);
-    if (!bytes) return nullptr;
+    auto mapped = MappedFile::Open(file, MAX_FILE_BYTES, error);
+    if (!mapped) return nullptr;
     auto face = std::make_unique<TtfFace>();
-    face->_bytes = std::move(*bytes);
+    face->_file = std::move(mapped);
     if (!face->At(16)) {
         error = TTF_GetError();
         return nullptr;
@@ -42,8 +41,8 @@ TtfFace::~TtfFace() {
 TTF_Font* TtfFace::At(int pixelSize) {
     pixelSize = std::clamp(pixelSize, MIN_SIZE, MAX_SIZE);
     if (auto it = _sizes.find(pixelSize); it != _sizes.end()) return it->second;
-    if (_bytes.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
+    if (!_file || _file->Bytes().empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(_file->Bytes().data(), static_cast<int>(_file->Bytes().size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (font) _sizes.emplace(pixelSize, font);
     return font;

@@ -1,6 +1,7 @@
 #pragma once
 // One TrueType face through SDL2_ttf, opened at each pixel size on demand
-// from the file's bytes (read once). Private to the engine.
+// from the file mapped into memory once (a fallback face of several megabytes
+// costs only the pages of the glyphs drawn from it). Private to the engine.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "engine/backends/ImageCodec.h"
+#include "engine/base/MappedFile.h"
 #include "engine/math/Vector.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -37,7 +39,7 @@ public:
 private:
     TTF_Font* At(int pixelSize);
 
-    std::string _bytes;
+    std::unique_ptr<MappedFile> _file;
     std::map<int, TTF_Font*> _sizes;
 };
 

@@ -72,6 +72,16 @@ bool IsControlCharacter(char32_t c) {
            (c >= 0xFFF9 && c <= 0xFFFB);    // interlinear annotation
 }
 
+bool OnlyControlCharacters(std::string_view text) {
+    if (text.empty()) return false;
+    for (size_t at = 0; at < text.size();) {
+        const Decoded d = DecodeOne(text.substr(at));
+        if (!d.valid || !IsControlCharacter(d.code)) return false;
+        at += d.length;
+    }
+    return true;
+}
+
 std::optional<std::string> FindControlCharacter(std::string_view text) {
     char buffer[32];
     for (size_t at = 0; at < text.size();) {

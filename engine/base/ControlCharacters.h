@@ -13,6 +13,10 @@ namespace engine {
 
 bool IsControlCharacter(char32_t c);
 
+// Whether `text` holds characters and every one is a control character: it
+// would show nothing at all.
+bool OnlyControlCharacters(std::string_view text);
+
 // The first control character of `text` as "U+0085" (or an ill-formed UTF-8
 // byte as "byte 0xC3"); nothing when there is none.
 std::optional<std::string> FindControlCharacter(std::string_view text);

@@ -28,4 +28,6 @@ std::filesystem::path DefaultDataDirectory() {
     return std::filesystem::path(".") / "fabula-data";
 }
 
+void PersistDataDirectory() {}
+
 }  // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/base/Format.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/base/ControlCharacters.h"
+#include "engine/base/StandardLibrary.h"
 
 namespace engine {
 

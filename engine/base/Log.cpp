@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "engine/base/ControlCharacters.h"
@@ -54,16 +56,22 @@ void StderrLogSink::Write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%c] %.*s\n", LevelLetter(level), static_cast<int>(message.size()), message.data());
 }
 
-FileLogSink::FileLogSink(const std::string& path) : _file(std::fopen(path.c_str(), "a")) {}
+FileLogSink::FileLogSink(const std::string& path) : _path(path), _file(std::fopen(path.c_str(), "a")) {}
 
 FileLogSink::~FileLogSink() {
     if (_file) std::fclose(_file);
 }
 
 void FileLogSink::Write(LogLevel level, std::string_view message) {
-    if (!_file) return;
-    std::fprintf(_file, "[%c] %.*s\n", LevelLetter(level), static_cast<int>(message.size()), message.data());
-    std::fflush(_file);
+    if (!_file || _failed) return;
+    const bool written =
+        std::fprintf(_file, "[%c] %.*s\n", LevelLetter(level), static_cast<int>(message.size()), message.data()) >= 0 &&
+        std::fflush(_file) == 0;
+    if (written) return;
+    const int error = errno;
+    // Set first: the error below reaches every sink, this one included.
+    _failed = true;
+    Log::Error("Cannot write the log file '{0}' ({1}): later lines are not in it", _path, std::strerror(error));
 }
 
 void MemoryLogSink::Write(LogLevel level, std::string_view message) {

@@ -39,15 +39,22 @@ public:
 };
 
 // Appends every line to a file, flushed per line so a crash keeps the tail.
+// A line that cannot be written (a full disk, /dev/full) is said once, as an
+// error to the other sinks, and the file takes no more lines: it would only
+// hold a log with holes.
 class FileLogSink final : public LogSink {
 public:
     explicit FileLogSink(const std::string& path);
     ~FileLogSink() override;
     bool IsOpen() const { return _file != nullptr; }
+    // Whether a line could not be written.
+    bool Failed() const { return _failed; }
     void Write(LogLevel level, std::string_view message) override;
 
 private:
+    std::string _path;
     std::FILE* _file = nullptr;
+    bool _failed = false;
 };
 
 // Keeps every line in memory, for tests to assert on.

@@ -1,12 +1,15 @@
 #include "engine/launch/LaunchSession.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/DataDirectory.h"
 #include "engine/base/Format.h"
+#include "engine/base/Heap.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/base/RunSeeds.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr int BAD_CONTENT = 1;
 constexpr int REFUSED_OPTION = 2;
 constexpr int WRITE_FAILED = 1;
+constexpr int NO_BACKEND = 4;
 
 // The wall clock of a fixed-step run follows the engine's clock while the engine lives.
 class WallClockFollower final : public EngineExtension {
@@ -71,7 +75,7 @@ void WarnAboutDifferences(const input::InputScript& script, const LaunchOptions&
 std::string LaunchSession::Usage() {
     std::string usage = LaunchOptions::Usage();
     std::string drivers = LaunchDrivers::Usage();
-    if (!drivers.empty()) usage += "\n" + drivers.substr(0, drivers.size() - 1);
+    if (!drivers.empty()) usage.append("\n").append(drivers, 0, drivers.size() - 1);
     return usage;
 }
 
@@ -98,6 +102,11 @@ std::optional<LaunchOptions> LaunchSession::ParseCommandLine(const std::string& 
 
 LaunchSession::LaunchSession(std::string program, LaunchOptions options)
     : _program(std::move(program)), _options(std::move(options)) {
+    // A launcher or terminal that goes away leaves standard error a pipe
+    // without a reader: writing to it must fail, never end the run unsaved.
+    // Not restored, so the lines logged as the process ends are safe too.
+    std::signal(SIGPIPE, SIG_IGN);
+    Heap::KeepLargeBlocksMapped();
     if (_options.logTime) Log::SetTimePrefix(true);
     // Made first, so a driver can watch the log from its first line.
     for (const auto& [name, arguments] : _options.drivers)
@@ -106,6 +115,7 @@ LaunchSession::LaunchSession(std::string program, LaunchOptions options)
 }
 
 LaunchSession::~LaunchSession() {
+    WaitForStores();
     if (_statsFile && _statsFile != stdout) std::fclose(_statsFile);
     if (_recordFile && _recordFile != stdout) std::fclose(_recordFile);
     if (_options.logTime) Log::SetTimePrefix(false);
@@ -180,12 +190,20 @@ bool LaunchSession::OpenFolders() {
         Log::Error("Fabula cannot start: {0}", _instanceLock->Problem());
         return Fail(BAD_CONTENT);
     }
-    PlayerPrefs::Open(dataDir);
-    NotificationScheduler::Open(dataDir);
-    Device::SetDataDirectory(dataDir);
-    AnalyticsSdks::Open(dataDir);
+    // Nothing reads them before the engine boots; a window's renderer opens meanwhile. A browser starts no
+    // thread, so there they open when first waited for.
+    _storesOpening = std::async(WEB_BUILD ? std::launch::deferred : std::launch::async, [dataDir] {
+        PlayerPrefs::Open(dataDir);
+        NotificationScheduler::Open(dataDir);
+        Device::SetDataDirectory(dataDir);
+        AnalyticsSdks::Open(dataDir);
+    });
     _storesOpen = true;
     return LoadInputScript();
+}
+
+void LaunchSession::WaitForStores() {
+    if (_storesOpening.valid()) _storesOpening.get();
 }
 
 bool LaunchSession::OpenOutputFile(const std::string& path, const char* what, std::FILE*& file) {
@@ -234,7 +252,7 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
     engine.SetUncapped(_options.uncapped);
     if (!renderer.Open(Mode(), _options.width, _options.height, title)) {
         Log::Error("Could not open the {0} back-end", ModeName());
-        return Fail(BAD_CONTENT);
+        return Fail(NO_BACKEND);
     }
     for (const auto& [frame, path] : _options.screenshots)
         renderer.RequestScreenshot(static_cast<uint64_t>(frame), path);
@@ -254,6 +272,7 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
 }
 
 bool LaunchSession::Start(Engine& engine) {
+    WaitForStores();
     int scenes = engine.Scenes().SceneCount();
     if (scenes == 0) {
         Log::Error("No scene to start: the build list is empty");
@@ -300,6 +319,8 @@ bool LaunchSession::Finish(Engine& engine) {
         if (_statsFile != stdout) Log::Info("Run figures written to {0}", _options.statsFile);
     }
     if (_recordFile && !WriteRecording(engine)) return Fail(WRITE_FAILED);
+    // A log with holes is no record of the run; the sink said so when it happened.
+    if (_logFile && _logFile->Failed()) return Fail(WRITE_FAILED);
     if (_runningDriver)
         if (int code = _runningDriver->Finish(); code != 0) return Fail(code);
     return true;

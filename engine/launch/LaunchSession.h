@@ -3,7 +3,8 @@
 // options; the game and the showcase both use it, so they treat every option
 // alike:
 //
-//   LaunchSession session("fabula", options);  // Ctrl-C and SIGTERM now stop the run; a launch driver is made
+//   LaunchSession session("fabula", options);  // Ctrl-C, SIGTERM and SIGHUP now stop the run, SIGPIPE is
+//                                              // ignored; a launch driver is made
 //   session.OpenFolders();                     // log file, content folder, data folder, input script
 //   engine.Scenes().SetBuildList(...);
 //   session.OpenBackends(engine, "Fabula");    // renderer, platform events, sound
@@ -21,11 +22,14 @@
 //
 // A step that cannot be done logs why (naming the folder, file or option)
 // and returns false; ExitCode() is then what the program returns: 1 when
-// the content or a file is unusable, 2 when an option is refused. The
+// the content or a file is unusable, 2 when an option is refused, 4 when
+// the window (or offscreen surface) cannot be opened, a window for want of
+// a display among others. The
 // session outlives the engine; when it goes it saves and closes the stores
 // of the data folder.
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +43,7 @@
 namespace engine {
 
 class Engine;
-class LogSink;
+class FileLogSink;
 namespace input {
 class InputScript;
 }
@@ -84,7 +88,8 @@ public:
 
     // After the frame loop: writes the --stats summary and the --record
     // script, then asks the launch driver how the run went. False when a file
-    // cannot be written (exit code 1, with the file named) or the driver
+    // cannot be written (exit code 1, with the file named; the --log file
+    // included, which was named when its first line failed) or the driver
     // gives an exit code of its own.
     bool Finish(Engine& engine);
 
@@ -103,7 +108,7 @@ private:
     std::string _program;
     LaunchOptions _options;
     StopSignal _stopSignal;
-    std::shared_ptr<LogSink> _logFile;
+    std::shared_ptr<FileLogSink> _logFile;
     std::FILE* _statsFile = nullptr;
     std::FILE* _recordFile = nullptr;
     std::shared_ptr<input::InputScript> _inputScript;
@@ -112,6 +117,10 @@ private:
     int64_t _wallClockStartUnixMs = 0;
     std::unique_ptr<DataDirectoryLock> _instanceLock;
     bool _storesOpen = false;
+    // The stores open on a thread of their own while a window's renderer
+    // (the slowest part of a launch) opens; waited for before anything uses them.
+    std::future<void> _storesOpening;
+    void WaitForStores();
     int _exitCode = 0;
 };
 

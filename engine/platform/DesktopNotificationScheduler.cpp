@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 
 extern char** environ;
@@ -120,7 +121,11 @@ void DesktopNotificationScheduler::Store() const {
         }
     }
     std::filesystem::rename(temporary, _file, ec);
-    if (ec) Log::Error("Notification file {0} cannot be replaced: {1}", _file.string(), ec.message());
+    if (ec) {
+        Log::Error("Notification file {0} cannot be replaced: {1}", _file.string(), ec.message());
+        return;
+    }
+    PersistDataDirectory();
 }
 
 std::vector<std::string> DesktopNotificationScheduler::CommandArguments(const PendingNotification& notification) {

@@ -70,7 +70,9 @@ void WriteIdentifier(const std::filesystem::path& file, const std::string& ident
     if (ec) {
         Log::Error("Device: identifier file {0} cannot be replaced ({1}); the identifier lasts this run only",
                    file.string(), ec.message());
+        return;
     }
+    PersistDataDirectory();
 }
 
 }  // namespace

@@ -136,6 +136,23 @@ bool IsLoopbackHost(std::string host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+// Whether an address could name this machine, judged from its text alone:
+// false only when its host is plainly a name other than "localhost" (no
+// digits first, no brackets, no escapes). Offline, such an address is refused
+// without loading the web library, which costs some 6 MB of memory; anything
+// else is left to the library's own parser.
+bool MayNameThisMachine(const std::string& url) {
+    size_t begin = url.find("://");
+    if (begin == std::string::npos) return true;
+    begin += 3;
+    std::string authority = url.substr(begin, url.find_first_of("/?#", begin) - begin);
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    std::string host = authority.substr(0, authority.find(':'));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host.empty() || std::isdigit(static_cast<unsigned char>(host.front())) || host.front() == '[' ||
+           host.find('%') != std::string::npos || host.rfind("localhost", 0) == 0;
+}
+
 }  // namespace
 
 bool WebRequest::IsOffline() {
@@ -171,7 +188,7 @@ WebRequest::WebRequest(const std::string& url, std::chrono::milliseconds timeout
         Finish("not an http or https address");
         return;
     }
-    if (IsOffline() && !IsLoopbackAddress(url)) {
+    if (IsOffline() && (!MayNameThisMachine(url) || !IsLoopbackAddress(url))) {
         if (!g_offlineLogged.exchange(true))
             Log::Info("WebRequest: offline; requests to hosts off this machine fail without connecting");
         Finish("offline");

@@ -3,13 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <ctime>
 #include <limits>
 #include <system_error>
 
+#include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
+#include "engine/base/StandardLibrary.h"
 
 namespace engine {
 
@@ -26,11 +27,15 @@ constexpr int WAL_SWITCH_RETRY_MS = 5;
 
 // Floats are kept as their 32-bit pattern in an INTEGER column: a REAL column
 // would turn NaN into NULL and may fold -0.0 into 0, and the store promises
-// to give back exactly the float it was given.
+// to give back exactly the float it was given. The kind column has no CHECK
+// of its own (stores made by earlier builds have one, and work the same):
+// each write statement names its kind, and a row of any other kind, edited
+// in by hand, reads as absent (DecodeValue); the check would cost every
+// progress write about 5%.
 constexpr const char* SCHEMA_SQL =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
+    " kind TEXT NOT NULL,"
     " value NOT NULL"
     ") WITHOUT ROWID;";
 
@@ -51,8 +56,8 @@ private:
 };
 
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    // SQLITE_STATIC is safe: every use resets and clears bindings before the
-    // text goes away.
+    // SQLITE_STATIC is safe: every use binds all its parameters afresh before
+    // it steps, and resets the statement after, while the text is alive.
     sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
@@ -259,7 +264,9 @@ PrefsStore::PrefsStore(PassKey, sqlite3* db, std::filesystem::path filePath, Pre
     : _db(db), _filePath(std::move(filePath)), _access(access) {}
 
 PrefsStore::~PrefsStore() {
-    _upsert.reset();
+    _upsertInt.reset();
+    _upsertFloat.reset();
+    _upsertString.reset();
     _select.reset();
     _delete.reset();
     _deleteAll.reset();
@@ -490,7 +497,9 @@ bool PrefsStore::Prepare() {
         slot.reset(raw);
         return true;
     };
-    return prepare(_upsert, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)") &&
+    return prepare(_upsertInt, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 'int', ?2)") &&
+           prepare(_upsertFloat, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 'float', ?2)") &&
+           prepare(_upsertString, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, 'string', ?2)") &&
            prepare(_select, "SELECT kind, value FROM prefs WHERE key = ?1") &&
            prepare(_delete, "DELETE FROM prefs WHERE key = ?1") && prepare(_deleteAll, "DELETE FROM prefs") &&
            prepare(_selectAll, "SELECT key, kind, value FROM prefs ORDER BY key");
@@ -501,25 +510,35 @@ std::string PrefsStore::Describe() const {
 }
 
 bool PrefsStore::Write(std::string_view key, PrefKind kind, const Value& value) {
-    StatementUse use(_upsert.get());
-    BindText(*use, 1, key);
-    BindText(*use, 2, PrefKindName(kind));
+    sqlite3_stmt* statement = kind == PrefKind::Int     ? _upsertInt.get()
+                              : kind == PrefKind::Float ? _upsertFloat.get()
+                                                        : _upsertString.get();
+    // Both parameters are bound afresh for every write, so a reset is all a statement needs after one; the key
+    // and text it points at are rebound before it runs again.
+    BindText(statement, 1, key);
     switch (kind) {
         case PrefKind::Int:
-            sqlite3_bind_int64(*use, 3, std::get<int32_t>(value));
+            sqlite3_bind_int(statement, 2, std::get<int32_t>(value));
             break;
         case PrefKind::Float:
-            sqlite3_bind_int64(*use, 3, std::bit_cast<uint32_t>(std::get<float>(value)));
+            sqlite3_bind_int64(statement, 2, std::bit_cast<uint32_t>(std::get<float>(value)));
             break;
         case PrefKind::String:
-            BindText(*use, 3, std::get<std::string>(value));
+            BindText(statement, 2, std::get<std::string>(value));
             break;
     }
-    if (sqlite3_step(*use) != SQLITE_DONE) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    if (!done) {
         WriteFailed(Format("cannot write key '{0}'", key));
         return false;
     }
+    Persist();
     return true;
+}
+
+void PrefsStore::Persist() const {
+    if (!IsInMemory()) PersistDataDirectory();
 }
 
 void PrefsStore::WriteFailed(std::string_view what) {
@@ -628,7 +647,9 @@ bool PrefsStore::DeleteKey(std::string_view key) {
         WriteFailed(Format("cannot delete key '{0}'", key));
         return false;
     }
-    return sqlite3_changes(_db) > 0;
+    const bool deleted = sqlite3_changes(_db) > 0;
+    if (deleted) Persist();
+    return deleted;
 }
 
 bool PrefsStore::DeleteAll() {
@@ -637,6 +658,7 @@ bool PrefsStore::DeleteAll() {
         WriteFailed("cannot delete all keys");
         return false;
     }
+    Persist();
     return true;
 }
 

@@ -164,6 +164,8 @@ private:
     bool Write(std::string_view key, PrefKind kind, const Value& value);
     // Counts a write that did not land; logs the first with its reason.
     void WriteFailed(std::string_view what);
+    // A write that landed: what mirrors the store's folder to lasting storage hears of it (DataDirectory.h).
+    void Persist() const;
     std::optional<Stored> Read(std::string_view key) const;
     std::optional<Stored> ReadRow(sqlite3_stmt* statement, int kindColumn, std::string_view key) const;
     std::string Describe() const;
@@ -172,7 +174,10 @@ private:
     std::filesystem::path _filePath;
     PrefsAccess _access;
     int32_t _failedWrites = 0;
-    Statement _upsert;
+    // One write statement per kind, the kind written into it: a write binds the key and the value only.
+    Statement _upsertInt;
+    Statement _upsertFloat;
+    Statement _upsertString;
     Statement _select;
     Statement _delete;
     Statement _deleteAll;

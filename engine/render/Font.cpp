@@ -19,9 +19,9 @@ std::atomic<uint64_t> g_rasterized{0};
 constexpr const char* SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
 
 std::shared_ptr<void> LoadFontResource(const std::filesystem::path& base, std::string_view resourcePath) {
-    if (auto file = Resources::FindFile(base, {".ttf", ".otf"})) return Font::LoadFile(*file);
+    // "" for a path that names its extension, "fonts/Face.ttf".
+    if (auto file = Resources::FindFile(base, {".ttf", ".otf", ""})) return Font::LoadFile(*file);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec)) return Font::LoadFile(base);  // "fonts/Face.ttf"
     std::string name = std::filesystem::path(std::string(resourcePath)).filename().string();
     if (name == "Default") return Font::Default();
     std::filesystem::path system = std::filesystem::path(SYSTEM_FONT_DIR) / (name + ".ttf");
@@ -107,6 +107,18 @@ std::shared_ptr<Font> Font::Default() {
 namespace {
 int HeldSize(int pixelSize) {
     return std::clamp(pixelSize, 1, Font::MAX_PIXEL_SIZE);
+}
+
+// The line's pixels in a width x height buffer, top-left aligned: the size
+// measured for the line is the one its texture was given, and layout used.
+std::vector<uint8_t> FitTo(backends::DecodedImage image, int width, int height) {
+    if (image.width == width && image.height == height) return std::move(image.rgba);
+    std::vector<uint8_t> fitted(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const int rows = std::min(height, image.height), columns = std::min(width, image.width);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(fitted.data() + static_cast<size_t>(y) * width * 4,
+                    image.rgba.data() + static_cast<size_t>(y) * image.width * 4, static_cast<size_t>(columns) * 4);
+    return fitted;
 }
 }  // namespace
 
@@ -264,20 +276,65 @@ std::optional<backends::DecodedImage> Font::RasterizeRuns(std::string_view text,
     return out;
 }
 
+Vector2 Font::LineSize(std::string_view text, int pixelSize) const {
+    pixelSize = HeldSize(pixelSize);
+    std::vector<Run> runs;
+    if (_fallback) SplitRuns(text, runs);
+    if (runs.size() <= 1 && (runs.empty() || !runs[0].fallback)) return _face->Measure(text, pixelSize);
+    // As RasterizeRuns lays the runs out: side by side on the highest ascent.
+    float ascent = 0, descent = 0, width = 0;
+    for (const Run& run : runs) {
+        backends::TtfFace& face = *(run.fallback ? _fallback->_face : _face);
+        const Vector2 part = face.Measure(text.substr(run.begin, run.end - run.begin), pixelSize);
+        const float a = face.Ascent(pixelSize);
+        ascent = std::max(ascent, a);
+        descent = std::max(descent, part.y - a);
+        width += part.x;
+    }
+    return {width, std::ceil(ascent + descent)};
+}
+
 std::shared_ptr<Texture> Font::RenderText(std::string_view text, int pixelSize) {
     if (text.empty()) return nullptr;
     pixelSize = HeldSize(pixelSize);
     auto key = std::make_pair(pixelSize, std::string(text));
     if (auto it = _cache.find(key); it != _cache.end()) return it->second;
 
-    std::string error;
-    auto image = RasterizeRuns(text, pixelSize, error);
-    if (!image) {
-        Log::Error("Font '{0}': cannot render \"{1}\" at {2} px: {3}", _name, text, pixelSize, error);
-        return nullptr;
+    const Vector2 size = LineSize(text, pixelSize);
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    std::shared_ptr<Texture> texture;
+    if (width > 0 && height > 0 && width <= Texture::MAX_SIDE && height <= Texture::MAX_SIDE) {
+        std::weak_ptr<Font> of = weak_from_this();
+        texture = Texture::FromSource(
+            width, height,
+            [of, line = key.second, pixelSize, width, height](std::vector<uint8_t>& rgba, std::string& error) {
+                auto font = of.lock();
+                if (!font) {
+                    error = "its font is gone";
+                    return false;
+                }
+                auto image = font->RasterizeRuns(line, pixelSize, error);
+                if (!image) return false;
+                if (image->width != width || image->height != height)
+                    Log::Warning(
+                        "Font '{0}': \"{1}\" at {2} px is {3}x{4} pixels, not the {5}x{6} measured; it is fitted",
+                        font->_name, line, pixelSize, image->width, image->height, width, height);
+                rgba = FitTo(std::move(*image), width, height);
+                return true;
+            },
+            "text:" + key.second);
+    } else {
+        // Nothing to measure (a line of zero-width marks) or too wide to wait: rasterised now, as it fails or fits.
+        std::string error;
+        auto image = RasterizeRuns(text, pixelSize, error);
+        if (!image) {
+            Log::Error("Font '{0}': cannot render \"{1}\" at {2} px: {3}", _name, text, pixelSize, error);
+            return nullptr;
+        }
+        texture = Texture::FromPixels(image->width, image->height, std::move(image->rgba), "text:" + key.second);
     }
+    if (!texture) return nullptr;
     ++g_rasterized;
-    auto texture = Texture::FromPixels(image->width, image->height, std::move(image->rgba), "text:" + key.second);
     if (_cache.size() >= CACHE_LIMIT) {
         // Lines nobody shows any more go first; shown ones stay cached.
         for (auto it = _cache.begin(); it != _cache.end();)

@@ -1,7 +1,10 @@
 #pragma once
-// A TrueType font at any pixel size. Text is rasterised once per
-// (size, string) as white glyphs on transparent pixels and cached: callers
-// tint it with the vertex colour, so a colour change never re-rasterises.
+// A TrueType font at any pixel size. Each (size, string) gets one cached
+// texture of white glyphs on transparent pixels: callers tint it with the
+// vertex colour, so a colour change never makes a new one. The texture's size
+// is measured at once; its pixels are rasterised when first needed (when it
+// is uploaded, so never in a headless run) and let go after the upload like
+// any texture's, rasterised again if ever needed.
 // UTF-8 throughout (Latin, Cyrillic and whatever else the face covers).
 //
 // Loading: Resources::Load<Font>("fonts/Default") is the system's DejaVu Sans;
@@ -34,7 +37,7 @@ class TtfFace;
 struct DecodedImage;
 }  // namespace backends
 
-class Font {
+class Font : public std::enable_shared_from_this<Font> {
 public:
     static constexpr const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* SYMBOL_FONT_FILE = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
@@ -86,8 +89,10 @@ public:
     std::shared_ptr<Texture> RenderText(std::string_view text, int pixelSize);
 
     size_t CacheSize() const { return _cache.size(); }
-    // Lines rasterised since start-up, over every font (cache misses).
+    // Line textures made since start-up, over every font (cache misses).
     static uint64_t RasterizedCount();
+    // The size RenderText's texture of the line has, worked out without rasterising it.
+    Vector2 LineSize(std::string_view text, int pixelSize) const;
 
 private:
     struct Run {

@@ -8,6 +8,7 @@
 #include "engine/backends/RenderBackend.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -85,6 +86,10 @@ void Renderer::Close() {
     _backend.reset();
     _mode = RenderMode::Headless;
     _stats = RenderStats{};
+    // No frame is coming for those still waiting.
+    auto captures = std::move(_captures);
+    _captures.clear();
+    for (auto& onCaptured : captures) onCaptured(nullptr);
 }
 
 Vector2 Renderer::ScreenSize() const {
@@ -187,12 +192,14 @@ void Renderer::RenderFrame() {
     // Read back before presenting: a window's back buffer is undefined
     // afterwards.
     TakeDueScreenshots(frame);
+    HandOverCaptures();
     const auto presentStart = std::chrono::steady_clock::now();
     _backend->Present();
     _stats.presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count();
     _stats.drawCalls = _backend->DrawCalls();
     _stats.textureUploads = _backend->TextureUploads();
     _stats.texturePages = _backend->TexturePages();
+    _stats.texturePageBytes = _backend->TexturePageBytes();
 }
 
 void Renderer::TakeDueScreenshots(uint64_t frame) {
@@ -210,6 +217,31 @@ void Renderer::TakeDueScreenshots(uint64_t frame) {
             Log::Error("Renderer: cannot save frame {0} to {1}: {2}", frame, it->second.string(), error);
         it = _screenshots.erase(it);
     }
+}
+
+void Renderer::CaptureNextFrame(std::function<void(std::shared_ptr<Texture>)> onCaptured) {
+    if (!onCaptured) return;
+    if (!_backend) {
+        onCaptured(nullptr);
+        return;
+    }
+    _captures.push_back(std::move(onCaptured));
+}
+
+void Renderer::HandOverCaptures() {
+    if (_captures.empty()) return;
+    // A receiver may ask for the next frame again.
+    auto captures = std::move(_captures);
+    _captures.clear();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    std::shared_ptr<Texture> frame;
+    if (_backend->ReadPixels(pixels, w, h)) {
+        // What was drawn is what the player sees: opaque, whatever the target kept in its alpha.
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        frame = Texture::FromPixels(w, h, std::move(pixels), "captured frame");
+    }
+    for (auto& onCaptured : captures) onCaptured(frame);
 }
 
 std::vector<uint8_t> Renderer::ReadPixels() const {

@@ -10,6 +10,7 @@
 // Until Open is called the renderer behaves as headless at 1280x576.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@ namespace backends {
 class RenderBackend;
 }
 class GameObject;
+class Texture;
 
 enum class RenderMode { Window, Offscreen, Headless };
 
@@ -38,6 +40,7 @@ struct RenderStats {
     uint64_t textureUploads = 0;  // back-end textures created or refreshed since Open
     double presentSeconds = 0;    // last frame's present (a window waits for vsync there)
     size_t texturePages = 0;      // shared pages small textures are packed into
+    size_t texturePageBytes = 0;  // their pixels on the GPU (pages grow as they fill)
 };
 
 class Renderer : public EngineExtension {
@@ -93,6 +96,12 @@ public:
     // One pixel of the last frame, (0,0) top-left; transparent black outside or
     // when not offscreen.
     Color ReadPixel(int x, int y) const;
+    // Hands the next frame drawn to `onCaptured` as an opaque texture of the
+    // output's size, in the Render phase once the frame is drawn (before a
+    // window shows it), so a cover can take the look of what it covers. With
+    // nothing to draw on (headless) there is no frame: `onCaptured` gets null
+    // at once.
+    void CaptureNextFrame(std::function<void(std::shared_ptr<Texture>)> onCaptured);
 
     // Used when no main camera exists.
     void SetClearColor(Color color) { _clearColor = color; }
@@ -116,6 +125,7 @@ public:
 private:
     void DrawWorldPass(DrawList& list);
     void TakeDueScreenshots(uint64_t frame);
+    void HandOverCaptures();
 
     RenderMode _mode = RenderMode::Headless;
     RenderTarget _target{DEFAULT_WIDTH, DEFAULT_HEIGHT};
@@ -123,6 +133,7 @@ private:
     std::vector<IDrawSource*> _sources;
     std::vector<IWorldDrawable*> _world;
     std::vector<std::pair<uint64_t, std::filesystem::path>> _screenshots;
+    std::vector<std::function<void(std::shared_ptr<Texture>)>> _captures;
     DrawList _list;
     // Per-frame scratch, kept to reuse its memory.
     struct SortedDrawable {

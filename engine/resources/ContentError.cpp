@@ -9,14 +9,36 @@ namespace engine {
 
 std::string ContentError::Place() const {
     std::string out = file;
-    if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
-    if (!objectPath.empty()) out += ": " + objectPath;
-    if (!field.empty()) out += ": " + field;
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a literal + a temporary string.
+    if (line > 0) out.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+    if (!objectPath.empty()) out.append(": ").append(objectPath);
+    if (!field.empty()) out.append(": ").append(field);
     return out;
 }
 
 std::string ContentError::ToString() const {
     return Place() + ": " + message;
+}
+
+std::string DescribeJsonKind(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "boolean";
+        case nlohmann::json::value_t::string:
+            return "string";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            return "number";
+        case nlohmann::json::value_t::array:
+            return "array";
+        case nlohmann::json::value_t::object:
+            return "object";
+        default:
+            return "value";
+    }
 }
 
 std::string DescribeJson(const nlohmann::json& value) {
@@ -55,6 +77,10 @@ std::function<void(const ContentError&)>& Observer() {
 
 void ReadContext::SetObserver(std::function<void(const ContentError&)> observer) {
     Observer() = std::move(observer);
+}
+
+std::string ReadContext::Describe(const nlohmann::json& value) const {
+    return withholdValues ? DescribeJsonKind(value) : DescribeJson(value);
 }
 
 void ReadContext::Error(std::string message, std::string cause) {

@@ -42,6 +42,9 @@ struct ContentError {
 
 // A short description of a JSON value for error messages: `string "red"`, `number 3`.
 std::string DescribeJson(const nlohmann::json& value);
+// The kind of a JSON value alone, `string`, `array`: for a value that must
+// never be quoted (a key or an account id).
+std::string DescribeJsonKind(const nlohmann::json& value);
 
 // Carried through the reading of one template or settings asset.
 class ReadContext {
@@ -55,6 +58,12 @@ public:
     std::string field;  // "Type.field" being read
     // The value being read, so an error can give its line and column.
     const nlohmann::json* value = nullptr;
+    // Set while reading what must never reach a message (a key, an account
+    // id): errors then name the place and the kind of the value, never the value.
+    bool withholdValues = false;
+
+    // DescribeJson of `value`, or its kind alone while values are withheld.
+    std::string Describe(const nlohmann::json& value) const;
 
     // Logs the error at error level and keeps it.
     void Error(std::string message, std::string cause = {});

@@ -1,7 +1,9 @@
 #include "engine/resources/JsonDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "engine/base/FileContents.h"
 #include "engine/base/Format.h"
@@ -43,13 +45,65 @@ private:
     size_t* _read;
 };
 
+// How the library names what it expected ("...; expected '}'").
+constexpr std::string_view EXPECTED_TOKENS[] = {"<uninitialized>",
+                                                "true literal",
+                                                "false literal",
+                                                "null literal",
+                                                "string literal",
+                                                "number literal",
+                                                "'['",
+                                                "'{'",
+                                                "']'",
+                                                "'}'",
+                                                "':'",
+                                                "','",
+                                                "<parse error>",
+                                                "end of input",
+                                                "'[', '{', or a literal",
+                                                "unknown token"};
+
 // The library's message without its "[json.exception...] parse error at line
-// 1, column 5: " prefix, which would repeat our own position.
+// 1, column 5: " prefix, which would repeat our own position, and without
+// the text it stopped in ("; last read: '...'"): that may be a key or an
+// account id, and the position already says where to look.
 std::string Explanation(const json::exception& e) {
     std::string what = e.what();
-    if (auto pos = what.find(": syntax error"); pos != std::string::npos) return what.substr(pos + 2);
-    if (auto pos = what.find("] "); pos != std::string::npos) return what.substr(pos + 2);
-    return what;
+    if (auto pos = what.find(": syntax error"); pos != std::string::npos)
+        what = what.substr(pos + 2);
+    else if (auto bracket = what.find("] "); bracket != std::string::npos)
+        what = what.substr(bracket + 2);
+    const size_t excerpt = what.find("; last read: '");
+    if (excerpt == std::string::npos) return what;
+    std::string expected;
+    if (const size_t at = what.rfind("; expected "); at != std::string::npos && at > excerpt) {
+        const std::string_view token = std::string_view(what).substr(at + std::strlen("; expected "));
+        for (std::string_view known : EXPECTED_TOKENS)
+            if (token == known) expected = what.substr(at);
+    }
+    return what.substr(0, excerpt) + expected;
+}
+
+// A number's size without its digits, "1e400" for 1e400 and "9e409" for
+// 9436272075e400: the number could be an account id given an exponent.
+std::string Magnitude(std::string_view number) {
+    const bool negative = !number.empty() && number.front() == '-';
+    const size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(negative ? 1 : 0, e == std::string_view::npos ? e : e - negative);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t lead = mantissa.find_first_of("123456789");
+    if (lead == std::string_view::npos) return negative ? "-0" : "0";
+    // The power of ten of the leading digit, before the exponent.
+    long long power = lead < point ? static_cast<long long>(point - lead) - 1 : -static_cast<long long>(lead - point);
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool down = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+        long long exponent = 0;
+        for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
+        power += down ? -exponent : exponent;
+    }
+    return std::string(negative ? "-" : "") + mantissa[lead] + "e" + std::to_string(power);
 }
 
 }  // namespace
@@ -83,7 +137,7 @@ public:
 
     bool parse_error(std::size_t position, const std::string& token, const json::exception& e) {
         if (e.id == 406)  // number overflow: the number itself is the place
-            _error = _document.ErrorAt(TokenStart(), "number out of range: " + token);
+            _error = _document.ErrorAt(TokenStart(), "number out of range: " + Magnitude(token));
         else
             _error = _document.ErrorAt(position > 0 ? position - 1 : 0, "malformed JSON: " + Explanation(e));
         return false;

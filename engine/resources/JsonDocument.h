@@ -11,7 +11,9 @@
 //   content/Levels/Level0001.json:3:18: number out of range: 1e400
 //   content/Levels/Level0001.json:9:2100: nesting deeper than 256 levels
 //
-// and no exception of the JSON library ever leaves Parse or Load.
+// and no exception of the JSON library ever leaves Parse or Load. A message
+// never quotes the text it stopped in, and a number out of range is given by
+// its size (9436272075e400 as "9e409"): the text may be a key or an account id.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

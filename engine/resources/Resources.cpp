@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/base/ControlCharacters.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -41,6 +42,14 @@ std::shared_ptr<void> LoadText(const std::filesystem::path& base, std::string_vi
 }
 
 const bool g_textLoaderRegistered = (Resources::RegisterLoader<TextAsset>(LoadText), true);
+
+// Whether `file` is named as a place inside the content folder, before any link is followed.
+bool NamedInsideRoot(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path inside = std::filesystem::absolute(file, ec).lexically_normal().lexically_relative(
+        std::filesystem::absolute(State().root, ec).lexically_normal());
+    return !inside.empty() && *inside.begin() != "..";
+}
 
 }  // namespace
 
@@ -124,10 +133,22 @@ const Resources::LoadFailure* Resources::FindFailure(TypeId type, std::string_vi
 }
 
 std::string Resources::DescribeFailure(TypeId type, const std::string& typeName, std::string_view path) {
-    if (!IsContentPath(path)) return "'" + std::string(path) + "' is not a resource path inside the content folder";
+    if (!IsContentPath(path)) return Format("'{0}' is not a resource path inside the content folder", path);
     if (!HasLoader(type)) return "no loader is registered for " + typeName;
     if (const LoadFailure* failure = FindFailure(type, path)) return failure->reasons.front();
     return std::string(path) + ": no such file in the content folder";
+}
+
+std::optional<std::filesystem::path> Resources::RealLocationOutside(const std::filesystem::path& file,
+                                                                    const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::path realFolder = std::filesystem::canonical(folder, ec);
+    if (ec) return real;
+    const std::filesystem::path inside = real.lexically_relative(realFolder);
+    if (inside.empty() || *inside.begin() == "..") return real;
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> Resources::FindFile(const std::filesystem::path& base,
@@ -136,7 +157,15 @@ std::optional<std::filesystem::path> Resources::FindFile(const std::filesystem::
     for (auto ext : extensions) {
         std::filesystem::path candidate = base;
         candidate += std::string(ext);
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        // A link must not carry content in from elsewhere on the machine.
+        if (NamedInsideRoot(candidate))
+            if (auto real = RealLocationOutside(candidate, State().root)) {
+                Log::Error("{0}: its real location '{1}' is outside the content folder; not read", candidate.string(),
+                           real->string());
+                return std::nullopt;
+            }
+        return candidate;
     }
     return std::nullopt;
 }
@@ -162,12 +191,16 @@ std::vector<std::string> Resources::List(std::string_view folder, std::initializ
 size_t Resources::UnloadUnused() {
     size_t removed = 0;
     auto& cache = State().cache;
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
-            it = cache.erase(it);
-            ++removed;
-        } else {
-            ++it;
+    // An asset let go may have been what held another (a sprite its texture): again until nothing more goes.
+    for (size_t before = removed + 1; removed != before;) {
+        before = removed;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = cache.erase(it);
+                ++removed;
+            } else {
+                ++it;
+            }
         }
     }
     return removed;

@@ -50,15 +50,23 @@ public:
     static void RegisterLoader(TypeId type, Loader loader);
     static bool HasLoader(TypeId type);
 
-    // The first existing file among base + each extension (".json", ".png" ...).
+    // The first existing file among base + each extension (".json", ".png" ...;
+    // "" for base itself). A file of the content folder whose real location
+    // (through every link) lies outside it is refused with an error naming
+    // both, and the search ends there.
     static std::optional<std::filesystem::path> FindFile(const std::filesystem::path& base,
                                                          std::initializer_list<std::string_view> extensions);
     // Every resource path under a folder of the root with one of the extensions, sorted.
     static std::vector<std::string> List(std::string_view folder, std::initializer_list<std::string_view> extensions);
 
     // Content paths stay inside the content folder: relative, no "..", no
-    // backslash, no control character. Every path read from content obeys it.
+    // backslash, no control character. Every path read from content obeys it,
+    // and so does where it leads: see FindFile and RealLocationOutside.
     static bool IsContentPath(std::string_view path);
+    // Where `file` really lies when a link takes it out of `folder` (both
+    // resolved through every link); nothing when it stays inside or does not exist.
+    static std::optional<std::filesystem::path> RealLocationOutside(const std::filesystem::path& file,
+                                                                    const std::filesystem::path& folder);
 
     struct LoadFailure {
         std::string typeName;
@@ -76,7 +84,8 @@ public:
     using LoadObserver = std::function<void(TypeId type, std::string_view resourcePath)>;
     static void SetLoadObserver(LoadObserver observer);
 
-    // Drops cached assets nobody else holds. Returns how many went.
+    // Drops cached assets nobody else holds, and those that only they held.
+    // Returns how many went.
     static size_t UnloadUnused();
     // Drops every cached asset and remembered failure.
     static void ClearCache();

@@ -11,7 +11,7 @@ namespace engine {
 
 bool ReadValue(const json& j, bool& out, ReadContext& ctx) {
     if (!j.is_boolean()) {
-        ctx.Error("expected true or false, got " + DescribeJson(j));
+        ctx.Error("expected true or false, got " + ctx.Describe(j));
         return false;
     }
     out = j.get<bool>();
@@ -20,7 +20,7 @@ bool ReadValue(const json& j, bool& out, ReadContext& ctx) {
 
 bool ReadValue(const json& j, double& out, ReadContext& ctx) {
     if (!j.is_number()) {
-        ctx.Error("expected a number, got " + DescribeJson(j));
+        ctx.Error("expected a number, got " + ctx.Describe(j));
         return false;
     }
     out = j.get<double>();
@@ -37,7 +37,7 @@ bool ReadValue(const json& j, float& out, ReadContext& ctx) {
     double v = 0;
     if (!ReadValue(j, v, ctx)) return false;
     if (!FitsFloat(j)) {
-        ctx.Error(DescribeJson(j) + " is beyond the range of a float");
+        ctx.Error(ctx.Describe(j) + " is beyond the range of a float");
         return false;
     }
     out = static_cast<float>(v);
@@ -46,7 +46,7 @@ bool ReadValue(const json& j, float& out, ReadContext& ctx) {
 
 bool ReadValue(const json& j, std::string& out, ReadContext& ctx) {
     if (!j.is_string()) {
-        ctx.Error("expected a string, got " + DescribeJson(j));
+        ctx.Error("expected a string, got " + ctx.Describe(j));
         return false;
     }
     out = j.get<std::string>();
@@ -57,12 +57,12 @@ bool ReadInteger(const json& j, int64_t& out, int64_t min, int64_t max, ReadCont
     if (j.is_number_float()) {
         double d = j.get<double>();
         if (std::floor(d) != d) {
-            ctx.Error("expected a whole number, got " + DescribeJson(j));
+            ctx.Error("expected a whole number, got " + ctx.Describe(j));
             return false;
         }
         // 2^63 is the first double past every int64_t.
         if (d < static_cast<double>(min) || d > static_cast<double>(max) || d >= 9223372036854775808.0) {
-            ctx.Error(DescribeJson(j) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
+            ctx.Error(ctx.Describe(j) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
             return false;
         }
         out = static_cast<int64_t>(d);
@@ -76,7 +76,7 @@ bool ReadInteger(const json& j, int64_t& out, int64_t min, int64_t max, ReadCont
     } else if (j.is_number_integer()) {
         out = j.get<int64_t>();
     } else {
-        ctx.Error("expected a whole number, got " + DescribeJson(j));
+        ctx.Error("expected a whole number, got " + ctx.Describe(j));
         return false;
     }
     if (out < min || out > max) {
@@ -114,19 +114,19 @@ bool ReadEnum(const json& j, int64_t& out, TypeId enumType, ReadContext& ctx) {
         }
         return true;
     }
-    ctx.Error("expected a name or number of " + enumName + ", got " + DescribeJson(j));
+    ctx.Error("expected a name or number of " + enumName + ", got " + ctx.Describe(j));
     return false;
 }
 
 namespace {
 bool ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount, const char* what, ReadContext& ctx) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        ctx.Error(std::string("expected ") + what + ", got " + DescribeJson(j));
+        ctx.Error(std::string("expected ") + what + ", got " + ctx.Describe(j));
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
         if (!FitsFloat(j[i])) {
-            ctx.Error(std::string("expected ") + what + " (each within the range of a float), got " + DescribeJson(j));
+            ctx.Error(std::string("expected ") + what + " (each within the range of a float), got " + ctx.Describe(j));
             return false;
         }
         out[i] = j[i].get<float>();
@@ -179,7 +179,7 @@ bool ReadValue(const json& j, Color& out, ReadContext& ctx) {
     if (j.is_string()) {
         auto parsed = ParseHexColor(j.get<std::string>());
         if (!parsed) {
-            ctx.Error("expected a colour \"RRGGBB\" or \"RRGGBBAA\", got " + DescribeJson(j));
+            ctx.Error("expected a colour \"RRGGBB\" or \"RRGGBBAA\", got " + ctx.Describe(j));
             return false;
         }
         out = *parsed;
@@ -202,7 +202,7 @@ bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx) {
     const json& keys = j.is_object() && j.contains("keys") ? j["keys"] : j;
     if (!keys.is_array()) {
         ctx.Error("expected a curve: an array of keys [time, value] or [time, value, inTangent, outTangent], got " +
-                  DescribeJson(j));
+                  ctx.Describe(j));
         return false;
     }
     struct RawKey {
@@ -214,7 +214,7 @@ bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx) {
         float f[4] = {0, 0, 0, 0};
         if (k.is_object()) {
             if (!k.contains("time") || !k.contains("value")) {
-                ctx.Error("a curve key needs \"time\" and \"value\", got " + DescribeJson(k));
+                ctx.Error("a curve key needs \"time\" and \"value\", got " + ctx.Describe(k));
                 return false;
             }
             bool tangents = k.contains("inTangent") && k.contains("outTangent");

@@ -98,7 +98,7 @@ bool ReadValue(const json& j, Ref<T>& out, ReadContext& ctx) {
         return true;
     }
     if (!j.is_string() && !j.is_object()) {
-        ctx.Error("expected an object path (string), got " + DescribeJson(j));
+        ctx.Error("expected an object path (string), got " + ctx.Describe(j));
         return false;
     }
     // Resolution waits until every object of the template exists. `at` only
@@ -148,7 +148,7 @@ bool ReadValue(const json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
         return true;
     }
     if (!j.is_string()) {
-        ctx.Error("expected a resource path (string), got " + DescribeJson(j));
+        ctx.Error("expected a resource path (string), got " + ctx.Describe(j));
         return false;
     }
     std::string path = j.get<std::string>();
@@ -177,7 +177,7 @@ requires(std::is_class_v<T> && !std::is_same_v<T, std::string>) bool ReadValue(c
 template <class T>
 bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx) {
     if (!j.is_array()) {
-        ctx.Error("expected an array, got " + DescribeJson(j));
+        ctx.Error("expected an array, got " + ctx.Describe(j));
         return false;
     }
     out.clear();

@@ -13,8 +13,10 @@ std::shared_ptr<void> ReadSettingsAsset(const TypeInfo& info, const std::shared_
     const nlohmann::json& json = document->Root();
     ReadContext ctx(document->File(), document);
     ctx.value = &json;
+    // An asset that holds a key quotes none of its values: a key put in the wrong place is still a key.
+    ctx.withholdValues = info.HoldsSecrets();
     if (!json.is_object()) {
-        ctx.Error("a settings asset must be a JSON object, got " + DescribeJson(json));
+        ctx.Error("a settings asset must be a JSON object, got " + ctx.Describe(json));
         return nullptr;
     }
     if (!info.createRecord) {
@@ -27,7 +29,7 @@ std::shared_ptr<void> ReadSettingsAsset(const TypeInfo& info, const std::shared_
         ctx.field = "type";
         if (type != json.end()) ctx.value = &*type;
         ctx.Error("expected a settings asset of type " + info.name + ", found " +
-                  (type == json.end() ? std::string("no \"type\"") : DescribeJson(*type)));
+                  (type == json.end() ? std::string("no \"type\"") : ctx.Describe(*type)));
         return nullptr;
     }
     auto record = info.createRecord();

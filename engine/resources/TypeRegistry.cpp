@@ -31,6 +31,13 @@ std::vector<std::string> TypeInfo::AllFieldNames() const {
     return names;
 }
 
+bool TypeInfo::HoldsSecrets() const {
+    for (const TypeInfo* info = this; info; info = info->baseId ? TypeRegistry::Instance().Find(info->baseId) : nullptr)
+        for (const auto& f : info->fields)
+            if (f.secret) return true;
+    return false;
+}
+
 TypeRegistry& TypeRegistry::Instance() {
     static TypeRegistry registry;
     return registry;
@@ -100,12 +107,13 @@ bool ReadRecordFields(const TypeInfo& info, void* object, const nlohmann::json& 
                       std::initializer_list<std::string_view> reservedKeys) {
     if (!value.is_object()) {
         ctx.value = &value;
-        ctx.Error("expected an object for " + info.name + ", got " + DescribeJson(value));
+        ctx.Error("expected an object for " + info.name + ", got " + ctx.Describe(value));
         return false;
     }
     bool ok = true;
     std::string outerField = ctx.field;
     const nlohmann::json* outerValue = ctx.value;
+    const bool outerWithhold = ctx.withholdValues;
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string& key = it.key();
         if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
@@ -119,15 +127,17 @@ bool ReadRecordFields(const TypeInfo& info, void* object, const nlohmann::json& 
             continue;
         }
         size_t errorsBefore = ctx.Errors().size();
+        ctx.withholdValues = outerWithhold || field->secret;
         try {
             field->read(owner, it.value(), ctx);
         } catch (const nlohmann::json::exception& e) {
             // A reader met a shape it did not check for: the field keeps its value.
             ctx.field = outerField.empty() ? info.name + "." + key : outerField + "." + key;
             ctx.value = &it.value();
-            ctx.Error(std::string("unreadable value ") + DescribeJson(it.value()) + ": " + e.what());
+            ctx.Error(std::string("unreadable value ") + ctx.Describe(it.value()) + ": " + e.what());
         }
         ok = ok && ctx.Errors().size() == errorsBefore;
+        ctx.withholdValues = outerWithhold;
     }
     ctx.field = outerField;
     ctx.value = outerValue;

@@ -33,6 +33,8 @@ struct FieldInfo {
     std::string name;
     // Reads JSON into the field of the object (a pointer to exactly the owning type).
     std::function<void(void* object, const nlohmann::json& value, ReadContext& ctx)> read;
+    // A key or an account id: no message ever quotes its value (see FieldRule::Secret).
+    bool secret = false;
 };
 
 struct TypeInfo {
@@ -52,6 +54,8 @@ struct TypeInfo {
     // Finds a field here or in the registered bases; `object` is adjusted to the owner.
     const FieldInfo* FindField(std::string_view fieldName, void*& object) const;
     std::vector<std::string> AllFieldNames() const;
+    // Whether a field here or in the registered bases is secret.
+    bool HoldsSecrets() const;
 };
 
 class TypeRegistry {
@@ -106,6 +110,7 @@ std::string DescribeRange(double min, double max);
 
 // What a field table entry may add to a field:
 //   field("fontSize", &engine::ui::Text::fontSize).Range(1, 500);
+//   field("sdkKey", &services::ads::AdsSettings::sdkKey).Secret();
 template <class T, class M>
 class FieldRule {
 public:
@@ -117,11 +122,20 @@ public:
             M read = static_cast<T*>(object)->*member;
             if (!ReadValue(value, read, ctx)) return;
             if (!InRange(read, min, max)) {
-                ctx.Error(DescribeJson(value) + " is outside " + DescribeRange(min, max));
+                ctx.Error(ctx.Describe(value) + " is outside " + DescribeRange(min, max));
                 return;
             }
             static_cast<T*>(object)->*member = std::move(read);
         };
+        return *this;
+    }
+
+    // The field holds a key or an account id: every error about it, and about
+    // any value of a settings asset holding it, names the file, line, column,
+    // field and the kind of the value, never the value itself.
+    FieldRule& Secret() {
+        static_assert(std::is_same_v<M, std::string>, "a secret is text, whose readers quote it only through Describe");
+        _info.fields[_index].secret = true;
         return *this;
     }
 

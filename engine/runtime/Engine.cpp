@@ -78,6 +78,7 @@ void Engine::Boot(int startScene) {
     // A hook may have asked for another scene; that request wins over the start scene.
     if (!_scenes.HasPendingLoad()) _scenes.LoadImmediately(startScene);
     _scenes.ProcessPending();
+    _scenes.ProcessPendingUnloads();
     _lastFrameClock = _clock->NowSeconds();
 }
 
@@ -170,6 +171,7 @@ void Engine::Step() {
     _timings.layout = seconds(layoutEnd - layoutStart);
     _timings.render = seconds(renderEnd - renderStart);
     RunPhase(FramePhase::FrameEnd);
+    _scenes.ProcessPendingUnloads();
 }
 
 void Engine::StepFrames(int frames, double dt) {
@@ -185,25 +187,30 @@ void Engine::StepFrames(int frames, double dt) {
 }
 
 void Engine::Run(int maxFrames, double fixedStep) {
+    RunTurns turns;
+    while (RunTurn(maxFrames, fixedStep, turns))
+        if (turns.nextFrameAt) _clock->WaitUntil(*turns.nextFrameAt);
+}
+
+bool Engine::RunTurn(int maxFrames, double fixedStep, RunTurns& turns) {
     auto* manual = dynamic_cast<ManualClock*>(_clock.get());
     if (fixedStep > 0 && !manual) {
         Log::Error("Run with a fixed step needs the engine to run on a ManualClock");
-        return;
+        return false;
     }
-    int frames = 0;
-    while (!_quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
-        if (int signal = StopSignal::Received()) {
-            Log::Info("Engine: {0} received; stopping", StopSignal::Name(signal));
-            Quit();
-            break;
-        }
-        double frameStart = _clock->NowSeconds();
-        if (fixedStep > 0) manual->Advance(fixedStep);
-        Step();
-        ++frames;
-        if (fixedStep <= 0 && _targetFrameRate > 0 && !_uncapped)
-            _clock->WaitUntil(frameStart + 1.0 / _targetFrameRate);
+    if (_quitRequested || (maxFrames > 0 && turns.frames >= maxFrames)) return false;
+    if (int signal = StopSignal::Received()) {
+        Log::Info("Engine: {0} received; stopping", StopSignal::Name(signal));
+        Quit();
+        return false;
     }
+    double frameStart = _clock->NowSeconds();
+    if (fixedStep > 0) manual->Advance(fixedStep);
+    Step();
+    ++turns.frames;
+    turns.nextFrameAt.reset();
+    if (fixedStep <= 0 && _targetFrameRate > 0 && !_uncapped) turns.nextFrameAt = frameStart + 1.0 / _targetFrameRate;
+    return true;
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,18 @@ public:
     // a ManualClock) each frame advances exactly that much time and the next
     // follows at once, as fast as the machine goes.
     void Run(int maxFrames = -1, double fixedStep = 0);
+    // Run's loop one turn at a time, for a loop that something else drives
+    // (a browser page, which must hand control back to the browser between
+    // frames). Stops on a stop signal as Run does; false when the run is over
+    // (then nothing is stepped), else one frame is stepped and `turns` says
+    // when the next one is due.
+    struct RunTurns {
+        int frames = 0;
+        // The clock reading the next frame waits for; none when the next
+        // follows at once (a fixed step, or uncapped).
+        std::optional<double> nextFrameAt;
+    };
+    bool RunTurn(int maxFrames, double fixedStep, RunTurns& turns);
     void Quit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 

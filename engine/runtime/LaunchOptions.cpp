@@ -1,6 +1,7 @@
 #include "engine/runtime/LaunchOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -23,10 +24,12 @@ bool ParseInsets(std::string_view text, int (&out)[4]) {
     }
     return true;
 }
+// A finite number: "nan" and "inf" read as numbers too, and NaN passes every
+// range check by comparing false.
 bool ParseDouble(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
 }
 }  // namespace
 

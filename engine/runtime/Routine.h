@@ -14,12 +14,13 @@
 // A routine made from a capturing lambda reads its captures through the
 // lambda object: keep that lambda alive (name it) for as long as the routine
 // runs, or prefer member functions and parameters, which the frame copies.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "engine/base/StandardLibrary.h"
 
 namespace engine {
 

@@ -89,13 +89,15 @@ void SceneManager::RemoveSceneLoadedListener(int id) {
                      _listeners.end());
 }
 
+void SceneManager::ProcessPendingUnloads() {
+    if (_pendingUnloads.empty()) return;
+    auto unloads = std::move(_pendingUnloads);
+    _pendingUnloads.clear();
+    Resources::UnloadUnused();
+    for (auto& op : unloads) op->Complete();
+}
+
 void SceneManager::ProcessPending() {
-    if (!_pendingUnloads.empty()) {
-        auto unloads = std::move(_pendingUnloads);
-        _pendingUnloads.clear();
-        Resources::UnloadUnused();
-        for (auto& op : unloads) op->Complete();
-    }
     if (!_pending) return;
     if (_pending->async && _pending->framesWaited == 0) {
         // An asynchronous load shows progress for one frame before it lands.

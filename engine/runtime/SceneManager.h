@@ -45,15 +45,19 @@ public:
 
     void LoadScene(int index);
     AsyncOperationPtr LoadSceneAsync(int index);
-    // Drops cached resources nothing else holds; done by the next frame.
+    // Drops cached resources nothing else holds; done at the end of this
+    // frame, once it is drawn, so what the frame before drew and nothing
+    // else holds any more goes too.
     AsyncOperationPtr UnloadUnusedAssets();
 
     // Called with the build index after every load.
     int AddSceneLoadedListener(std::function<void(int)> listener);
     void RemoveSceneLoadedListener(int id);
 
-    // Engine side: performs due loads and releases at the end of a frame.
+    // Engine side: performs due loads at the end of a frame, and the
+    // releases once it is drawn.
     void ProcessPending();
+    void ProcessPendingUnloads();
     // Loads now; only safe when no scene component is running (start-up).
     void LoadImmediately(int index);
 

@@ -28,11 +28,13 @@ StopSignal::StopSignal() {
     g_received = 0;
     Install(SIGINT, _previousInterrupt);
     Install(SIGTERM, _previousTerminate);
+    Install(SIGHUP, _previousHangUp);
 }
 
 StopSignal::~StopSignal() {
     sigaction(SIGINT, &_previousInterrupt, nullptr);
     sigaction(SIGTERM, &_previousTerminate, nullptr);
+    sigaction(SIGHUP, &_previousHangUp, nullptr);
     g_received = 0;
 }
 
@@ -46,6 +48,8 @@ const char* StopSignal::Name(int signal) {
             return "SIGINT";
         case SIGTERM:
             return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
         default:
             return "a stop signal";
     }

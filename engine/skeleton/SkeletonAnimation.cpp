@@ -1,8 +1,5 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -73,33 +70,16 @@ std::optional<Vector3> SkeletonAnimation::BoneWorldPosition(std::string_view bon
 std::shared_ptr<Texture> SkeletonAnimation::TextureFor(const std::string& file) {
     auto it = _textures.find(file);
     if (it != _textures.end()) return it->second;
-    auto texture = Texture::LoadFile(file);
+    auto texture = Texture::OpenFile(file);
     if (!texture) Log::Error("SkeletonAnimation on '{0}': cannot load region image '{1}'", Name(), file);
     _textures.emplace(file, texture);
     return texture;
-}
-
-void SkeletonAnimation::LoadNewImages() {
-    // A level's first frame shows most of its images at once: they are decoded together.
-    _newImages.clear();
-    for (const RegionQuad& q : _quads)
-        if (q.color.a > 0 && !_textures.count(q.ImagePath()) &&
-            std::find(_newImages.begin(), _newImages.end(), q.ImagePath()) == _newImages.end())
-            _newImages.push_back(q.ImagePath());
-    if (_newImages.empty()) return;
-    std::vector<std::shared_ptr<Texture>> loaded =
-        Texture::LoadFiles(std::vector<std::filesystem::path>(_newImages.begin(), _newImages.end()));
-    for (size_t i = 0; i < _newImages.size(); ++i) {
-        if (!loaded[i]) Log::Error("SkeletonAnimation on '{0}': cannot load region image '{1}'", Name(), _newImages[i]);
-        _textures.emplace(_newImages[i], std::move(loaded[i]));
-    }
 }
 
 void SkeletonAnimation::DrawWorld(DrawList& list, const WorldView& view) {
     if (!_skeleton) return;
     _quads.clear();
     _skeleton->CollectRegions(_quads);
-    LoadNewImages();
     for (const RegionQuad& q : _quads) {
         if (q.color.a <= 0) continue;
         auto texture = TextureFor(q.ImagePath());

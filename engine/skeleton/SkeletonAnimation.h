@@ -58,15 +58,14 @@ protected:
 
 private:
     Vector3 SkeletonToWorld(Vector2 p) const;
+    // The region image's texture, its header read on first use (the back-end
+    // decodes a frame's new images together when it first draws them).
     std::shared_ptr<Texture> TextureFor(const std::string& file);
-    // Loads the images of this frame's regions that are not loaded yet, all in one batch.
-    void LoadNewImages();
 
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;
     std::vector<RegionQuad> _quads;
     std::unordered_map<std::string, std::shared_ptr<Texture>> _textures;
-    std::vector<std::string> _newImages;  // reused by LoadNewImages
     // Lets Update notice an animation listener destroying this component.
     std::shared_ptr<char> _life = std::make_shared<char>();
 };

@@ -366,6 +366,13 @@ void Reader::ReadRegion(Skin& skin, int slotIndex, const std::string& key, const
     // The image defaults to the attachment's own name, which defaults to its key.
     region.path = Text(value, "path", Text(value, "name", key, element), element);
     if (auto image = ImageFile(region.path)) {
+        if (auto real =
+                Resources::RealLocationOutside(*image, _contentFolder.empty() ? _folder / "images" : _contentFolder)) {
+            Error(element, "path",
+                  "image path '" + region.path + "': its real location '" + real->string() + "' is outside the " +
+                      (_contentFolder.empty() ? "skeleton's images folder" : "content folder"));
+            return;
+        }
         region.imagePath = image->generic_string();
     } else {
         Error(element, "path",

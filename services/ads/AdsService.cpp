@@ -157,12 +157,17 @@ bool AdsService::ShowVideo(bool rewarded, std::string_view source, const RewardC
     if (!_playerDataService) return false;
     const std::string placement = LowerCase(source);
     Log("ADS -> Try show video: {0} | rewarded: {1}", placement, rewarded ? "True" : "False");
+    // One ad at a time: a request while one covers the game (or is on its way to the screen) would take
+    // over the placement that ad's outcome is reported under, and a rewarded one the reward it pays.
+    if (_isVideoPlaying) {
+        Log("ADS -> An ad covers the game; {0} is not shown", placement);
+        return !rewarded;
+    }
     if (rewardCallback) _rewardCallback = rewardCallback;
     _source = placement;
 
     if (rewarded) {
         if (IsRewardVideoReady()) {
-            ShowSteps(REWARDED);
             StopGame();
             _mediation->ShowRewardedAd(_settings->rewardedAdUnitId);
             return true;
@@ -179,9 +184,8 @@ bool AdsService::ShowVideo(bool rewarded, std::string_view source, const RewardC
     if (RunningTime() < settings.firstInterstitialDelay &&
         _playerDataService->LevelsRunCount() < settings.levelsRunCountDelay)
         return true;
+    // The interstitial clock moves when the ad is displayed: one that fails to display holds nothing back.
     if (IsInterstitialReady()) {
-        ShowSteps(INTERSTITIAL);
-        _lastInterstitialTime = Now();
         StopGame();
         _mediation->ShowInterstitial(_settings->interstitialAdUnitId);
         return true;
@@ -198,18 +202,26 @@ void AdsService::ShowSteps(const char* kind) {
     _analyticsService->VideoAdsStarted(kind, _source, "start");
 }
 
+// The ad never reached the screen: it was not available after all, and nothing started.
+void AdsService::DisplayFailed(const char* kind) {
+    if (_analyticsService) _analyticsService->VideoAdsAvailable(kind, _source, "not_available");
+    ResumeGame();
+}
+
 void AdsService::StopGame() {
     Log("Pause game for ads");
     _isVideoPlaying = true;
     if (_musicService) _musicService->SetIsEnabled(false);
-    if (core::IGameController* controller = core::IGameController::Instance()) controller->PauseGame();
+    if (core::IGameController* controller = core::IGameController::Instance())
+        controller->PauseGame(core::PauseOwner::Ad);
 }
 
 void AdsService::ResumeGame() {
     Log("Resume game after ads");
     _isVideoPlaying = false;
     if (_musicService) _musicService->SetIsEnabled(_gameOptionsService ? _gameOptionsService->MusicOn() : true);
-    if (core::IGameController* controller = core::IGameController::Instance()) controller->ResumeGame();
+    if (core::IGameController* controller = core::IGameController::Instance())
+        controller->ResumeGame(core::PauseOwner::Ad);
 }
 
 void AdsService::ReportWatch(const char* adType, const char* result, int priority) {
@@ -257,22 +269,24 @@ void AdsService::OnRewardedLoadFailedEvent() {
 }
 
 void AdsService::OnRewardedFailedToDisplayEvent() {
-    ResumeGame();
+    DisplayFailed(REWARDED);
     Load(AdFormat::Rewarded);
     _onAdNotReady.Invoke();
 }
 
 void AdsService::OnRewardedDisplayedEvent() {
+    ShowSteps(REWARDED);
     DelayAfterReward();
 }
 
+// A click opens the advertiser's page; the video goes on covering the game, and paying its reward,
+// until it is closed.
 void AdsService::OnRewardedClickedEvent() {
     if (_canClick) {
         _canClick = false;
         ReportWatch(REWARDED, "clicked", CLICK_PRIORITY);
     }
     DelayAfterReward();
-    ResumeGame();
 }
 
 void AdsService::OnRewardedHiddenEvent() {
@@ -293,6 +307,7 @@ void AdsService::OnRewardedReceivedEvent() {
 
 void AdsService::OnInterstitialDisplayedEvent() {
     Log("OnInterstitialDisplayedEvent");
+    ShowSteps(INTERSTITIAL);
     _lastInterstitialTime = Now();
 }
 
@@ -307,7 +322,7 @@ void AdsService::OnInterstitialFailedEvent() {
 
 void AdsService::InterstitialFailedToDisplayEvent() {
     Log("InterstitialFailedToDisplayEvent");
-    ResumeGame();
+    DisplayFailed(INTERSTITIAL);
     Load(AdFormat::Interstitial);
 }
 
@@ -319,6 +334,7 @@ void AdsService::OnInterstitialDismissedEvent() {
     ResumeGame();
 }
 
+// As with a rewarded video, the interstitial still covers the game after a click, until it is closed.
 void AdsService::OnInterstitialClickEvent() {
     Log("OnInterstitialClickEvent");
     if (_canClick) {
@@ -327,7 +343,6 @@ void AdsService::OnInterstitialClickEvent() {
     }
     Load(AdFormat::Interstitial);
     _lastInterstitialTime = Now();
-    ResumeGame();
 }
 
 // Banner.

@@ -5,18 +5,23 @@
 //
 // Pacing: an interstitial may show once GameSettings.interstitialDelay
 // seconds of wall-clock time have passed since the reference moment (which
-// starts that long in the past, moves to now with every interstitial shown,
+// starts that long in the past, moves to now with every interstitial
 // displayed, closed or clicked, and to now + addInterstitialDelayAfterReward
 // with every rewarded video displayed, clicked, closed or rewarded), and only
 // once firstInterstitialDelay seconds of running time have passed or the
 // player has started levelsRunCountDelay levels. ShowVideo's answer is true
-// when an ad was shown or an interstitial was not due, false when a due
-// placement (or a rewarded request) had nothing loaded.
+// when an ad was shown or an interstitial was not due (or another ad covers
+// the game), false when a due placement (or a rewarded request) had nothing
+// loaded, or a rewarded one was asked for while another ad covers the game.
 //
-// While an ad covers the game, the level and the music are paused. Every
-// outcome goes to the analytics service; a placement is loaded again after
-// each close and each failure (3 s after a failed load, one reload waiting at
-// a time per placement).
+// An ad covers the game from its show until it is closed or fails to display
+// (a click does not end it): meanwhile the level and the music are paused
+// (the ad's own hold on the game's pause, which no dialog lifts) and no other
+// ad is shown. A displayed ad is reported available and started, then gets
+// exactly one outcome (watched or clicked); one that fails to display is
+// reported not available and moves no pacing clock. A placement is loaded
+// again after each close and each failure (3 s after a failed load, one
+// reload waiting at a time per placement).
 //
 // Start-up: when the service runs it asks for tracking authorisation; the
 // answer, whatever it is, starts the analytics providers (ManualActivate),
@@ -107,8 +112,9 @@ private:
     void ReloadLater(engine::AdFormat format);
     engine::Routine ReloadAfterDelay(engine::AdFormat format);
 
-    // What both kinds do as their ad goes on screen.
+    // What both kinds do as their ad is displayed, and as it fails to display.
     void ShowSteps(const char* kind);
+    void DisplayFailed(const char* kind);
     void StopGame();
     void ResumeGame();
     void ReportWatch(const char* adType, const char* result, int priority);

@@ -21,7 +21,10 @@ std::shared_ptr<const AdsSettings> AdsSettings::LoadChecked(std::vector<std::str
     const std::string file = std::string(RESOURCE_PATH) + ".json";
     auto settings = engine::Resources::Load<AdsSettings>(RESOURCE_PATH);
     if (!settings) {
-        errors.push_back(file + " is missing");
+        // A file that is there but cannot be read is told by what is wrong with it, in the loader's words,
+        // which quote no value of an asset holding keys.
+        const auto* failure = engine::Resources::FindFailure(engine::TypeId::Of<AdsSettings>(), RESOURCE_PATH);
+        errors.push_back(failure ? failure->reasons.front() : file + " is missing");
         return nullptr;
     }
     auto problems = settings->Problems();
@@ -32,8 +35,8 @@ std::shared_ptr<const AdsSettings> AdsSettings::LoadChecked(std::vector<std::str
 }  // namespace services::ads
 
 FABULA_RECORD(services::ads::AdsSettings, {
-    field("sdkKey", &services::ads::AdsSettings::sdkKey);
-    field("interstitialAdUnitId", &services::ads::AdsSettings::interstitialAdUnitId);
-    field("rewardedAdUnitId", &services::ads::AdsSettings::rewardedAdUnitId);
-    field("bannerAdUnitId", &services::ads::AdsSettings::bannerAdUnitId);
+    field("sdkKey", &services::ads::AdsSettings::sdkKey).Secret();
+    field("interstitialAdUnitId", &services::ads::AdsSettings::interstitialAdUnitId).Secret();
+    field("rewardedAdUnitId", &services::ads::AdsSettings::rewardedAdUnitId).Secret();
+    field("bannerAdUnitId", &services::ads::AdsSettings::bannerAdUnitId).Secret();
 });

@@ -24,7 +24,9 @@ public:
     // One line per malformed value ("rewardedAdUnitId is not 16 lowercase hexadecimal digits").
     std::vector<std::string> Problems() const;
     // The asset when it exists and every value has its form; otherwise null,
-    // with `errors` saying why, each line starting with the asset's file.
+    // with `errors` saying why, each line naming the asset's file: that it is
+    // missing, what the loader found wrong with it (with line and column), or
+    // which value is malformed.
     static std::shared_ptr<const AdsSettings> LoadChecked(std::vector<std::string>& errors);
 };
 

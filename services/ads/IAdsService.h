@@ -22,8 +22,9 @@ public:
     virtual void InitRewarded() = 0;
     virtual bool IsRewardVideoReady() const = 0;
     // True when an ad was shown or an interstitial was not due; false when a due
-    // placement (or a rewarded request) had nothing loaded. An empty callback
-    // keeps the one stored earlier.
+    // placement (or a rewarded request) had nothing loaded. While an ad covers
+    // the game nothing else is shown: an interstitial is answered as not due, a
+    // rewarded video as not shown. An empty callback keeps the one stored earlier.
     virtual bool ShowVideo(bool rewarded, std::string_view source, const RewardCallback& rewardCallback,
                            bool ignoreTimeout) = 0;
     virtual void ShowBanner() = 0;

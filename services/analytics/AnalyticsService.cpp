@@ -35,7 +35,12 @@ void AnalyticsService::LoadSettings() {
     const std::string file = std::string(AnalyticsSettings::RESOURCE_PATH) + ".json";
     _settings = engine::Resources::Load<AnalyticsSettings>(AnalyticsSettings::RESOURCE_PATH);
     if (!_settings) {
-        LogError("{0} is missing; attribution and the connectivity check stay off", file);
+        // A file that is there but cannot be read is told by what is wrong with it, in the loader's words,
+        // which quote no value of an asset holding keys.
+        const auto* failure =
+            engine::Resources::FindFailure(engine::TypeId::Of<AnalyticsSettings>(), AnalyticsSettings::RESOURCE_PATH);
+        LogError("{0}; attribution and the connectivity check stay off",
+                 failure ? failure->reasons.front() : file + " is missing");
         _settings = std::make_shared<AnalyticsSettings>();
         return;
     }
@@ -148,16 +153,31 @@ void AnalyticsService::VideoAdsWatch(const std::string& source, const std::strin
         _videoAdsWatchRoutine = StartCoroutine(VideoAdsWatchWithDelay());
 }
 
+// A new ad is on screen: the outcome still waiting belongs to the one before, which is over, so it is
+// sent now instead of being superseded by the new ad's click or dropped by the guard its own send raises.
+void AnalyticsService::SetIgnoreWatch(bool ignoreWatch) {
+    if (!ignoreWatch && _priority > 0) {
+        StopCoroutine(_videoAdsWatchRoutine);
+        _videoAdsWatchRoutine = {};
+        SendWatch();
+    }
+    _ignoreWatch = ignoreWatch;
+}
+
 engine::Routine AnalyticsService::VideoAdsWatchWithDelay() {
     float timer = WATCH_DELAY;
     while (timer > 0 && _priority < CLICK_PRIORITY) {
         timer -= engine::Engine::Current().GetTime().DeltaTime();
         co_await engine::NextFrame();
     }
+    _videoAdsWatchRoutine = {};
+    SendWatch();
+}
+
+void AnalyticsService::SendWatch() {
     Log("VideoAdsWatchWithDelay {0} {1} {2}", _source, _adType, _result);
     _ignoreWatch = true;
     Forward([this](IAnalyticsProvider& p) { p.VideoAdsWatch(_source, _adType, _result, isInternet); });
-    _videoAdsWatchRoutine = {};
     _priority = 0;
 }
 
@@ -195,8 +215,8 @@ void AnalyticsService::LoseDialogContinueCoins() {
 }  // namespace services::analytics
 
 FABULA_RECORD(services::analytics::AnalyticsSettings, {
-    field("attributionDevKey", &services::analytics::AnalyticsSettings::attributionDevKey);
-    field("attributionAppId", &services::analytics::AnalyticsSettings::attributionAppId);
+    field("attributionDevKey", &services::analytics::AnalyticsSettings::attributionDevKey).Secret();
+    field("attributionAppId", &services::analytics::AnalyticsSettings::attributionAppId).Secret();
     field("connectivityCheckUrl", &services::analytics::AnalyticsSettings::connectivityCheckUrl);
 });
 

@@ -15,8 +15,9 @@ namespace services::analytics {
 // Fans every report out to the providers, in list order, at once; adds the
 // measured time to level and stage finishes and the connectivity flag to ad
 // reports. An ad's outcome waits up to a second for a higher-priority one (a
-// click supersedes a watch), then exactly one is sent; later outcomes are
-// dropped until IgnoreWatch is cleared. Banner outcomes bypass all that.
+// click supersedes a watch), or until the next ad is shown, then exactly one
+// is sent; later outcomes are dropped until IgnoreWatch is cleared. Banner
+// outcomes bypass all that.
 class AnalyticsService : public core::Service, public IAnalyticsService {
 public:
     static constexpr std::chrono::seconds CONNECTIVITY_TIMEOUT{10};
@@ -29,7 +30,8 @@ public:
     void Run() override;
 
     bool IgnoreWatch() const override { return _ignoreWatch; }
-    void SetIgnoreWatch(bool ignoreWatch) override { _ignoreWatch = ignoreWatch; }
+    // Clearing it (the ads service does as it shows an ad) first sends an outcome still waiting.
+    void SetIgnoreWatch(bool ignoreWatch) override;
     engine::Routine ManualActivate() override;
 
     void LevelStart(const std::string& diff, const std::string& levelName, int levelNumber,
@@ -80,6 +82,8 @@ private:
     // Whole seconds since `start` on the engine's running time, halves to the even number.
     static int SecondsSince(float start);
     engine::Routine VideoAdsWatchWithDelay();
+    // Sends the waiting ad outcome; later ones are dropped until IgnoreWatch is cleared.
+    void SendWatch();
     engine::Routine CheckConnectivity();
 
     std::vector<IAnalyticsProvider*> _providers;

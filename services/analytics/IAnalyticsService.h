@@ -13,7 +13,8 @@ public:
     virtual ~IAnalyticsService() = default;
 
     // While true, ad outcomes other than banner ones are dropped; the ads
-    // service clears it whenever it shows an ad.
+    // service clears it whenever it shows an ad, which first sends the outcome
+    // of the ad before if it is still waiting.
     virtual bool IgnoreWatch() const = 0;
     virtual void SetIgnoreWatch(bool ignoreWatch) = 0;
     // Starts the providers once the service has run; started by the ads

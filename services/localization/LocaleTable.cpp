@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/ControlCharacters.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/resources/JsonDocument.h"
@@ -61,6 +62,14 @@ std::optional<std::vector<LocaleData>> LocaleTable::Parse(std::string_view json,
         if (text != element.end() && !text->is_string()) {
             engine::Log::Error("{0}: element {1} (id \"{2}\") has a \"text\" that is not a string; skipped",
                                document->Where(&*text), i, localeId);
+            continue;
+        }
+        if (text != element.end() && engine::OnlyControlCharacters(text->get_ref<const std::string&>())) {
+            // Drawn, it would be an empty line that the font reports without a word of where it came from.
+            engine::Log::Error(
+                "{0}: element {1} (id \"{2}\") has a \"text\" of invisible or bidirectional control characters only, "
+                "which would show nothing; skipped",
+                document->Where(&*text), i, localeId);
             continue;
         }
         if (auto [first, added] = firstElement.emplace(localeId, i); !added) {

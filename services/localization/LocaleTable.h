@@ -6,9 +6,11 @@
 // order, a later id replacing an earlier text (with a warning: a repeated id
 // is most likely a mistake). A missing "text" gives " " (one space) so a
 // localized field shows a blank rather than its id. An element that is not an
-// object, has no string "id", or has a "text" that is not a string is skipped
-// with an error naming the table, the line and column, and the element's
-// position; text that is not a JSON array is an error and yields nothing.
+// object, has no string "id", or has a "text" that is not a string or holds
+// nothing but invisible and bidirectional control characters (so would show
+// nothing) is skipped with an error naming the table, the line and column,
+// the element's position and its id; text that is not a JSON array is an
+// error and yields nothing.
 #include <cstddef>
 #include <functional>
 #include <optional>

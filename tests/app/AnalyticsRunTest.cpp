@@ -67,7 +67,11 @@ TEST(AnalyticsRunTest, AHeadlessRunLeavesTheEventLogsAndTheReportPrintsThem) {
     std::vector<std::string> game;  // the game's own events, the SDK's "$" records left out
     for (const auto& event : events)
         if (!event.name.starts_with("$")) game.push_back(event.name);
-    EXPECT_EQ(game, (std::vector<std::string>{"level_start", "stage_start"}));
+    // Ten seconds into the first level, a new player has been shown the tutorial's hand over the cards.
+    EXPECT_EQ(game, (std::vector<std::string>{"level_start", "stage_start", "tutorial"}));
+    const auto tutorial = std::find_if(events.begin(), events.end(), [](auto& e) { return e.name == "tutorial"; });
+    ASSERT_NE(tutorial, events.end());
+    EXPECT_EQ(tutorial->parameters, (engine::AnalyticsParameters{{"step", "01_first_answer"}}));
     const auto levelStart = std::find_if(events.begin(), events.end(), [](auto& e) { return e.name == "level_start"; });
     ASSERT_NE(levelStart, events.end());
     EXPECT_EQ(levelStart->parameters, (engine::AnalyticsParameters{{"level_diff", "normal"},
@@ -80,7 +84,7 @@ TEST(AnalyticsRunTest, AHeadlessRunLeavesTheEventLogsAndTheReportPrintsThem) {
     ASSERT_EQ(ChildProcess::Run(REPORT, {"--data", data.string()}, reportOutput, 60s), 0);
     const std::string report = ChildProcess::ReadText(reportOutput);
     for (const char* expected : {
-             "2 events from 1 session",
+             "3 events from 1 session",
              "Levels\nlevel      number  starts  wins  losses  win rate  median time\n"
              "Level0001       1       1     0       0         -            -\n",
              "Stages\nlevel  stage  answers  first-try win rate\n",

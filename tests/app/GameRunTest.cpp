@@ -3,6 +3,9 @@
 // are refused with a reason.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,7 +40,8 @@ struct StopCase {
 };
 
 TEST(GameRunTest, AStopSignalEndsTheRunWithTheStoreSaved) {
-    const StopCase cases[] = {{"--offscreen", SIGTERM}, {"--offscreen", SIGINT}, {"--headless", SIGTERM}};
+    const StopCase cases[] = {
+        {"--offscreen", SIGTERM}, {"--offscreen", SIGINT}, {"--headless", SIGTERM}, {"--headless", SIGHUP}};
     for (const auto& c : cases) {
         const std::string name = std::string(c.mode) + " " + engine::StopSignal::Name(c.signal);
         testsupport::TempDirectory dir;
@@ -55,6 +60,55 @@ TEST(GameRunTest, AStopSignalEndsTheRunWithTheStoreSaved) {
         EXPECT_TRUE(std::filesystem::exists(data / engine::PrefsStore::FILE_NAME)) << name;
         EXPECT_FALSE(std::filesystem::exists(data / (std::string(engine::PrefsStore::FILE_NAME) + "-wal"))) << name;
     }
+}
+
+// A launcher or terminal that goes away leaves the game's standard error a pipe without a reader, and may
+// hang up on it: the game neither dies of the broken pipe nor ends without saving.
+TEST(GameRunTest, AStandardErrorWithoutAReaderNeverEndsTheRun) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        const std::string name = engine::StopSignal::Name(signal);
+        testsupport::TempDirectory dir;
+        const auto data = dir.Path() / "data", log = dir.Path() / "game.log";
+        int error[2];
+        ASSERT_EQ(::pipe2(error, O_CLOEXEC), 0);
+        ChildProcess game(GAME, {"--headless", "--content", CONTENT, "--data", data.string(), "--log", log.string()},
+                          dir.Path() / "output.txt", error[1]);
+        ::close(error[1]);
+        std::string read;
+        char buffer[4096];
+        for (ssize_t n = 1; n > 0 && read.find("Fabula starting") == std::string::npos;)
+            if ((n = ::read(error[0], buffer, sizeof buffer)) > 0) read.append(buffer, static_cast<size_t>(n));
+        ::close(error[0]);
+        ASSERT_NE(read.find("Fabula starting"), std::string::npos) << name << "\n" << read;
+        // Start-up goes on logging: its next lines meet the broken pipe.
+        const size_t before = ChildProcess::ReadText(log).size();
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (ChildProcess::ReadText(log).size() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_GT(ChildProcess::ReadText(log).size(), before) << name;
+        game.Signal(signal);
+        EXPECT_EQ(game.Wait(60s), 0) << name << "\n" << ChildProcess::ReadText(log);
+        const std::string written = ChildProcess::ReadText(log);
+        EXPECT_NE(written.find(name + " received; stopping"), std::string::npos) << name;
+        EXPECT_NE(written.find("Fabula stopped after"), std::string::npos) << name;
+        EXPECT_FALSE(std::filesystem::exists(data / (std::string(engine::PrefsStore::FILE_NAME) + "-wal"))) << name;
+    }
+}
+
+// A log that loses lines is said once, on standard error, and the run that lost them does not end as a success.
+TEST(GameRunTest, ALogFileThatCannotBeWrittenIsToldOnceAndFailsTheRun) {
+    testsupport::TempDirectory dir;
+    const auto output = dir.Path() / "output.txt";
+    EXPECT_EQ(ChildProcess::Run(GAME,
+                                {"--headless", "--frames", "3", "--content", CONTENT, "--data",
+                                 (dir.Path() / "data").string(), "--log", "/dev/full"},
+                                output, 60s),
+              1);
+    const std::string text = ChildProcess::ReadText(output);
+    const std::string told = "Cannot write the log file '/dev/full' (No space left on device)";
+    EXPECT_NE(text.find(told), std::string::npos) << text;
+    EXPECT_EQ(text.find(told), text.rfind(told)) << text;
+    EXPECT_NE(text.find("Fabula stopped after 3 frames"), std::string::npos) << text;
 }
 
 TEST(GameRunTest, TheRunFiguresCanGoToStandardOutput) {

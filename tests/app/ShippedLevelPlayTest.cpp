@@ -122,7 +122,8 @@ TEST_F(ShippedLevelPlayTest, TheFirstLevelWonWithAnInterstitialLeavesItsEventsAn
                                                      {"level_finish", 1},
                                                      {"video_ads_available", 1},
                                                      {"video_ads_started", 1},
-                                                     {"video_ads_watch", 1}}));
+                                                     {"video_ads_watch", 1},
+                                                     {"tutorial", 1}}));  // its finish: answered before the hand
 
     const auto output = _data.Path() / "report.txt";
     ASSERT_EQ(testsupport::ChildProcess::Run(REPORT, {"--data", _data.Path().string()}, output, 60s), 0);

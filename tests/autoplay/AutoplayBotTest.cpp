@@ -105,6 +105,61 @@ TEST_F(AutoplayBotTest, AnAdOnTheWayIsWatchedToItsEndAndClosed) {
     EXPECT_FALSE(bot.Failed());
 }
 
+// Ads come thick and fast (every interstitial due, a video asked for on the lose dialog as soon as the
+// interstitial before it has closed, some displays failing): every ad that reaches the screen is reported
+// available and started and then gets exactly one outcome of its own, before the next one starts; one that
+// fails to display gets neither.
+TEST_F(AutoplayBotTest, InARandomRunEveryShownAdGetsExactlyOneOutcome) {
+    game::testing::Boot boot = screens::testing::ScreensBoot();
+    boot.adNetwork = {.loadLatency = 0.2f,
+                      .displayFailureRate = 0.15f,
+                      .interstitialCloseDelay = 1,
+                      .rewardedDuration = 1,
+                      .seed = 5};
+    StartAt(0, boot);
+    Settings().firstInterstitialDelay = 0;
+    Settings().interstitialDelay = 2;
+    Settings().addInterstitialDelayAfterReward = 0;
+    AutoplayBot& bot = Play(AnswerPolicy::Random, 12, 23);
+    ASSERT_TRUE(StepUntilDone(1200));
+    EXPECT_FALSE(bot.Failed());
+
+    size_t shown = 0, failed = 0, outcomes = 0;
+    std::string waiting;  // "placement, kind" of the ad on screen, until its outcome
+    for (const std::string& call : Analytics().calls) {
+        auto args = [&](const char* name) { return call.substr(std::string_view(name).size() + 1); };
+        if (call.starts_with("VideoAdsStared(")) {
+            EXPECT_EQ(waiting, "") << "started before the outcome of the ad before: " << call;
+            const std::string rest = args("VideoAdsStared");  // kind, placement, start, ...
+            const size_t comma = rest.find(", ");
+            const std::string kind = rest.substr(0, comma);
+            waiting = rest.substr(comma + 2, rest.find(", ", comma + 2) - comma - 2) + ", " + kind;
+            ++shown;
+        } else if (call.starts_with("VideoAdsWatch(")) {
+            EXPECT_TRUE(args("VideoAdsWatch").starts_with(waiting + ", ") && !waiting.empty())
+                << call << " while waiting for " << waiting;
+            waiting.clear();
+            ++outcomes;
+        }
+    }
+    // The run ends on a win dialog, which an interstitial may still cover: its outcome is yet to come.
+    const size_t onScreen = AdNetwork().IsShowingAd() ? 1 : 0;
+    EXPECT_EQ(waiting.empty(), onScreen == 0) << waiting;
+    for (const char* kind : {"interstitial", "rewarded"}) {
+        const std::string displayed = std::string("BuiltInAdNetwork: ") + kind + " displayed";
+        failed += Log().CountContaining(std::string("BuiltInAdNetwork: ") + kind + " failed to display");
+        EXPECT_GT(Log().CountContaining(displayed), 5u) << kind;
+    }
+    EXPECT_EQ(shown, Log().CountContaining("BuiltInAdNetwork: interstitial displayed") +
+                         Log().CountContaining("BuiltInAdNetwork: rewarded displayed"));
+    EXPECT_EQ(outcomes, shown - onScreen);
+    EXPECT_GT(failed, 0u);
+    size_t success = 0;
+    for (const std::string& call : Analytics().CallsOf("VideoAdsAvailable"))
+        success += call.find(", success, ") != std::string::npos;
+    EXPECT_EQ(success, shown);
+}
+
 TEST_F(AutoplayBotTest, AStageThatDoesNotMoveOnFailsTheRun) {
     StartAt(0);
     engine::ui::EventSystem::Current().enabled = false;  // taps reach nothing: the first stage never ends

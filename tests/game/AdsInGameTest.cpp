@@ -78,16 +78,21 @@ TEST_F(AdsInGameTest, ADueInterstitialHoldsTheLevelAndTheMusicUntilItIsClosed) {
         Step();
         EXPECT_TRUE(AdNetwork().IsShowingAd());
         // The level's animation stands still under the ad (a stage without an intro idles after 1 s).
+        const size_t offered = Notifications().Count("GameShowAnswers(2 answers)");
         Wait(1.5);
         engine::skeleton::AnimationState* state = CurrentLevel()->SkeletonAnimation()->State();
         const double frozenAt = state->GetCurrent(0)->TrackTime();
         Wait(2);
         EXPECT_EQ(state->GetCurrent(0)->TrackTime(), frozenAt);
+        EXPECT_EQ(Notifications().Count("GameShowAnswers(2 answers)"), offered);  // nothing offered under the ad
         AdNetwork().Close();
         Step();
         ExpectTheGameRuns();
+        Step();  // a stage without an intro starts its idle phase now, where it stood under the ad
+        const double movedTo = state->GetCurrent(0)->TrackTime();
         Step();
-        EXPECT_GT(state->GetCurrent(0)->TrackTime(), frozenAt);
+        EXPECT_GT(state->GetCurrent(0)->TrackTime(), movedTo);
+        EXPECT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));  // the stage goes on where it stood
         Wait(1.5);
         const std::string placement = c.placement;
         EXPECT_EQ(AdReports(), (Strings{"VideoAdsAvailable(interstitial, " + placement + ", success, False)",

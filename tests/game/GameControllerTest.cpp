@@ -11,6 +11,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "services/audio/SoundService.h"
@@ -353,6 +355,50 @@ TEST_F(GameControllerTest, TheNextLevelLoadsTheAdvancedIndexAndTheLastLevelStays
     EXPECT_EQ(CurrentLevel()->Name(), "Level0003");
 }
 
+struct CompletionCase {
+    const char* name;
+    int wonIndex;
+    Strings reported;  // what the providers hear of LevelCompleteCount
+    int indexAfter;
+};
+
+// A catalogue of five: the count of levels completed is the won index + 1, so winning the last level reaches
+// the milestone of five while the game stays on that level.
+TEST_F(GameControllerTest, WinningTheLastLevelOfTheCatalogueReportsEveryLevelCompleted) {
+    const CompletionCase cases[] = {
+        {"the fourth level", 3, {}, 4},
+        {"the last level", 4, {"LevelCompleteCount(5)"}, 4},
+    };
+    for (const CompletionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({.catalogue = "settings/FiveLevels.json", .seed = [&c] { SeedLastLevelIndex(c.wonIndex); }});
+        ASSERT_TRUE(StepUntil([this] { return CurrentLevel() != nullptr; }));
+        Dispatch(NotificationType::StartGameFromMainMenu);
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(1 answers)"));
+        Answer(0);
+        ASSERT_TRUE(StepUntilNotified("ShowView(WinDialog)"));
+        EXPECT_EQ(Analytics().CallsOf("LevelCompleteCount"), c.reported);
+        EXPECT_EQ(Controller().LevelIndex(), c.indexAfter);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("last_level_index"), c.indexAfter);
+    }
+}
+
+// Only the level on screen is held: when the next one loads, the template of
+// the one before, and what only it used, are let go of.
+TEST_F(GameControllerTest, TheLevelBeforeIsLetGoOfWhenTheNextLoads) {
+    StartAtFirstAnswers();
+    std::weak_ptr<engine::Template> first = engine::Resources::Load<engine::Template>("Levels/Level0001");
+    ASSERT_FALSE(first.expired());
+    Answer(0);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    Answer(1);
+    ASSERT_TRUE(StepUntilNotified("ShowView(WinDialog)"));
+    Dispatch(NotificationType::GameNextLevel);
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(1 answers)"));
+    EXPECT_EQ(CurrentLevel()->Name(), "Level0002");
+    EXPECT_TRUE(first.expired());
+}
+
 TEST_F(GameControllerTest, ALevelChosenInTheListHidesTheAnswersClosesTheMenuAndStartsBehindTheShroud) {
     Start({.seed = [] { SeedLastLevelIndex(2); }});
     ASSERT_TRUE(StepUntil([this] { return CurrentLevel() != nullptr; }));
@@ -446,16 +492,45 @@ TEST_F(GameControllerTest, PausingTheGameFreezesTheLevelAndItsEventsUntilResumed
     ASSERT_TRUE(StepUntilLogged("Show Intro Animation intro"));
     engine::skeleton::AnimationState* state = CurrentLevel()->SkeletonAnimation()->State();
     Step(3);
-    Controller().PauseGame();
+    Controller().PauseGame(core::PauseOwner::Ad);
     EXPECT_TRUE(Controller().IsGamePaused());
     const double frozenAt = state->GetCurrent(0)->TrackTime();
     Wait(2);
     EXPECT_EQ(state->GetCurrent(0)->TrackTime(), frozenAt);
     EXPECT_FALSE(Log().Contains("\tShow Speech bubble - head - hello"));
     EXPECT_FALSE(Notifications().Contains("GameShowAnswers(2 answers)"));
-    Controller().ResumeGame();
+    Controller().ResumeGame(core::PauseOwner::Ad);
     ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
     EXPECT_TRUE(Log().Contains("\tShow Speech bubble - head - hello"));
+}
+
+// Each owner lifts only its own hold: the level runs again when the last one lets go, in either order.
+TEST_F(GameControllerTest, TheGameStaysPausedWhileAnyOwnerHoldsIt) {
+    using core::PauseOwner;
+    const std::vector<PauseOwner> orders[] = {
+        {PauseOwner::Ad, PauseOwner::SettingsDialog, PauseOwner::LevelList},
+        {PauseOwner::LevelList, PauseOwner::Ad, PauseOwner::SettingsDialog},
+    };
+    for (const std::vector<PauseOwner>& releases : orders) {
+        Start();
+        ASSERT_TRUE(StepUntilLogged("Show Intro Animation intro"));
+        engine::skeleton::AnimationState* state = CurrentLevel()->SkeletonAnimation()->State();
+        Step(3);
+        for (PauseOwner owner : releases) Controller().PauseGame(owner);
+        Controller().PauseGame(PauseOwner::Ad);  // held twice, still one hold
+        const double frozenAt = state->GetCurrent(0)->TrackTime();
+        for (size_t i = 0; i + 1 < releases.size(); ++i) {
+            Controller().ResumeGame(releases[i]);
+            EXPECT_FALSE(Controller().IsPausedBy(releases[i]));
+            Wait(0.5);
+            EXPECT_TRUE(Controller().IsGamePaused());
+            EXPECT_EQ(state->GetCurrent(0)->TrackTime(), frozenAt);
+        }
+        Controller().ResumeGame(releases.back());
+        EXPECT_FALSE(Controller().IsGamePaused());
+        Step(2);
+        EXPECT_GT(state->GetCurrent(0)->TrackTime(), frozenAt);
+    }
 }
 
 TEST_F(GameControllerTest, AnAnswerAnimationEndingVibratesOnlyWhenVibrationIsOn) {

@@ -67,6 +67,14 @@ void RecordingProvider::RateUs(const std::string& showReason, int rateResult) {
     calls.push_back(Call("RateUs", showReason, rateResult));
 }
 
+void RecordingProvider::TutorialStep(const std::string& stepName, int stepIndex) {
+    calls.push_back(Call("TutorialStep", stepName, stepIndex));
+}
+
+void RecordingProvider::TutorialFinish() {
+    calls.push_back("TutorialFinish()");
+}
+
 void RecordingProvider::AddCoinsAfterLevel() {
     calls.push_back("AddCoinsAfterLevel()");
 }

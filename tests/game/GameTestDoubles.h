@@ -36,6 +36,8 @@ public:
     void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result,
                            bool connection) override;
     void RateUs(const std::string& showReason, int rateResult) override;
+    void TutorialStep(const std::string& stepName, int stepIndex) override;
+    void TutorialFinish() override;
     void AddCoinsAfterLevel() override;
     void AddContinueLevelFree() override;
     void LoseDialogContinueCoins() override;

@@ -60,6 +60,7 @@ ContentLinks GameContent(const std::string& catalogue, bool shippedLevels) {
                        shippedLevels ? SHIPPED / "settings/GameSettings.json" : DATA / catalogue);
     links.emplace_back("settings/AdsSettings.json", SHIPPED / "settings/AdsSettings.json");
     links.emplace_back("settings/AnalyticsSettings.json", SHIPPED / "settings/AnalyticsSettings.json");  // offline
+    links.emplace_back("settings/TutorialSettings.json", SHIPPED / "settings/TutorialSettings.json");
     return links;
 }
 

@@ -33,6 +33,7 @@
 #include "testing/AppHarness.h"
 #include "tests/game/GameTestDoubles.h"
 #include "tests/support/AdTestSupport.h"
+#include "tests/support/LinkedCopy.h"
 #include "tests/support/TempDirectory.h"
 
 namespace game::testing {
@@ -50,13 +51,14 @@ using ContentLinks = std::vector<std::pair<std::string, std::filesystem::path>>;
 // analytics account values are the shipped ones.
 ContentLinks GameContent(const std::string& catalogue = "settings/GameSettings.json", bool shippedLevels = false);
 
-// A content folder of links, with the built-in ad network's settings of the test written into it.
+// A content folder of links (hard ones, see LinkedCopy), with the built-in ad network's settings of the test
+// written into it.
 class ContentFolder {
 public:
     explicit ContentFolder(const ContentLinks& links, const engine::BuiltInAdNetworkSettings& adNetwork = {}) {
         for (const auto& [name, target] : links) {
             std::filesystem::create_directories((_root.Path() / name).parent_path());
-            std::filesystem::create_symlink(target, _root.Path() / name);
+            testsupport::LinkedCopy(target, _root.Path() / name);
         }
         std::filesystem::create_directories(_root.Path() / "settings");
         testsupport::WriteAdNetworkSettings(_root.Path() / "settings/AdNetwork.json", adNetwork);

@@ -1,9 +1,17 @@
-// The level shroud on the running game: its fade timing and that nothing
-// below it can be pressed while it is up.
+// The level shroud on the running game: its fade timing, that nothing below
+// it can be pressed while it is up, and its look: the frame it covers when it
+// fades in, its backdrop when it is put up at once over nothing yet shown.
 #include "game/LevelShroud.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -80,6 +88,51 @@ TEST_F(LevelShroudTest, WhileItIsUpATapReachesNothingBelowIt) {
     Wait(0.7);
     TapCentre();
     EXPECT_EQ(_clicks, 2);
+}
+
+TEST_F(LevelShroudTest, FadingInItShowsTheFrameItCoversUntilItIsOut) {
+    Boot boot;
+    boot.width = 320;
+    boot.height = 144;
+    StartAtFirstAnswers(std::move(boot));
+    Shroud().Show();
+    Step();  // the frame it was called over, drawn and handed to it
+    ASSERT_TRUE(Shroud().ShowsPicture());
+    EXPECT_FALSE(Shroud().backdrop->ActiveSelf());
+    const std::vector<uint8_t> covered = engine::Renderer::Current().ReadPixels();
+    Wait(0.4);
+    ASSERT_EQ(Alpha(), 1);
+    // Fully up, it shows the player the picture of the moment it was called, not a colour.
+    const std::vector<uint8_t> shown = engine::Renderer::Current().ReadPixels();
+    ASSERT_EQ(shown.size(), covered.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (i % 4 != 3 && std::abs(int(shown[i]) - int(covered[i])) > 2) ++differing;
+    EXPECT_LT(differing, shown.size() / 1000);
+
+    // A level loaded behind it at once keeps that picture.
+    Shroud().ShowInstant();
+    EXPECT_TRUE(Shroud().ShowsPicture());
+
+    Shroud().Hide();
+    Wait(0.8);
+    EXPECT_FALSE(Shroud().IsUp());
+    EXPECT_FALSE(Shroud().ShowsPicture());
+    EXPECT_FALSE(Shroud().picture->sprite) << "the screen's worth of pixels is kept after the cover is out";
+    EXPECT_TRUE(Shroud().backdrop->ActiveSelf());
+}
+
+TEST_F(LevelShroudTest, OverNothingYetShownOrWithNoFrameToTakeItShowsItsBackdrop) {
+    StartAtFirstAnswers();  // headless: no frame is drawn
+    Shroud().ShowInstant();
+    EXPECT_TRUE(Shroud().backdrop->ActiveSelf());
+    EXPECT_FALSE(Shroud().ShowsPicture());
+    Shroud().Hide();
+    Wait(0.8);
+    Shroud().Show();
+    Step();
+    EXPECT_TRUE(Shroud().backdrop->ActiveSelf());
+    EXPECT_FALSE(Shroud().ShowsPicture());
 }
 
 }  // namespace

@@ -159,6 +159,29 @@ TEST_F(LevelTest, AStageStartClearsTheBubblesOfTheStageBefore) {
     EXPECT_EQ(Bubbles()->ChildCount(), 0);
 }
 
+// The stage's question, which the game screen keeps by the cards, is the last speech or thought bubble of its
+// intro; an action word is not a question, and a new stage starts without one.
+TEST_F(LevelTest, TheStagesPromptIsTheLastSpeechOrThoughtBubbleOfItsIntro) {
+    const struct {
+        core::BubbleType type;
+        const char* prompt;
+    } cases[] = {
+        {core::BubbleType::Speech, "hello"}, {core::BubbleType::Thoughts, "hello"}, {core::BubbleType::Action, ""}};
+    for (const auto& c : cases) {
+        Start();
+        ASSERT_TRUE(StepUntilLogged("Show Intro Animation intro"));
+        EXPECT_EQ(CurrentLevel()->StagePromptTextId(), "");
+        CurrentLevel()->bubbleEvents[0].bubbleType = c.type;
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        EXPECT_TRUE(Log().Contains("\tShow Speech bubble - head - hello"));
+        EXPECT_EQ(CurrentLevel()->StagePromptTextId(), c.prompt) << static_cast<int>(c.type);
+        Answer(0);
+        ASSERT_TRUE(StepUntilLogged("Stage 1 begin"));
+        EXPECT_EQ(CurrentLevel()->StagePromptTextId(), "") << static_cast<int>(c.type);
+        Stop();
+    }
+}
+
 TEST_F(LevelTest, ALevelDestroyedWhileItsAnswersArePendingRaisesNothingLater) {
     Start();
     ASSERT_TRUE(StepUntil([this] { return CurrentLevel() && CurrentLevel()->State() == Level::LevelState::Idle; }));

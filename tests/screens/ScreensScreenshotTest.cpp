@@ -1,10 +1,12 @@
 // Every screen of the game drawn offscreen at 20:9 and 16:9 and compared with
 // the references under tests/screens/screenshots (half the pixels of a
 // 1280-wide screen, so they stay small): the loading logo, the game screen,
-// the shipped first level's first stage and a speech bubble of it, the menu,
-// the level list, settings in English and in Russian, the win and lose
-// dialogs, rate-us, the ad-not-ready alert and the built-in network's
-// interstitial and rewarded video. After an intended change of a screen's
+// the shipped first level's first stage with its question, its tutorial and
+// a speech bubble of it, the menu, the level list (in Russian, and ten levels
+// into the shipped catalogue in English), settings in English and in Russian,
+// the win and lose dialogs (and an offer refused, in Russian), rate-us, the
+// ad-not-ready alert and the built-in network's interstitial and rewarded
+// video (also in Russian). After an intended change of a screen's
 // look: FABULA_UPDATE_SCREENSHOTS=1 ./scripts/test -R ScreensScreenshot, then
 // look at the new pictures before committing them.
 #include <gtest/gtest.h>
@@ -12,12 +14,15 @@
 #include <functional>
 #include <string>
 
+#include "core/App.h"
 #include "core/NotificationParams.h"
+#include "core/TutorialSettings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/LoadingLogo.h"
+#include "screens/GameScreen.h"
 #include "testing/ScreenshotCompare.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "tests/support/FaultyVfs.h"
@@ -50,15 +55,18 @@ protected:
         StartAt(lastLevel, Sized(std::move(boot), language));
     }
 
-    // A new player in the shipped catalogue's first level.
-    void BootShippedLevels() {
+    // The shipped levels and catalogue.
+    static game::testing::Boot ShippedLevels() {
         game::testing::Boot boot = testing::ScreensBoot();
         for (auto& [name, target] : *boot.content) {
             if (name == "Levels") target = game::testing::SHIPPED / "Levels";
             if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
         }
-        StartAt(0, Sized(std::move(boot)));
+        return boot;
     }
+
+    // A new player in the shipped catalogue's first level.
+    void BootShippedLevels() { StartAt(0, Sized(ShippedLevels())); }
 
     // The built-in network's card over the first answers, half a second in.
     void ShowAd(bool rewarded) {
@@ -100,8 +108,17 @@ TEST_P(ScreensScreenshotTest, GameScreen) {
 TEST_P(ScreensScreenshotTest, TheShippedFirstLevelsFirstStage) {
     BootShippedLevels();
     ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
-    Wait(0.7);
+    Wait(0.9);  // the cards stand still and the stage's question has come beside them
     Compare("level1");
+}
+
+// After the idle a new player's first stage shows the hand on a card and the words beside the cards.
+TEST_P(ScreensScreenshotTest, TheShippedFirstLevelTeachesItself) {
+    BootShippedLevels();
+    ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+    Wait(GameScreen::SHOW_ANSWERS_DURATION + core::App::GetSettings()->Get<core::TutorialSettings>()->delayBeforeShow +
+         core::App::GetSettings()->Get<core::TutorialSettings>()->handCursorMoveDuration + 0.4);
+    Compare("tutorial");
 }
 
 TEST_P(ScreensScreenshotTest, ASpeechBubble) {
@@ -122,6 +139,19 @@ TEST_P(ScreensScreenshotTest, LevelList) {
     Boot(1, "Russian");
     OpenFromMenu("SafeArea/Levels", ViewName::LevelsListDialog);
     Compare("levels");
+}
+
+// Ten levels into the shipped catalogue, in English: the list opens at the level to play, the pictures of the
+// levels played ticked, the locked rest, rows cut at the view's edges under their fades, and the list's bar.
+TEST_P(ScreensScreenshotTest, TheShippedLevelListTenLevelsIn) {
+    game::testing::Boot boot = ShippedLevels();
+    boot.seed = [] {
+        for (int number = 1; number <= 9; ++number)
+            engine::PlayerPrefs::SetInt("level_complete_" + std::to_string(number), 1);
+    };
+    StartAt(9, Sized(std::move(boot)));
+    OpenFromMenu("SafeArea/Levels", ViewName::LevelsListDialog);
+    Compare("levels-shipped");
 }
 
 TEST_P(ScreensScreenshotTest, SettingsDialog) {
@@ -157,6 +187,17 @@ TEST_P(ScreensScreenshotTest, LoseDialogInTheFirstStage) {
     TapAnswer(1);
     ASSERT_NE(StepUntilOpen(ViewName::LoseDialog), nullptr);
     Compare("lose-first-stage");
+}
+
+// Too few coins to go on, told in Russian: the grey offer and the line saying why.
+TEST_P(ScreensScreenshotTest, LoseDialogSaysWhyAnOfferCannotBeTaken) {
+    Boot(0, "Russian");
+    ToFirstAnswers();
+    LoseInTheSecondStage();
+    ui::BaseViewController* lose = Open(ViewName::LoseDialog);
+    Tap(Find(lose, "SafeArea/Panel/ContinueCoins"));
+    Wait(0.4);  // the shake is over and the line has popped up
+    Compare("lose-refused");
 }
 
 TEST_P(ScreensScreenshotTest, RateUsDialog) {
@@ -200,6 +241,18 @@ TEST_P(ScreensScreenshotTest, AnInterstitialOfTheBuiltInNetwork) {
 TEST_P(ScreensScreenshotTest, ARewardedVideoOfTheBuiltInNetwork) {
     ShowAd(true);
     Compare("rewarded");
+}
+
+// The built-in network's card in the Russian game: its words come from the game's tables.
+TEST_P(ScreensScreenshotTest, ARewardedVideoOfTheBuiltInNetworkInRussian) {
+    Boot(0, "Russian");
+    ToFirstAnswers();
+    ASSERT_TRUE(StepUntilAdsLoaded());
+    ASSERT_TRUE(Ads().ShowVideo(
+        true, "add_coins_after_level", [] {}, false));
+    ASSERT_TRUE(StepUntil([this] { return AdNetwork().IsShowingAd(); }));
+    Wait(0.5);
+    Compare("rewarded-russian");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreensScreenshotTest,

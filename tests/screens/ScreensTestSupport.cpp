@@ -34,7 +34,7 @@ game::testing::ContentLinks ScreensContent(const std::string& catalogue) {
         links.emplace_back(shipped, SHIPPED / shipped);
     links.emplace_back("Levels", SCREENS_DATA / "Levels");
     links.emplace_back("settings/UiSystemSettings.json", SHIPPED / "settings/UiSystemSettings.json");
-    for (const char* settings : {"GameAudioSettings", "AnalyticsSettings", "AdsSettings"})
+    for (const char* settings : {"GameAudioSettings", "AnalyticsSettings", "AdsSettings", "TutorialSettings"})
         links.emplace_back(std::string("settings/") + settings + ".json",
                            SHIPPED / "settings" / (std::string(settings) + ".json"));
     links.emplace_back("settings/GameSettings.json", SCREENS_DATA / catalogue);
@@ -82,7 +82,10 @@ ui::DialogsService& ScreensTest::Dialogs() {
 }
 
 ui::BaseViewController* ScreensTest::Open(core::ViewName name) {
-    return dynamic_cast<ui::BaseViewController*>(Dialogs().GetOpenedDialogByName(name));
+    const std::vector<ui::IDialogController*> open = Dialogs().OpenDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->ViewName() == name) return dynamic_cast<ui::BaseViewController*>(*it);
+    return nullptr;
 }
 
 ui::BaseViewController* ScreensTest::StepUntilOpen(core::ViewName name, double maxSeconds) {

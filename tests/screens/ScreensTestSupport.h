@@ -54,7 +54,7 @@ protected:
     void StartAt(int lastLevel, game::testing::Boot boot = ScreensBoot());
 
     ui::DialogsService& Dialogs();
-    // The open view of that name (the most recent), or null.
+    // The open view of that name (the most recent), or null; a view counts until it has closed.
     ui::BaseViewController* Open(core::ViewName name);
     template <class View>
     View* Open(core::ViewName name) {

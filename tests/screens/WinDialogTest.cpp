@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/GameSettings.h"
+#include "engine/render/Sprite.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/effects/ParticleSystem.h"
 #include "screens/GameWinDialog.h"
+#include "screens/OfferButton.h"
 #include "tests/screens/ScreensTestSupport.h"
 
 namespace screens {
@@ -27,6 +32,19 @@ protected:
     size_t Asked(const std::string& placement) {
         const std::vector<std::string> asked = AdsAsked();
         return static_cast<size_t>(std::count(asked.begin(), asked.end(), placement));
+    }
+    // The bonus looks unavailable, and a tap on it says `reason` and asks for no other video.
+    void ExpectBonusRefused(GameWinDialog* win, const std::string& reason) {
+        const OfferButton* offer = win->getX4Offer.Get();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_FALSE(offer->IsAvailable());
+        EXPECT_EQ(offer->face->sprite, engine::Resources::Load<engine::Sprite>("images/ui/button_disabled"));
+        const size_t asked = Asked("add_coins_after_level");
+        Tap(win->getX4Button.Get());
+        EXPECT_EQ(Asked("add_coins_after_level"), asked);
+        EXPECT_FALSE(Ads().IsVideoPlaying());
+        EXPECT_TRUE(offer->IsReasonShown());
+        EXPECT_EQ(TextOf(win, "SafeArea/Panel/Bonus/Reason/Text"), reason);
     }
 };
 
@@ -139,8 +157,44 @@ TEST_F(WinDialogTest, TheBonusForAVideoAddsFourTimesTheRewardOnce) {
     EXPECT_EQ(Coins(), 250);
     Wait(GameWinDialog::COUNT_UP_DELAY + GameWinDialog::COUNT_UP_DURATION);
     EXPECT_EQ(win->playerCoinsText->GetText(), "250");
-    Tap(win->getX4Button.Get());
+    ExpectBonusRefused(win, "You have this bonus already");
     EXPECT_EQ(Asked("add_coins_after_level"), 1u);
+    EXPECT_EQ(Coins(), 250);
+}
+
+struct BonusCase {
+    const char* name;
+    int32_t coinsWinLevel;
+    int32_t coinsRewardMulti;
+    const char* bonus;        // what the dialog offers
+    int32_t coinsAfterVideo;  // the balance once the video has paid
+};
+
+// The bonus offered is the bonus paid, held at the ends of the 32-bit range as the balance is.
+TEST_F(WinDialogTest, TheBonusOfferedIsTheBonusPaidEvenBeyondTheRangeOfABalance) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    const BonusCase cases[] = {
+        {"the defaults", 50, 4, "200", 250},
+        {"beyond the top", 1'000'000'000, 4, "2147483647", MAX},
+        {"beyond the bottom", 2'000'000'000, -2, "-2147483648", 2'000'000'000 + MIN},
+    };
+    for (const BonusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAtFirstAnswers(testing::ScreensBoot());
+        Settings().coinsWinLevel = c.coinsWinLevel;
+        Settings().coinsRewardMulti = c.coinsRewardMulti;
+        WinFirstLevel();
+        auto* win = Open<GameWinDialog>(ViewName::WinDialog);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(win->get4xRewardText->GetText(), c.bonus);
+        ASSERT_TRUE(StepUntilAdsLoaded());
+        Tap(win->getX4Button.Get());
+        WatchVideo();
+        EXPECT_EQ(Coins(), c.coinsAfterVideo);
+        Wait(GameWinDialog::COUNT_UP_DELAY + GameWinDialog::COUNT_UP_DURATION);
+        EXPECT_EQ(win->playerCoinsText->GetText(), std::to_string(c.coinsAfterVideo));
+    }
 }
 
 TEST_F(WinDialogTest, WithoutAVideoTheBonusStaysOfferedAndNothingIsAdded) {
@@ -148,6 +202,7 @@ TEST_F(WinDialogTest, WithoutAVideoTheBonusStaysOfferedAndNothingIsAdded) {
     boot.adNetwork.fillRate = 0;
     GameWinDialog* win = Win(boot);
     ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(win->getX4Offer->IsAvailable());  // no video is ready: the bonus looks so
     Tap(win->getX4Button.Get());
     EXPECT_EQ(AdsAsked().back(), "add_coins_after_level");
     EXPECT_TRUE(win->getX4Button->interactable);
@@ -164,7 +219,25 @@ TEST_F(WinDialogTest, AVideoClosedWithoutItsRewardAddsNothingAndTheBonusStaysSpe
     CloseVideo();
     Wait(1.0);
     EXPECT_EQ(Coins(), 50);
-    EXPECT_FALSE(win->getX4Button->interactable);
+    EXPECT_EQ(win->VideoStage(), RewardedVideoOffer::Stage::ClosedEarly);
+    ExpectBonusRefused(win, "The video was closed too soon");
+    EXPECT_EQ(Coins(), 50);
+}
+
+// Playing the level again is said in words beside its circular arrow, in the player's language.
+TEST_F(WinDialogTest, TheReplayButtonSaysWhatItDoes) {
+    for (const auto& [language, label] :
+         {std::pair<const char*, const char*>{"English", "Replay"}, {"Russian", "Ещё раз"}}) {
+        game::testing::Boot boot = testing::ScreensBoot();
+        boot.language = language;
+        GameWinDialog* win = Win(boot);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(TextOf(win, "SafeArea/Panel/Restart/Label"), label) << language;
+        const engine::GameObject* icon = Find(win, "SafeArea/Panel/Restart/Icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetComponent<engine::ui::Image>()->sprite->name, "images/icons/replay");
+        EXPECT_EQ(win->restartButton->GetGameObject(), Find(win, "SafeArea/Panel/Restart"));
+    }
 }
 
 }  // namespace

@@ -312,6 +312,120 @@ TEST(AdsServiceTest, OnlyTheFirstClickOfAShownAdIsReported) {
     }
 }
 
+struct BackToBackCase {
+    const char* name;
+    bool firstRewarded;   // the first ad (else an interstitial)
+    bool secondRewarded;  // the ad shown a third of a second after the first one's close
+    bool secondClicked;   // the player taps the second ad before closing it
+};
+
+// The first ad's outcome is still waiting out its second when the next ad shows: neither is lost,
+// neither takes the other's place.
+TEST(AdsServiceTest, EveryShownAdGetsExactlyOneOutcomeAlsoWhenTheNextFollowsWithinASecond) {
+    const BackToBackCase cases[] = {
+        {"an interstitial, then a rewarded video", false, true, false},
+        {"an interstitial, then a rewarded video tapped", false, true, true},
+        {"a rewarded video, then an interstitial", true, false, false},
+        {"a rewarded video, then another tapped", true, true, true},
+    };
+    for (const BackToBackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsRig rig({.network = {.loadLatency = 0, .interstitialCloseDelay = 0, .rewardedDuration = 0.2f, .seed = 3}});
+        ASSERT_TRUE(rig.StepUntilLoaded());
+        rig.MakeInterstitialsDue();
+        rig.Settings().interstitialDelay = 0;
+        rig.Settings().addInterstitialDelayAfterReward = 0;
+        const std::string first = c.firstRewarded ? "add_coins_after_level" : "before_lose_dialog";
+        const std::string second = c.secondRewarded ? "add_continue_level_free" : "before_level";
+        ASSERT_TRUE(rig.Ads().ShowVideo(c.firstRewarded, first, {}, false));
+        rig.Seconds(0.5);
+        rig.Network().Close();
+        rig.Step();
+        ASSERT_FALSE(rig.Ads().IsVideoPlaying());
+        rig.Seconds(0.3);
+        ASSERT_TRUE(rig.StepUntilLoaded());
+        ASSERT_TRUE(rig.Ads().ShowVideo(c.secondRewarded, second, {}, false));
+        rig.Step();
+        ASSERT_TRUE(rig.Network().IsShowingAd());
+        if (c.secondClicked) rig.Tap(rig.Network().Views().Card());
+        rig.Seconds(0.5);
+        rig.Network().Close();
+        rig.Seconds(2);
+        const std::string firstKind = c.firstRewarded ? "rewarded" : "interstitial";
+        const std::string secondKind = c.secondRewarded ? "rewarded" : "interstitial";
+        EXPECT_EQ(rig.AdReports(), (Strings{"video_ads_available " + firstKind + " " + first + " success",
+                                            "video_ads_started " + firstKind + " " + first + " start",
+                                            "video_ads_watch " + firstKind + " " + first + " watched",
+                                            "video_ads_available " + secondKind + " " + second + " success",
+                                            "video_ads_started " + secondKind + " " + second + " start",
+                                            "video_ads_watch " + secondKind + " " + second +
+                                                (c.secondClicked ? " clicked" : " watched")}));
+    }
+}
+
+// A tap on the ad opens the advertiser's page; the ad still covers the game until it is closed, and a
+// rewarded one still pays.
+TEST(AdsServiceTest, AClickedAdCoversTheGameUntilItIsClosedAndARewardedOneStillPays) {
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+        AdsRig rig({.network = {.interstitialCloseDelay = 0, .rewardedDuration = 1, .seed = 3}});
+        ASSERT_TRUE(rig.StepUntilLoaded());
+        rig.MakeInterstitialsDue();
+        auto* music = core::App::Get<audio::IMusicService>();
+        int rewards = 0;
+        ASSERT_TRUE(
+            rig.Ads().ShowVideo(rewarded, "add_coins_after_level", {&rig, "reward", [&] { ++rewards; }}, false));
+        rig.Step();
+        rig.Tap(rig.Network().Views().Card());
+        rig.Seconds(1.5);  // the video's countdown ends after the click
+        EXPECT_TRUE(rig.Network().IsShowingAd());
+        EXPECT_TRUE(rig.Ads().IsVideoPlaying());
+        EXPECT_FALSE(music->IsEnabled());
+        EXPECT_FALSE(rig.Log().Contains(std::string(SERVICE) + "Resume game after ads"));
+        EXPECT_EQ(rewards, rewarded ? 1 : 0);
+        rig.Network().Close();
+        rig.Step();
+        EXPECT_FALSE(rig.Ads().IsVideoPlaying());
+        EXPECT_TRUE(music->IsEnabled());
+        rig.Seconds(2);
+        const std::string kind = rewarded ? "rewarded" : "interstitial";
+        EXPECT_EQ(rig.AdReports().back(), "video_ads_watch " + kind + " add_coins_after_level clicked");
+    }
+}
+
+// Nothing asked for while an ad covers the game takes over its placement or its reward, and no
+// second ad is put on screen over it (regaining focus from the advertiser's page asks for one).
+TEST(AdsServiceTest, WhileAnAdCoversTheGameNoOtherIsShownAndItKeepsItsPlacementAndReward) {
+    AdsRig rig({.network = {.interstitialCloseDelay = 0, .rewardedDuration = 1, .seed = 3}});
+    ASSERT_TRUE(rig.StepUntilLoaded());
+    rig.MakeInterstitialsDue();
+    rig.Settings().interstitialDelay = 0;
+    rig.Settings().addInterstitialDelayAfterReward = 0;
+    Strings paid;
+    ASSERT_TRUE(rig.Ads().ShowVideo(true, "add_continue_level_free",
+                                    {&rig, "continue", [&] { paid.push_back("continue"); }}, false));
+    rig.Step();
+    rig.Seconds(2);
+    ASSERT_TRUE(rig.Ads().IsInterstitialReady());
+    rig.Engine().SetApplicationFocused(false);
+    rig.Engine().SetApplicationFocused(true);  // no reward is pending any more, so this one asks
+    EXPECT_TRUE(rig.Ads().ShowVideo(false, "hide_setting_window", {}, false));
+    EXPECT_FALSE(
+        rig.Ads().ShowVideo(true, "add_coins_after_level", {&rig, "coins", [&] { paid.push_back("coins"); }}, false));
+    EXPECT_TRUE(
+        rig.Log().Contains(std::string(SERVICE) + "ADS -> An ad covers the game; application_resume is not shown"));
+    rig.Step();
+    EXPECT_EQ(rig.Ads().Source(), "add_continue_level_free");
+    EXPECT_TRUE(rig.Ads().IsInterstitialReady());  // not used up
+    EXPECT_FALSE(rig.Ads().HasPendingReward());
+    rig.Network().Close();
+    rig.Seconds(2);
+    EXPECT_EQ(paid, Strings{"continue"});
+    EXPECT_EQ(rig.AdReports(), (Strings{"video_ads_available rewarded add_continue_level_free success",
+                                        "video_ads_started rewarded add_continue_level_free start",
+                                        "video_ads_watch rewarded add_continue_level_free watched"}));
+}
+
 TEST(AdsServiceTest, SourcesAreLowerCasedBeforeUse) {
     AdsRig rig;
     ASSERT_TRUE(rig.StepUntilLoaded());
@@ -319,6 +433,7 @@ TEST(AdsServiceTest, SourcesAreLowerCasedBeforeUse) {
     ASSERT_TRUE(rig.Ads().ShowVideo(false, "Before_Level", {}, false));
     EXPECT_TRUE(rig.Log().Contains(std::string(SERVICE) + "ADS -> Try show video: before_level | rewarded: False"));
     EXPECT_EQ(rig.Ads().Source(), "before_level");
+    rig.Step();  // displayed
     EXPECT_EQ(rig.AdReports(), (Strings{"video_ads_available interstitial before_level success",
                                         "video_ads_started interstitial before_level start"}));
 }
@@ -435,6 +550,7 @@ TEST(AdsServiceTest, AnAdThatFailsToDisplayResumesAtOnceReloadsAndARewardedOneSa
         rig.MakeInterstitialsDue();
         int notReady = 0;
         rig.Ads().OnAdNotReady().Add({&rig, "count", [&] { ++notReady; }});
+        const utils::DateTime clock = rig.Ads().LastInterstitialTime();
         EXPECT_TRUE(rig.Ads().ShowVideo(rewarded, "lose_dialog_lose_it", {}, false));  // it was handed to the SDK
         EXPECT_TRUE(rig.Ads().IsVideoPlaying());
         rig.Step();
@@ -443,6 +559,13 @@ TEST(AdsServiceTest, AnAdThatFailsToDisplayResumesAtOnceReloadsAndARewardedOneSa
         EXPECT_EQ(notReady, rewarded ? 1 : 0);
         EXPECT_EQ(rig.Log().Contains(std::string(SERVICE) + "InterstitialFailedToDisplayEvent"), !rewarded);
         EXPECT_TRUE(rig.StepUntilLoaded());  // loaded again
+        rig.Seconds(2);
+        // Reported as the failure it was, with no start and no outcome, and nothing held back by it.
+        const std::string kind = rewarded ? "rewarded" : "interstitial";
+        EXPECT_EQ(rig.AdReports(), Strings{"video_ads_available " + kind + " lose_dialog_lose_it not_available"});
+        EXPECT_EQ(rig.Ads().LastInterstitialTime(), clock);
+        EXPECT_TRUE(rig.Ads().ShowVideo(false, "lose_dialog_restart", {}, false));
+        EXPECT_TRUE(rig.Ads().IsVideoPlaying());  // due at once: tried again
     }
 }
 

@@ -56,11 +56,12 @@ TEST(AdsSettingsTest, EachMalformedValueIsNamedAndNeverQuoted) {
 
 class AdsSettingsAssetTest : public ::testing::Test {
 protected:
-    void Write(const std::string& fields) {
+    void Write(const std::string& fields) { WriteText(R"({"type": "services::ads::AdsSettings", )" + fields + "}"); }
+    void WriteText(const std::string& text) {
         std::filesystem::create_directories(_content.Path() / "settings");
-        std::ofstream(_content.Path() / "settings" / "AdsSettings.json")
-            << R"({"type": "services::ads::AdsSettings", )" << fields << "}";
+        std::ofstream(File()) << text;
     }
+    std::filesystem::path File() const { return _content.Path() / "settings" / "AdsSettings.json"; }
     testsupport::TempDirectory _content;
     testsupport::ScopedContentRoot _root{_content.Path()};
 };
@@ -87,6 +88,33 @@ TEST_F(AdsSettingsAssetTest, AMissingOrMalformedAssetGivesNothingAndSaysWhy) {
     EXPECT_EQ(AdsSettings::LoadChecked(errors), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("settings/AdsSettings.json: sdkKey is not 86", 0), 0u) << errors[0];
+}
+
+// A file that is there but cannot be read is no missing file: the reason names it, where in it and what is wrong.
+TEST_F(AdsSettingsAssetTest, ABrokenAssetGivesNothingAndSaysWhatIsWrongWithIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  // after the file's path
+    };
+    const Case cases[] = {
+        {"malformed JSON", R"({"type": "services::ads::AdsSettings", "sdkKey": })",
+         ":1:50: malformed JSON: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        {"not an object", R"(["services::ads::AdsSettings"])",
+         ":1:1: a settings asset must be a JSON object, got array"},
+        {"another record's file", R"({"type": "core::GameSettings"})",
+         ":1:2: type: expected a settings asset of type services::ads::AdsSettings, found string"},
+        {"no type", R"({"sdkKey": "abc"})",
+         ":1:1: type: expected a settings asset of type services::ads::AdsSettings, found no \"type\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(c.text);
+        engine::Resources::ClearCache();
+        std::vector<std::string> errors;
+        EXPECT_EQ(AdsSettings::LoadChecked(errors), nullptr);
+        EXPECT_EQ(errors, std::vector<std::string>{File().string() + c.error});
+    }
 }
 
 }  // namespace

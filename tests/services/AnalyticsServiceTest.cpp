@@ -154,6 +154,25 @@ TEST_F(AnalyticsServiceTest, AfterASendOutcomesAreDroppedUntilIgnoreWatchIsClear
                                                              "win_dialog_continue interstitial watched"}));
 }
 
+// The next ad shows (the ads service clears IgnoreWatch) while the last one's watch waits out its second: the
+// waiting outcome goes at once, and the new ad's own outcome is neither dropped nor takes its place.
+TEST_F(AnalyticsServiceTest, AnOutcomeStillWaitingWhenTheNextAdShowsIsSentThenAndTheNextOneAfterIt) {
+    _rig.Activate();
+    _analytics.VideoAdsWatch("before_lose_dialog", "interstitial", "watched", 1);
+    _rig.Step(9);  // 0.3 s
+    _analytics.SetIgnoreWatch(false);
+    EXPECT_EQ(WatchOutcomes(_rig), std::vector<std::string>{"before_lose_dialog interstitial watched"});
+    EXPECT_FALSE(_analytics.IgnoreWatch());
+    _analytics.VideoAdsWatch("add_continue_level_free", "rewarded", "watched", 1);
+    _rig.Step(9);
+    _analytics.SetIgnoreWatch(false);
+    _analytics.VideoAdsWatch("add_coins_after_level", "rewarded", "clicked", 3);
+    _rig.Step(60);
+    EXPECT_EQ(WatchOutcomes(_rig), (std::vector<std::string>{"before_lose_dialog interstitial watched",
+                                                             "add_continue_level_free rewarded watched",
+                                                             "add_coins_after_level rewarded clicked"}));
+}
+
 TEST_F(AnalyticsServiceTest, ABannerOutcomeIsSentAtOnceWhateverIgnoreWatchSays) {
     _rig.Activate();
     _analytics.SetIgnoreWatch(true);
@@ -248,6 +267,37 @@ TEST(AnalyticsSettingsTest, AMissingAssetIsReportedAndAnalyticsStillStarts) {
     EXPECT_FALSE(rig.Service().AttributionConfigured());
     EXPECT_TRUE(rig.AttributionRecords().empty());
     EXPECT_EQ(rig.ConversionEvents(), std::vector<std::string>{"login"});
+}
+
+// A file that is there but cannot be read is no missing file: the error names it, where in it and what is wrong.
+TEST(AnalyticsSettingsTest, ABrokenAssetIsReportedByWhatIsWrongWithItAndAnalyticsStillStarts) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  // after the file's path
+    };
+    const Case cases[] = {
+        {"malformed JSON", R"({"type": "services::analytics::AnalyticsSettings",)",
+         ":1:51: malformed JSON: syntax error while parsing object key - unexpected end of input; expected string "
+         "literal"},
+        {"not an object", R"("services::analytics::AnalyticsSettings")",
+         ":1:1: a settings asset must be a JSON object, got string"},
+        {"another record's file", R"({"type": "services::ads::AdsSettings"})",
+         ":1:2: type: expected a settings asset of type services::analytics::AnalyticsSettings, found string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalyticsRig rig(AnalyticsRig::SettingsFile{c.text});
+        rig.Activate();
+        EXPECT_TRUE(rig.Harness().Log().Contains(
+            LogLevel::Error, "[services::analytics::AnalyticsService] " + rig.SettingsPath().string() + c.error +
+                                 "; attribution and the connectivity check stay off"))
+            << ::testing::PrintToString(rig.Harness().Log().Messages(LogLevel::Error));
+        EXPECT_FALSE(rig.Harness().Log().Contains("is missing"));
+        EXPECT_FALSE(rig.Service().AttributionConfigured());
+        EXPECT_EQ(rig.ConversionEvents(), std::vector<std::string>{"login"});
+        EXPECT_EQ(rig.Service().Providers().size(), 3u);
+    }
 }
 
 }  // namespace

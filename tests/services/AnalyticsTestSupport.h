@@ -25,11 +25,18 @@ constexpr const char* APP_ID = "1234567890";
 class AnalyticsRig {
 public:
     // The settings asset's JSON fields (without "type"); null: no asset at all.
-    explicit AnalyticsRig(const std::optional<std::string>& settingsFields) {
-        if (settingsFields) {
+    explicit AnalyticsRig(const std::optional<std::string>& settingsFields)
+        : AnalyticsRig(SettingsFile{settingsFields ? R"({"type": "services::analytics::AnalyticsSettings", )" +
+                                                         *settingsFields + "}"
+                                                   : std::optional<std::string>()}) {}
+    // The settings asset's whole text, as it is, however broken; null: no asset at all.
+    struct SettingsFile {
+        std::optional<std::string> text;
+    };
+    explicit AnalyticsRig(const SettingsFile& settings) {
+        if (settings.text) {
             std::filesystem::create_directories(_content.Path() / "settings");
-            std::ofstream(_content.Path() / "settings" / "AnalyticsSettings.json")
-                << R"({"type": "services::analytics::AnalyticsSettings", )" << *settingsFields << "}";
+            std::ofstream(SettingsPath()) << *settings.text;
         }
         _root.emplace(_content.Path());
         engine::Device::SetDataDirectory(_prefs.Path());
@@ -60,6 +67,7 @@ public:
         Step();
     }
 
+    std::filesystem::path SettingsPath() const { return _content.Path() / "settings" / "AnalyticsSettings.json"; }
     std::filesystem::path File(const char* name) const { return _prefs.Path() / engine::AnalyticsSdks::FOLDER / name; }
     // Game events the event-reporting SDK has on disk now (its own "$" records left out).
     std::vector<engine::AnalyticsEvent> OnDisk() const {

@@ -37,6 +37,11 @@ TEST(LocaleTable, SkipsElementsItCannotUseWithAnErrorNamingTheTableAndPlace) {
         {R"({"id":5,"text":"x"})", "text_XX.json:1:28: element 1 has no string \"id\"; skipped"},
         {R"("loose")", "text_XX.json:1:28: element 1 is not an object; skipped"},
         {R"({"id":"n","text":3})", "text_XX.json:1:38: element 1 (id \"n\") has a \"text\" that is not a string"},
+        {R"({"id":"blank","text":"\u200B\u202E\u2066"})",
+         "text_XX.json:1:42: element 1 (id \"blank\") has a \"text\" of invisible or bidirectional control characters "
+         "only, which would show nothing; skipped"},
+        {R"({"id":"breaks","text":"\n\u00AD\n"})",
+         "text_XX.json:1:43: element 1 (id \"breaks\") has a \"text\" of invisible"},
     };
     for (const Case& c : cases) {
         engine::ScopedLogCapture log;

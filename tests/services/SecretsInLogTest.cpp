@@ -12,7 +12,10 @@
 #include "AnalyticsTestSupport.h"
 #include "engine/platform/ads/BuiltInAdNetwork.h"
 #include "services/ads/AdsSettings.h"
+#include "services/analytics/AnalyticsSettings.h"
+#include "tests/support/BrokenAccountSettings.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempDirectory.h"
 
 namespace services {
 namespace {
@@ -86,6 +89,31 @@ TEST(SecretsInLogTest, NoAccountValueOrAddressIsEverWrittenToTheLog) {
         const std::string text = ReadText(rig.File(file));
         EXPECT_FALSE(text.empty()) << file;
         for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << file;
+    }
+}
+
+// However an account settings file is broken, its error names the file, the line and column and the field, and
+// the kind of a wrong value, and no piece of a key or id reaches the log or the service's reasons.
+TEST(SecretsInLogTest, ABrokenAccountSettingsFileNeverEchoesAValue) {
+    for (const auto& c : testsupport::BrokenAccountSettingsFiles()) {
+        testsupport::TempDirectory content;
+        std::filesystem::create_directories(content.Path() / "settings");
+        std::ofstream(content.Path() / "settings" / c.file) << c.text;
+        testsupport::ScopedContentRoot root(content.Path());
+        engine::ScopedLogCapture log;
+        std::vector<std::string> reasons;
+        // A wrong value leaves its field empty and the rest of the asset read; the ads service's check says so.
+        if (std::string(c.file) == "AdsSettings.json")
+            EXPECT_EQ(ads::AdsSettings::LoadChecked(reasons), nullptr) << c.name;
+        else
+            engine::Resources::Load<analytics::AnalyticsSettings>(analytics::AnalyticsSettings::RESOURCE_PATH);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, std::string("settings/") + c.file + c.message))
+            << c.name << "\n"
+            << ::testing::PrintToString(log->Messages());
+        for (const std::string& message : log->Messages())
+            EXPECT_FALSE(testsupport::ShowsAccountValue(message)) << c.name << ": " << message;
+        for (const std::string& reason : reasons)
+            EXPECT_FALSE(testsupport::ShowsAccountValue(reason)) << c.name << ": " << reason;
     }
 }
 

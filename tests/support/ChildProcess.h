@@ -1,7 +1,9 @@
 #pragma once
 // Runs one of the project's programs as a child process, its standard output
-// and error going to one file, for tests that check a real run end to end.
-// The child inherits the test's environment (dummy SDL drivers included).
+// and error going to one file (or its standard error to a descriptor of the
+// test's, such as a pipe), for tests that check a real run end to end. The
+// child inherits the test's environment (dummy SDL drivers included) and
+// starts with SIGPIPE and SIGHUP at their default actions, as from a shell.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,7 +25,9 @@ namespace testsupport {
 
 class ChildProcess {
 public:
-    ChildProcess(const std::filesystem::path& program, std::vector<std::string> arguments, std::filesystem::path output)
+    // With `errorFd` (not -1) standard error goes to that descriptor instead.
+    ChildProcess(const std::filesystem::path& program, std::vector<std::string> arguments, std::filesystem::path output,
+                 int errorFd = -1)
         : _output(std::move(output)) {
         arguments.insert(arguments.begin(), program.string());
         std::vector<char*> argv;
@@ -32,8 +36,19 @@ public:
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, _output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-        if (posix_spawn(&_pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0) _pid = -1;
+        posix_spawn_file_actions_adddup2(&files, errorFd == -1 ? STDOUT_FILENO : errorFd, STDERR_FILENO);
+        // An ignored signal stays ignored across exec: a test run that ignores one must not hide how the child
+        // meets it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGHUP);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&_pid, program.c_str(), &files, &attributes, argv.data(), environ) != 0) _pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&files);
     }
     ~ChildProcess() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -115,7 +116,9 @@ TEST(AnalyticsReportTest, MedianTimesOfEvenAndOddCounts) {
         std::vector<int64_t> times;
         double median;
     };
-    for (const Case& c : {Case{{}, -1}, Case{{7}, 7}, Case{{9, 1, 4}, 4}, Case{{10, 40, 25, 30}, 27.5}}) {
+    // 2^62 and 2^62 + 2^61: their sum is beyond int64_t, their median 2^62 + 2^60 is not.
+    const Case large{{int64_t{1} << 62, (int64_t{1} << 62) + (int64_t{1} << 61)}, 5764607523034234880.0};
+    for (const Case& c : {Case{{}, -1}, Case{{7}, 7}, Case{{9, 1, 4}, 4}, Case{{10, 40, 25, 30}, 27.5}, large}) {
         LevelRow row;
         row.times = c.times;
         EXPECT_DOUBLE_EQ(row.MedianTime(), c.median);
@@ -239,6 +242,53 @@ TEST_F(AnalyticsCommandTest, BadArgumentsAndAMissingLogAreRefused) {
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), c.code) << c.message;
         EXPECT_NE(_err.str().find(c.message), std::string::npos) << _err.str();
+    }
+}
+
+TEST_F(AnalyticsCommandTest, AMedianOfLargeTimesIsPrintedWhole) {
+    WriteLog({LevelFinish("Level0001", 1, "win", int64_t{1} << 62),
+              LevelFinish("Level0001", 1, "win", (int64_t{1} << 62) + (int64_t{1} << 61))});
+    ASSERT_EQ(Run({"--data", _data.Path().string()}), ANALYTICS_EXIT_OK) << _err.str();
+    EXPECT_NE(_out.str().find("100.0%  5764607523034234880 s\n"), std::string::npos) << _out.str();
+}
+
+// Only regular files are read: whatever else stands where a log file belongs is named and skipped, and a named
+// pipe there never makes the tool wait for a writer.
+TEST_F(AnalyticsCommandTest, WhatIsNoRegularFileIsNamedAndSkipped) {
+    struct Case {
+        const char* name;  // what stands at `path`, beside or instead of the log
+        const char* path;
+        bool log;  // a real log beside it
+        int code;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"folder", "appmetrica.jsonl", false, ANALYTICS_EXIT_FAILED,
+         "appmetrica.jsonl: a folder, not an event log; skipped"},
+        {"pipe", "appmetrica.jsonl", false, ANALYTICS_EXIT_FAILED,
+         "appmetrica.jsonl: a named pipe, not an event log; skipped"},
+        {"pipe", "appmetrica.1.jsonl", true, ANALYTICS_EXIT_OK,
+         "appmetrica.1.jsonl: a named pipe, not an event log; skipped"},
+        {"folder", "appmetrica.2.jsonl", true, ANALYTICS_EXIT_OK,
+         "appmetrica.2.jsonl: a folder, not an event log; skipped"},
+    };
+    for (const Case& c : cases) {
+        const auto folder = _data.Path() / engine::AnalyticsSdks::FOLDER;
+        std::filesystem::remove_all(folder);
+        if (c.log) WriteLog(Sample());
+        std::filesystem::create_directories(folder);
+        if (std::string(c.name) == "folder")
+            std::filesystem::create_directory(folder / c.path);
+        else
+            ASSERT_EQ(::mkfifo((folder / c.path).c_str(), 0600), 0) << c.path;
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(Run({"--data", _data.Path().string()}), c.code) << c.name << " " << c.path << "\n" << _err.str();
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.warning)) << c.name << " " << c.path;
+        if (c.log) {
+            EXPECT_EQ(_out.str().rfind("20 events from 2 sessions\n", 0), 0u) << _out.str();
+        } else {
+            EXPECT_NE(_err.str().find("appmetrica.jsonl: no event log"), std::string::npos) << _err.str();
+        }
     }
 }
 

@@ -39,6 +39,7 @@ protected:
         "music/menu.ogg",
         "Levels/Level0002.json",
         "skeletons/Level0002/Level0002.json",
+        "images/thumbnails/Level0002.png",
     };
     testsupport::TempDirectory root;
     fs::path src = root.Path() / "content-src";
@@ -62,6 +63,7 @@ TEST_F(AssetOutputsTest, EachMissingOutputNamesItsSource) {
         {"music/menu.ogg", "music/menu.mid"},
         {"Levels/Level0002.json", "levels/Level0002.json"},
         {"skeletons/Level0002/Level0002.json", "levels/Level0002.json"},
+        {"images/thumbnails/Level0002.png", "levels/Level0002.json"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);

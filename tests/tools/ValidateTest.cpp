@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "tests/support/BrokenAccountSettings.h"
+#include "tests/support/TempDirectory.h"
 #include "tools/fabula-validate/ContentValidator.h"
 
 namespace {
@@ -139,6 +143,76 @@ TEST(ValidateTest, CommandExitCodes) {
     EXPECT_EQ(tools::RunValidateCommand(2, badArgs), 1);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(tools::RunValidateCommand(2, usage), 2);
+}
+
+// The report on a broken account settings file names the file, the line and column and the field, never a
+// piece of a key or id.
+TEST(ValidateTest, ABrokenAccountSettingsFileIsReportedWithoutItsValues) {
+    for (const auto& c : testsupport::BrokenAccountSettingsFiles()) {
+        testsupport::TempDirectory content;
+        std::filesystem::create_directories(content.Path() / "settings");
+        std::ofstream(content.Path() / "settings" / c.file) << c.text;
+        const std::string dir = content.Path().string();
+        const char* args[] = {"fabula-validate", dir.c_str()};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tools::RunValidateCommand(2, args), 1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+        const std::string expected =
+            "error " + dir + "/settings/" + c.file + (c.validatorMessage ? c.validatorMessage : c.message);
+        EXPECT_NE(out.find(expected), std::string::npos) << c.name << "\n" << out;
+        EXPECT_FALSE(testsupport::ShowsAccountValue(out)) << c.name << "\n" << out;
+        EXPECT_FALSE(testsupport::ShowsAccountValue(err)) << c.name << "\n" << err;
+    }
+}
+
+// The game reads a settings asset by its "type" and refuses one without a usable one; the validator takes
+// every file of the settings folder for a settings asset, so it reports such a file too, and by kind alone.
+TEST(ValidateTest, ASettingsFileThatIsNoObjectOrNamesNoRecordTypeIsAnError) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* error;  // after the file's path
+    };
+    const Case cases[] = {
+        {"an array", R"(["core::GameAudioSettings"])", ":1:1: a settings asset must be a JSON object, got array"},
+        {"a string", R"("core::GameAudioSettings")", ":1:1: a settings asset must be a JSON object, got string"},
+        {"no type", R"({"musicVolume": 0.5})",
+         ":1:1: type: a settings asset names its record type in a string \"type\", found no \"type\""},
+        {"a number as the type", R"({"musicVolume": 0.5, "type": 7})",
+         ":1:22: type: a settings asset names its record type in a string \"type\", found number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDirectory content;
+        std::filesystem::create_directories(content.Path() / "settings");
+        const std::filesystem::path file = content.Path() / "settings" / "GameAudioSettings.json";
+        std::ofstream(file) << c.text;
+        // Outside the settings folder such a file is none of the settings' business.
+        std::ofstream(content.Path() / "Elsewhere.json") << c.text;
+        auto report = tools::ContentValidator::Validate(content.Path());
+        const auto* error = FindError(report, file.string() + c.error);
+        ASSERT_NE(error, nullptr) << Causes(report);
+        EXPECT_EQ(error->cause, file.string() + c.error);
+        EXPECT_FALSE(AnyErrorContains(report, "Elsewhere.json")) << Causes(report);
+        EXPECT_EQ(report.settings, 0);
+    }
+}
+
+// A file the game would refuse, since its real location is outside the content folder, the validator refuses
+// too, without reading it.
+TEST(ValidateTest, AFileThatLinksOutOfTheContentFolderIsAnError) {
+    testsupport::TempDirectory dir;
+    const auto content = dir.Path() / "content";
+    std::filesystem::create_directories(content / "settings");
+    std::ofstream(dir.Path() / "private.json") << R"({"type": "core::GameSettings"})";
+    std::filesystem::create_symlink(dir.Path() / "private.json", content / "settings/Elsewhere.json");
+    auto report = tools::ContentValidator::Validate(content);
+    EXPECT_TRUE(AnyErrorContains(report, (content / "settings/Elsewhere.json").string() + ": its real location '" +
+                                             std::filesystem::canonical(dir.Path() / "private.json").string() +
+                                             "' is outside the content folder; not read"))
+        << Causes(report);
+    EXPECT_EQ(report.settings, 0) << Causes(report);
 }
 
 TEST(ValidateTest, BrokenSkeletonsGetPreciseMessages) {
@@ -281,13 +355,20 @@ TEST(ValidateTest, EveryLevelOfTheCatalogueIsCheckedForWhatWouldHangItOrSilenceI
               std::vector<std::string>{dir + "/settings/GameSettings.json:1:47: levels[1] = 4: no level "
                                              "template at Levels/Level0004 (the game would show "
                                              "Levels/Level0000 instead)"});
-    // Besides the level's, the folder has no text tables for the languages the game offers.
+    // Besides the level's, the folder has no text tables for the languages the game offers, and only the first
+    // level has its picture for the level list.
     EXPECT_EQ(report.warnings,
               (std::vector<std::string>{
                   "localization/text_EN: no text table for English; its texts would show their ids",
                   "localization/text_RU: no text table for Russian; its texts would show their ids",
                   dir + "/Levels/Level0001.json:5:5: the sound record 'drum' is played by no event of the level's "
-                        "animations"}));
+                        "animations",
+                  dir + "/settings/GameSettings.json:1:47: levels[1] = 4: images/thumbnails/Level0004: no such file "
+                        "in the content folder, so the level list shows the level without its picture "
+                        "(scripts/assets draws it from the compiled level)",
+                  dir + "/settings/GameSettings.json:1:50: levels[2] = 2: images/thumbnails/Level0002: no such file "
+                        "in the content folder, so the level list shows the level without its picture "
+                        "(scripts/assets draws it from the compiled level)"}));
     EXPECT_EQ(report.errors.size(), 16u) << Causes(report);
 }
 
@@ -307,7 +388,7 @@ TEST(ValidateTest, RightAnswersKeptInOnePlaceAreWarnedAbout) {
         << testing::PrintToString(report.warnings);
 }
 
-// Every text id that templates, level bubble records or the code show must be
+// Every text id that templates, level bubble records, tutorial steps or the code show must be
 // in the table of every offered language; a missing one is a cause in the
 // table, with the element that asks for it as its place.
 TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
@@ -325,6 +406,12 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
          dir + "/Levels/Level0001.json:5:47: Level0001: game::Level.bubbleEvents[0].textId"},
         {dir + "/localization/text_RU.json: no text with the id \"button_ok\" (Russian)",
          "ui::AlertView: OK_BUTTON_ID"},
+        {dir + "/localization/text_RU.json: no text with the id \"lose_no_coins\" (Russian)",
+         "screens::GameLoseDialog: NO_COINS_TEXT_ID"},
+        {dir + "/localization/text_RU.json: no text with the id \"ad_reward_in\" (Russian)",
+         "ui::DialogsService: AdTextId(RewardCountdown)"},
+        {dir + "/localization/text_RU.json: no text with the id \"tutorial_hi\" (Russian)",
+         dir + "/settings/TutorialSettings.json:3:74: core::TutorialSettings.tutorialInfoList[0].title"},
     };
     for (const auto& row : rows) {
         const auto* error = FindError(report, row.cause);
@@ -333,6 +420,26 @@ TEST(ValidateTest, EveryTextIdShownHasATextInEveryLanguage) {
     }
     // Besides them, only the missing build list.
     EXPECT_EQ(report.errors.size(), std::size(rows) + 1) << Causes(report);
+}
+
+// Loading a picture reads its header; the validator decodes every picture the
+// game loads, so one whose data is damaged past its header is an error too.
+TEST(ValidateTest, APictureDamagedPastItsHeaderIsAnError) {
+    testsupport::TempDirectory dir("fabula-validate-media");
+    std::filesystem::copy(DATA / "unused_assets", dir.Path(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path picture = dir.Path() / "images/used.png";
+    std::string png;
+    {
+        std::ifstream in(picture, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The compressed data scrambled where it starts: every chunk is where it was, the header reads.
+    const size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 4; i < data + 12 && i < png.size(); ++i) png[i] = static_cast<char>(~png[i]);
+    std::ofstream(picture, std::ios::binary | std::ios::trunc) << png;
+    auto report = tools::ContentValidator::Validate(dir.Path());
+    EXPECT_TRUE(AnyErrorContains(report, "Texture: cannot read image '" + picture.string() + "'")) << Causes(report);
 }
 
 // Every file of the asset folders must be reached by something the game loads:

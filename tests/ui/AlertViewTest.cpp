@@ -123,7 +123,7 @@ TEST_F(AlertViewTest, AWaitingAlertClosesOnlyByCode) {
     ASSERT_EQ(Dialogs().GetOpenedDialogByName(ViewName::Alert), alert);
     Close(ViewName::Alert);
     Wait(0.3);
-    EXPECT_EQ(Dialogs().GetOpenedDialogByName(ViewName::Alert), nullptr);
+    EXPECT_TRUE(Dialogs().OpenDialogs().empty());
     EXPECT_EQ(answers, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/AnimationClip.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ClipAnimation.h"
 #include "engine/ui/RectTransform.h"
@@ -24,11 +25,12 @@ constexpr double FRAME = 1.0 / 30;
 class BaseViewControllerTest : public ::testing::Test {
 protected:
     // `configure` sets the fields before the view wakes, as a template would.
-    BaseViewController* MakeView(const std::function<void(BaseViewController&)>& configure = {}) {
+    BaseViewController* MakeView(const std::function<void(BaseViewController&)>& configure = {},
+                                 bool withGroup = true) {
         object = engine::GameObject::CreateWith<engine::ui::RectTransform>("View");
         object->SetActive(false);
-        group = object->AddComponent<engine::ui::CanvasGroup>();
-        group->interactable = false;  // as view templates have it: input comes at the end of the opening
+        group = withGroup ? object->AddComponent<engine::ui::CanvasGroup>() : nullptr;
+        if (group) group->interactable = false;  // as view templates have it: input comes at the end of the opening
         animation = object->AddComponent<engine::ui::ClipAnimation>();
         view = object->AddComponent<BaseViewController>();
         view->canvasGroup = group;
@@ -112,6 +114,53 @@ TEST_F(BaseViewControllerTest, AnInstantCloseReportsBeginAndEndWithinTheCallThen
     EXPECT_EQ(group->alpha, 0);
     engine.StepFrames(1, FRAME);
     EXPECT_FALSE(closing);
+}
+
+TEST_F(BaseViewControllerTest, AViewThatBeganClosingTakesNoInputUntilItIsGone) {
+    struct Case {
+        const char* what;
+        bool withGroup;
+        bool groupSwitchedOff;
+        bool whileOpening;
+    } cases[] = {
+        {"an open view", true, false, false},
+        {"a view still opening", true, false, true},
+        {"an open view without a canvas group", false, false, false},
+        {"a view without a canvas group still opening", false, false, true},
+        {"an open view whose canvas group is switched off", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeView({}, c.withGroup);
+        if (c.groupSwitchedOff) group->SetEnabled(false);
+        auto* buttonObject = engine::GameObject::CreateWith<engine::ui::RectTransform>("Button");
+        buttonObject->GetTransform()->SetParent(object->GetTransform(), false);
+        engine::Ref<engine::ui::Button> button(buttonObject->AddComponent<engine::ui::Button>());
+        OpenByHand();
+        if (c.whileOpening) {
+            engine.StepFrames(3, FRAME);
+        } else {
+            Wait(0.3);
+            ASSERT_TRUE(button->IsInteractable());
+        }
+        engine::Ref<BaseViewController> alive(view);
+        view->CloseDialog(false);
+        bool tookInput = false;
+        bool shownAgain = false;
+        float alpha = group ? group->alpha : 0;
+        for (int frame = 0; alive && frame < 30; ++frame) {
+            tookInput = tookInput || button->IsInteractable();
+            // The opening gives way: nothing brings the view back while it fades.
+            shownAgain = shownAgain || (group && group->alpha > alpha);
+            if (group) alpha = group->alpha;
+            engine.StepFrames(1, FRAME);
+        }
+        EXPECT_FALSE(alive);
+        EXPECT_FALSE(tookInput);
+        EXPECT_FALSE(shownAgain);
+        EXPECT_EQ(events, (std::vector<std::string>{"closing", "closed"}));
+        events.clear();
+    }
 }
 
 TEST_F(BaseViewControllerTest, TheHidePassRunsOnScaledTimeAndKeepsTheViewForTheNextDisplay) {

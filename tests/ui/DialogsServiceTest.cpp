@@ -151,6 +151,30 @@ TEST_F(DialogsServiceTest, ASecondCloseRequestWhileClosingIsIgnored) {
     EXPECT_EQ(Log().CountContaining("Dialog closed: SettingsDialog"), 1u);
 }
 
+TEST_F(DialogsServiceTest, AViewThatBeganClosingNoLongerCountsAsOpen) {
+    Show(ViewName::SettingsDialog);
+    Wait(0.3);
+    BaseViewController* first = Open(ViewName::SettingsDialog);
+    engine::Ref<BaseViewController> firstAlive(first);
+    Close(ViewName::SettingsDialog);
+    Step();
+    ASSERT_TRUE(first->IsClosing());
+    // Still fading out, and still registered, but not what anyone asking for an open one gets.
+    EXPECT_EQ(Dialogs().OpenDialogs(), std::vector<IDialogController*>{first});
+    EXPECT_EQ(Dialogs().GetOpenedDialogByName(ViewName::SettingsDialog), nullptr);
+
+    // So a caller that shows the view when none is open shows a new one, and closing by name closes that.
+    Show(ViewName::SettingsDialog);
+    IDialogController* second = Dialogs().GetOpenedDialogByName(ViewName::SettingsDialog);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->ViewUID(), "1");
+    Wait(0.3);
+    EXPECT_FALSE(firstAlive);
+    EXPECT_EQ(Dialogs().GetOpenedDialogByName(ViewName::SettingsDialog), second);
+    Close(ViewName::SettingsDialog);
+    EXPECT_TRUE(Log().Contains("Dialog 1 started to close"));
+}
+
 TEST_F(DialogsServiceTest, AViewThatRefusesClosingStaysOpen) {
     Show(ViewName::SettingsDialog);
     BaseViewController* view = Open(ViewName::SettingsDialog);
@@ -172,6 +196,8 @@ TEST_F(DialogsServiceTest, ConfigurationErrorsReachTheDispatcher) {
          "The dialog RateUsDialog has no template linked in UiSystemSettings"},
         {"a template without view controller", [&] { Show(ViewName::WinDialog); },
          "The dialog WinDialog does not have BaseDialogController attached"},
+        {"a template that builds no object", [&] { Show(ViewName::LoseDialog); },
+         "The dialog LoseDialog could not be built from its template test:NoObject"},
         {"closing an id that is not open", [&] { Dialogs().CloseDialog("7"); }, "Can't find dialog 7 to close"},
     };
     for (const auto& c : cases) {
@@ -186,11 +212,16 @@ TEST_F(DialogsServiceTest, ConfigurationErrorsReachTheDispatcher) {
     EXPECT_TRUE(Dialogs().OpenDialogs().empty());
     EXPECT_FALSE(Dialogs().IsDisplayingDialog());
     EXPECT_EQ(engine::GameObject::Find("WinDialog_id:1"), nullptr);
+    EXPECT_TRUE(Log().Contains(engine::LogLevel::Error, "no template at resource path 'ui/NoSuchView'"));
 
     // Closing a name that is not open is only logged.
     Close(ViewName::SettingsDialog);
     EXPECT_TRUE(Log().Contains(engine::LogLevel::Info, "Can't find dialog SettingsDialog to close"));
     EXPECT_FALSE(Log().Contains("[ui::DialogsService] Can't find"));
+
+    // The next view opens as ever.
+    Show(ViewName::SettingsDialog);
+    EXPECT_NE(Open(ViewName::SettingsDialog), nullptr);
 }
 
 TEST_F(DialogsServiceTest, TheLockerIsShownWhileBlockingOperationsRun) {

@@ -54,7 +54,7 @@ inline std::shared_ptr<engine::Template> ViewTemplate(const std::string& name, n
 }
 
 // Views by name: a screen, two dialogs (one that opens in no time), the shipped
-// alert, and a template without a view controller.
+// alert, a template without a view controller and one that builds no object.
 inline std::shared_ptr<core::UiSystemSettingsAsset> TestViews() {
     UseShippedContent();
     auto asset = std::make_shared<core::UiSystemSettingsAsset>();
@@ -74,6 +74,8 @@ inline std::shared_ptr<core::UiSystemSettingsAsset> TestViews() {
         engine::Template::FromJson(
             nlohmann::json{{"name", "NoController"}, {"transform", {{"type", "engine::ui::RectTransform"}}}},
             "test:NoController"));
+    add(core::ViewName::LoseDialog,
+        engine::Template::FromJson(nlohmann::json{{"template", "ui/NoSuchView"}}, "test:NoObject"));
     return asset;
 }
 
@@ -110,8 +112,12 @@ protected:
         Dispatch(core::NotificationType::CloseView, core::CloseViewNotificationParams::Get(name, instant));
     }
 
+    // The most recent view of that name still registered (a closing one too), or null.
     BaseViewController* Open(core::ViewName name) {
-        return dynamic_cast<BaseViewController*>(Dialogs().GetOpenedDialogByName(name));
+        const std::vector<IDialogController*> open = Dialogs().OpenDialogs();
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if ((*it)->ViewName() == name) return dynamic_cast<BaseViewController*>(*it);
+        return nullptr;
     }
     // Names of the children of a layer of the views container, in drawing order.
     std::vector<std::string> Layer(const std::string& layer) const {

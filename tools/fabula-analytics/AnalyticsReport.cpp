@@ -1,6 +1,7 @@
 #include "tools/fabula-analytics/AnalyticsReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,8 +45,8 @@ std::string Percent(double share) {
 
 std::string Seconds(double seconds) {
     if (seconds < 0) return "-";
-    return seconds == static_cast<int64_t>(seconds) ? Printf("%lld s", static_cast<long long>(seconds))
-                                                    : Printf("%.1f s", seconds);
+    // Whole seconds without a cast: a median near the top of int64_t is beyond what one can hold.
+    return std::trunc(seconds) == seconds ? Printf("%.0f s", seconds) : Printf("%.1f s", seconds);
 }
 
 std::string Escape(const std::string& text) {
@@ -257,7 +258,9 @@ double LevelRow::MedianTime() const {
     std::vector<int64_t> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     const size_t middle = sorted.size() / 2;
-    return sorted.size() % 2 == 1 ? static_cast<double>(sorted[middle]) : (sorted[middle - 1] + sorted[middle]) / 2.0;
+    if (sorted.size() % 2 == 1) return static_cast<double>(sorted[middle]);
+    // Halved apart: the sum of two large times does not fit an int64_t.
+    return static_cast<double>(sorted[middle - 1]) / 2 + static_cast<double>(sorted[middle]) / 2;
 }
 
 double StageRow::FirstTryWinRate() const {

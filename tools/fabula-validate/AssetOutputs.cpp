@@ -111,6 +111,7 @@ struct Finder {
             const std::string name = Stem(level, ".json");
             Expect(level, out / "Levels" / (name + ".json"));
             Expect(level, out / "skeletons" / name / (name + ".json"));
+            Expect(level, out / "images" / "thumbnails" / (name + ".png"));
         }
     }
 };

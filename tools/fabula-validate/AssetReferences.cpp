@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/platform/ads/BuiltInAdViews.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "tools/fabula-validate/ContentValidator.h"
@@ -46,6 +48,16 @@ void AssetReferences::Loaded(engine::TypeId type, std::string_view resourcePath)
     if (_ownLooks > 0) return;
     _resources.emplace(resourcePath);
     if (type == engine::TypeId::Of<engine::skeleton::SkeletonData>()) _skeletons.emplace(resourcePath);
+    if (type == engine::TypeId::Of<engine::Texture>()) _pictures.emplace(resourcePath);
+    if (type == engine::TypeId::Of<engine::AudioClip>()) _sounds.emplace(resourcePath);
+}
+
+void AssetReferences::DecodeMedia() {
+    OwnLook ownLook(*this);
+    for (const std::string& path : _pictures)
+        if (auto texture = engine::Resources::Load<engine::Texture>(path)) texture->Pixels();
+    for (const std::string& path : _sounds)
+        if (auto clip = engine::Resources::Load<engine::AudioClip>(path)) clip->Samples();
 }
 
 // The game draws a skeleton's regions from the image files its loader resolved.

@@ -46,6 +46,11 @@ public:
     std::vector<std::string> Unreferenced() const;
     // A warning for each, naming the file; a note when there is none.
     void Report(ValidationCollector& collector) const;
+    // Decodes every picture and sound loaded as a reference, as the game does
+    // when it first draws or plays one (loading reads their headers only), so
+    // data damaged past a header is reported too: the decoders log each
+    // failure, naming the file.
+    void DecodeMedia();
 
 private:
     void Loaded(engine::TypeId type, std::string_view resourcePath);
@@ -54,6 +59,8 @@ private:
     std::filesystem::path _contentDir;
     std::set<std::string> _resources;  // resource paths loaded as references
     std::set<std::string> _skeletons;  // the skeletons among them
+    std::set<std::string> _pictures;   // the textures
+    std::set<std::string> _sounds;     // the clips
     int _ownLooks = 0;
 };
 

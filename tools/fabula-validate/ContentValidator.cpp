@@ -36,6 +36,13 @@ bool LooksLikeTemplate(const nlohmann::json& j) {
     return false;
 }
 
+// The game reads every settings asset by the record type its "type" names.
+constexpr std::string_view SETTINGS_FOLDER = "settings/";
+
+bool NamesARecordType(const nlohmann::json& j) {
+    return j.is_object() && j.contains("type") && j["type"].is_string();
+}
+
 std::string ResourcePathOf(const std::filesystem::path& root, const std::filesystem::path& file) {
     auto rel = std::filesystem::relative(file, root);
     rel.replace_extension();
@@ -73,6 +80,7 @@ public:
         for (auto& check : Checks())
             if (check.finish) check.finish(_root, _collector);
         CheckAssetOutputs();
+        _references.DecodeMedia();
         _references.Report(_collector);
         return _counts;
     }
@@ -123,10 +131,15 @@ private:
     }
 
     void CheckFile(const std::filesystem::path& file, const std::string& resourcePath) {
+        if (!engine::Resources::FindFile(file, {""})) return;  // a link out of the folder: refused, and said so
         auto document = engine::JsonDocument::LoadOrLog(file);
         if (!document) return;
         const nlohmann::json& json = document->Root();
-        if (json.is_object() && json.contains("type") && json["type"].is_string() && !LooksLikeTemplate(json)) {
+        if (resourcePath.starts_with(SETTINGS_FOLDER) && !NamesARecordType(json)) {
+            ReportUntypedSettingsAsset(*document);
+            return;
+        }
+        if (NamesARecordType(json) && !LooksLikeTemplate(json)) {
             CheckSettingsAsset(file, *document, resourcePath);
             return;
         }
@@ -143,6 +156,21 @@ private:
         }
         if (resourcePath.rfind(services::localization::LocaleTable::RESOURCE_PREFIX, 0) == 0)
             _collector.Warning(document->File() + ": a text table of a language the game does not offer; not read");
+    }
+
+    // What the game's loader says of such a file, but by the value's kind alone: the file may hold a key, and
+    // without its type nobody can tell.
+    static void ReportUntypedSettingsAsset(const engine::JsonDocument& document) {
+        const nlohmann::json& json = document.Root();
+        if (!json.is_object()) {
+            engine::Log::Error("{0}: a settings asset must be a JSON object, got {1}", document.Where(&json),
+                               engine::DescribeJsonKind(json));
+            return;
+        }
+        const auto type = json.find("type");
+        engine::Log::Error("{0}: type: a settings asset names its record type in a string \"type\", found {1}",
+                           type == json.end() ? document.Where(&json) : document.Where(&*type),
+                           type == json.end() ? std::string("no \"type\"") : engine::DescribeJsonKind(*type));
     }
 
     void CheckSettingsAsset(const std::filesystem::path& file, const engine::JsonDocument& document,

@@ -1,7 +1,9 @@
 #pragma once
 // Loads a content folder the way the game does and reports what the game
 // would log: the scene build list and every scene in it, the text table of
-// every offered language, every template and settings asset, and the other
+// every offered language, every template and settings asset (every file of
+// the settings folder is one, so a file there that is no object or names no
+// record type in a string "type" is an error), and the other
 // kinds of content through checks registered with RegisterCheck (skeletons
 // with their images, input scripts, clips, materials, sprite sidecars, the
 // view templates, the game settings and every level of the catalogue). Each

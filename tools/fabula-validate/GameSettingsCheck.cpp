@@ -2,12 +2,13 @@
 // carry a GameLoader with a logo and a views container, the bubble templates a
 // Bubble, showRateUsAfterLevel must be positive, and every level of the
 // catalogue must have a template that can be played (the level checks of
-// game::LevelCheck, with an answer without an animation an error here). A
-// level's problems are causes at its game::Level component, each with the
-// catalogue entries that name the level as its places. Where the right
-// answers stand is warned about when a player could learn it instead of the
-// story: a level of three or more stages with the right answer always at one
-// place, or one place holding it in more than half the catalogue's stages.
+// game::LevelCheck, with an answer without an animation an error here) and
+// should have the picture the level list shows of it (a warning). A level's
+// problems are causes at its game::Level component, each with the catalogue
+// entries that name the level as its places. Where the right answers stand is
+// warned about when a player could learn it instead of the story: a level of
+// three or more stages with the right answer always at one place, or one
+// place holding it in more than half the catalogue's stages.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include "core/IGameLoader.h"
 #include "core/StageData.h"
 #include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
@@ -144,6 +146,18 @@ void CheckLevel(ValidationCollector& collector, const SettingsPlaces& places, si
     });
 }
 
+// The level list shows each level it opens with the picture of its scene; without one the tile is bare.
+void CheckThumbnail(ValidationCollector& collector, const SettingsPlaces& places, size_t index, int32_t number) {
+    const std::string path = core::GameSettings::GetLevelThumbnailPath(number);
+    if (engine::Resources::Load<engine::Sprite>(path)) return;
+    collector.Warning(engine::Format(
+        "{0}: {1}, so the level list shows the level without its picture (scripts/assets "
+        "draws it from the compiled level)",
+        places.Place(engine::Format("/levels/{0}", index), engine::Format("levels[{0}] = {1}", index, number)),
+        engine::Resources::DescribeFailure(engine::TypeId::Of<engine::Sprite>(), engine::TypeName<engine::Sprite>(),
+                                           path)));
+}
+
 void CheckGameSettings(const std::filesystem::path& file, const std::string& resourcePath,
                        ValidationCollector& collector) {
     auto settings = engine::Resources::Load<core::GameSettings>(resourcePath);
@@ -165,8 +179,10 @@ void CheckGameSettings(const std::filesystem::path& file, const std::string& res
     if (settings->levels.empty())
         engine::Log::Error("{0}: the catalogue holds no level", places.Place("/levels", "levels"));
     std::vector<int> rightPlaces;
-    for (size_t i = 0; i < settings->levels.size(); ++i)
+    for (size_t i = 0; i < settings->levels.size(); ++i) {
         CheckLevel(collector, places, i, settings->levels[i], rightPlaces);
+        CheckThumbnail(collector, places, i, settings->levels[i]);
+    }
     CheckCatalogueRightAnswerPlaces(collector, places, rightPlaces);
     if (collector.ErrorsSeen() == errorsBefore)
         collector.Note(engine::Format("{0}: game settings, {1} level(s), every one playable", resourcePath,

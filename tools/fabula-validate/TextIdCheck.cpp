@@ -1,5 +1,5 @@
 // The validator's check of text ids: every id a template's localized item, a
-// level's bubble record or the game's code asks the text table for must have a
+// level's bubble record, a tutorial step or the game's code asks the text table for must have a
 // text in the table of every language the game offers, or the player would
 // read the id itself. A missing text is a cause in the table's file, with the
 // places that ask for it. A language without a table was reported already.
@@ -11,10 +11,15 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/TypeName.h"
+#include "engine/platform/ads/AdTexts.h"
 #include "engine/resources/JsonDocument.h"
+#include "core/TutorialSettings.h"
 #include "engine/resources/Resources.h"
 #include "game/Level.h"
+#include "screens/GameLoseDialog.h"
 #include "screens/GameSettingsDialog.h"
+#include "screens/GameWinDialog.h"
+#include "screens/OfferButton.h"
 #include "services/localization/LocaleTable.h"
 #include "services/localization/LocalizedItem.h"
 #include "services/player/IPlayerPrefsService.h"
@@ -36,7 +41,7 @@ struct TextUse {
 std::vector<TextUse> CodeUses() {
     const std::string dialogs = engine::TypeName<ui::DialogsService>();
     const std::string saveProblem = engine::TypeName<ui::SaveProblemAlert>();
-    return {
+    std::vector<TextUse> uses = {
         {ui::DialogsService::AD_NOT_READY_TITLE_ID, dialogs + ": AD_NOT_READY_TITLE_ID"},
         {ui::DialogsService::AD_NOT_READY_BODY_ID, dialogs + ": AD_NOT_READY_BODY_ID"},
         {ui::AlertView::OK_BUTTON_ID, engine::TypeName<ui::AlertView>() + ": OK_BUTTON_ID"},
@@ -47,7 +52,17 @@ std::vector<TextUse> CodeUses() {
          saveProblem + ": BodyId(WriteFailed)"},
         {screens::GameSettingsDialog::LANGUAGE_TEXT_ID,
          engine::TypeName<screens::GameSettingsDialog>() + ": LANGUAGE_TEXT_ID"},
+        {screens::GameLoseDialog::NO_COINS_TEXT_ID, engine::TypeName<screens::GameLoseDialog>() + ": NO_COINS_TEXT_ID"},
+        {screens::OfferButton::VIDEO_CLOSED_TEXT_ID,
+         engine::TypeName<screens::OfferButton>() + ": VIDEO_CLOSED_TEXT_ID"},
+        {screens::GameWinDialog::BONUS_TAKEN_TEXT_ID,
+         engine::TypeName<screens::GameWinDialog>() + ": BONUS_TAKEN_TEXT_ID"},
     };
+    // The words the built-in ad network draws, which the view manager gives it from the tables.
+    for (engine::AdText text : engine::ALL_AD_TEXTS)
+        uses.push_back({ui::DialogsService::AdTextId(text),
+                        engine::Format("{0}: AdTextId({1})", dialogs, engine::AdTextName(text))});
+    return uses;
 }
 
 // The ids a template's objects ask for, each at "file:line:column: Object/Path: Type.field".
@@ -57,6 +72,10 @@ public:
 
     void Read() {
         const nlohmann::json& root = _document.Root();
+        if (IsTutorialSettings(root)) {
+            Tutorial(root);
+            return;
+        }
         if (root.is_object() && root.contains("objects") && root["objects"].is_array())
             for (const nlohmann::json& object : root["objects"]) Object(object, "");
         else
@@ -64,10 +83,25 @@ public:
     }
 
 private:
+    static bool IsTutorialSettings(const nlohmann::json& root) {
+        return root.is_object() && root.contains("type") && root["type"].is_string() &&
+               root["type"].get<std::string>() == engine::TypeName<core::TutorialSettings>();
+    }
+
+    // The texts a tutorial step shows (its title and description are text ids).
+    void Tutorial(const nlohmann::json& root) {
+        if (!root.contains("tutorialInfoList") || !root["tutorialInfoList"].is_array()) return;
+        const std::string type = engine::TypeName<core::TutorialSettings>();
+        const nlohmann::json& steps = root["tutorialInfoList"];
+        for (size_t i = 0; i < steps.size(); ++i)
+            for (const char* field : {"title", "description"})
+                Use(steps[i], field, engine::Format("{0}.tutorialInfoList[{1}].{2}", type, i, field));
+    }
+
     void Object(const nlohmann::json& object, std::string path) {
         if (!object.is_object()) return;
         if (object.contains("name") && object["name"].is_string())
-            path += (path.empty() ? "" : "/") + object["name"].get<std::string>();
+            path.append(path.empty() ? "" : "/").append(object["name"].get<std::string>());
         if (object.contains("components") && object["components"].is_array())
             for (const nlohmann::json& component : object["components"]) Component(component, path);
         if (object.contains("children") && object["children"].is_array())

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/ads/AdTexts.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/UIEvent.h"
 
@@ -70,6 +71,10 @@ public:
 
     AdPlacementEvents& EventsOf(AdFormat format);
 
+    // The words of the views an implementation draws itself (see AdTexts.h); without a source they are "".
+    void SetTextSource(AdTextSource source) { _textSource = std::move(source); }
+    std::string Text(AdText text) const { return _textSource ? _textSource(text) : std::string(); }
+
     // Raises the posted events; the engine calls it at the start of each frame.
     void DeliverPostedEvents();
     void OnFramePhase(FramePhase phase) override;
@@ -90,6 +95,7 @@ private:
         std::string adUnitId;
     };
 
+    AdTextSource _textSource;
     std::mutex _mutex;
     std::vector<Posted> _posted;
     std::vector<Posted> _delivering;  // reused between frames

@@ -51,6 +51,7 @@ BuiltInAdNetwork::BuiltInAdNetwork() {
     _views.onCloseClicked = [this] { Close(); };
     _views.onCardClicked = [this] { CardClicked(); };
     _views.onBannerClicked = [this] { BannerClicked(); };
+    _views.textOf = [this](AdText text) { return Text(text); };
     auto settings = Resources::Load<BuiltInAdNetworkSettings>(SETTINGS_PATH);
     Configure(settings ? *settings : BuiltInAdNetworkSettings{}, std::string(SETTINGS_PATH) + ".json");
 }
@@ -191,6 +192,7 @@ void BuiltInAdNetwork::BeforeDelivery() {
     for (auto& [adUnitId, slot] : _slots)
         if (slot.state == SlotState::Loading && _now >= slot.loadEndsAt) FinishLoad(adUnitId, slot);
     UpdateShowing();
+    _views.Update();
 }
 
 void BuiltInAdNetwork::FinishLoad(const std::string& adUnitId, Slot& slot) {
@@ -224,9 +226,9 @@ void BuiltInAdNetwork::UpdateShowing() {
     if (seconds == _captionSeconds) return;
     _captionSeconds = seconds;
     if (showing.format == AdFormat::Rewarded) {
-        _views.SetCaption(seconds > 0 ? Format("Reward in {0}", seconds) : "Reward earned: you can close this now");
+        _views.SetCaption(seconds > 0 ? Format(Text(AdText::RewardCountdown), seconds) : Text(AdText::RewardEarned));
     } else {
-        _views.SetCaption(seconds > 0 ? Format("You can close this in {0}", seconds) : "");
+        _views.SetCaption(seconds > 0 ? Format(Text(AdText::CloseCountdown), seconds) : "");
     }
 }
 

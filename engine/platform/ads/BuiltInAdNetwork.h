@@ -14,7 +14,11 @@
 //   Rewarded video: a countdown of rewardedDuration seconds, then the reward;
 //   its close button is there from the start, and closing it early pays nothing.
 //   Closing reports "hidden"; tapping the card (or the banner) reports "clicked".
-// - The banner shows once it is both loaded and shown, at the bottom centre.
+// - The banner shows once it is both loaded and shown, at the bottom centre
+//   of the safe area.
+// - The words on the card and the banner come from the text source the game
+//   sets (AdMediation::SetTextSource); the countdowns' texts carry "{0}" for
+//   the seconds.
 //
 // Every random draw comes from one generator seeded by the settings (or, when
 // they say 0, by the run's seed "adNetwork", see RunSeeds), in the order of

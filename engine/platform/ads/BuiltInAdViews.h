@@ -1,6 +1,6 @@
 #pragma once
 // What the built-in ad network draws: a full-screen card for interstitials
-// and rewarded videos (the "Advertisement" label, a house ad for the game, a
+// and rewarded videos (a label marking it as an ad, a house ad for the game, a
 // caption line for countdowns, a close button) and a 320x50 banner at the
 // bottom centre. Everything sits on one canvas of its own above every other
 // (SORTING_ORDER), scaled with the screen from the 1280x576 reference, on an
@@ -9,9 +9,18 @@
 // the content carries the game's UI kit (its face, backdrop, word mark and
 // round close button, found by resource path) the card wears it, otherwise
 // plain colours and the default face.
+//
+// The words come from `textOf` (the game's text tables through the
+// mediation's text source); the engine has none of its own. The card's
+// backdrop fills the screen, but what is on it (the words, the close button)
+// and the banner keep inside the device's safe area, clear of a notch,
+// rounded corners and the system bars; Update follows the insets and the
+// screen's size.
 #include <functional>
 #include <string>
 
+#include "engine/platform/Device.h"
+#include "engine/platform/ads/AdTexts.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -45,13 +54,17 @@ public:
     std::function<void()> onCardClicked;
     std::function<void()> onCloseClicked;
     std::function<void()> onBannerClicked;
+    // The words of a text ("" leaves it blank); asked when a view is built.
+    std::function<std::string(AdText)> textOf;
 
-    // `rewarded` picks the rewarded video's headline.
+    // `rewarded` picks the rewarded video's tagline.
     void ShowCard(bool rewarded);
     void HideCard();
     void SetCaption(const std::string& text);
     void SetCloseVisible(bool visible);
     void SetBannerVisible(bool visible);
+    // Once a frame, before layout: the card's contents and the banner follow the safe area.
+    void Update();
 
     // The on-screen parts (null when not shown).
     ui::RectTransform* Card() const;
@@ -63,9 +76,15 @@ public:
 private:
     ui::RectTransform* EnsureCanvas();
     ui::RectTransform* BuildBanner(ui::RectTransform* root);
+    std::string TextOf(AdText text) const;
+    // Places the card and the banner for the current insets and scale.
+    void ApplySafeArea();
 
+    SafeAreaInsets _appliedInsets;
+    float _appliedScale = 0;
     Ref<GameObject> _canvasObject;
     Ref<GameObject> _card;
+    Ref<GameObject> _backdrop;
     Ref<GameObject> _close;
     Ref<GameObject> _banner;
     Ref<ui::Text> _caption;

@@ -1,15 +1,17 @@
 #include "engine/platform/analytics/AnalyticsEventLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/DataDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/WallClock.h"
 
@@ -38,6 +40,58 @@ uint64_t RotationNumber(const std::string& name, const std::string& stem) {
 
 std::filesystem::path RotatedPath(const std::filesystem::path& file, uint64_t number) {
     return file.parent_path() / (file.stem().string() + "." + std::to_string(number) + EXTENSION);
+}
+
+// What stands where a log file belongs when it is not one, for the message that skips it.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+// Whether `path` is a regular file (through links); anything else that is
+// there is skipped with a warning naming it. Only regular files are opened:
+// a folder reads as empty, and opening a named pipe waits for a writer.
+bool IsRegularFile(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) Log::Warning("{0}: cannot be read ({1}); skipped", path.string(), std::strerror(errno));
+        return false;
+    }
+    if (S_ISREG(status.st_mode)) return true;
+    Log::Warning("{0}: {1}, not an event log; skipped", path.string(), KindOf(status.st_mode));
+    return false;
+}
+
+// The whole of a regular file. Opened without waiting, so a named pipe put
+// there after the check is refused instead of blocking the reader.
+bool ReadRegularFile(const std::filesystem::path& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Log::Warning("{0}: cannot be read ({1})", path.string(), std::strerror(errno));
+        return false;
+    }
+    struct stat status {};
+    bool ok = ::fstat(fd, &status) == 0;
+    if (ok && !S_ISREG(status.st_mode)) {
+        Log::Warning("{0}: {1}, not an event log; skipped", path.string(), KindOf(status.st_mode));
+        ok = false;
+    }
+    char buffer[64 * 1024];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n > 0) {
+            text.append(buffer, static_cast<size_t>(n));
+        } else if (errno != EINTR) {
+            Log::Warning("{0}: cannot be read ({1})", path.string(), std::strerror(errno));
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -92,8 +146,11 @@ void AnalyticsEventLog::Append(const AnalyticsEvent& event) {
 
 void AnalyticsEventLog::Flush() {
     if (!_file) return;
-    if (std::fflush(_file) != 0 || ::fsync(::fileno(_file)) != 0)
+    if (std::fflush(_file) != 0 || ::fsync(::fileno(_file)) != 0) {
         Log::Error("Analytics: syncing {0} to disk failed", _path.string());
+        return;
+    }
+    PersistDataDirectory();
 }
 
 void AnalyticsEventLog::Close() {
@@ -170,14 +227,8 @@ std::optional<AnalyticsEvent> AnalyticsEventLog::FromLine(std::string_view line,
 
 std::vector<AnalyticsEvent> AnalyticsEventLog::ReadFile(const std::filesystem::path& file) {
     std::vector<AnalyticsEvent> events;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Warning("{0}: cannot be read", file.string());
-        return events;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string text = content.str();
+    std::string text;
+    if (!ReadRegularFile(file, text)) return events;
     size_t start = 0;
     for (int lineNumber = 1; start < text.size(); ++lineNumber) {
         size_t end = text.find('\n', start);
@@ -205,12 +256,12 @@ std::vector<std::filesystem::path> AnalyticsEventLog::FilesOf(const std::filesys
     const std::string stem = file.stem().string();
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
         uint64_t number = RotationNumber(entry.path().filename().string(), stem);
-        if (number > 0) rotated.emplace_back(number, entry.path());
+        if (number > 0 && IsRegularFile(entry.path())) rotated.emplace_back(number, entry.path());
     }
     std::sort(rotated.begin(), rotated.end());
     std::vector<std::filesystem::path> files;
     for (auto& [number, path] : rotated) files.push_back(std::move(path));
-    if (std::filesystem::exists(file, ec)) files.push_back(file);
+    if (IsRegularFile(file)) files.push_back(file);
     return files;
 }
 

@@ -58,9 +58,11 @@ public:
 
     // The events of one file in order. Lines that are cut short or are not
     // events are skipped with a warning naming the file and the line; a file
-    // that cannot be read gives nothing and a warning.
+    // that cannot be read, or is no regular file, gives nothing and a warning.
     static std::vector<AnalyticsEvent> ReadFile(const std::filesystem::path& file);
-    // The rotated files of a log, oldest first, then the log itself (those that exist).
+    // The rotated files of a log, oldest first, then the log itself: the
+    // regular files among them. Anything else standing where one belongs (a
+    // folder, a named pipe) is skipped with a warning naming it.
     static std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& file);
     // Every event of a log and its rotated files, oldest first.
     static std::vector<AnalyticsEvent> ReadAll(const std::filesystem::path& file);

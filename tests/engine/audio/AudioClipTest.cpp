@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 #include "tests/engine/audio/AudioTestSupport.h"
@@ -189,6 +190,50 @@ TEST_F(AudioClipTest, OggFilesDecodeWhole) {
             error += std::abs(clip->Samples()[i] - samples[i]);
         EXPECT_LT(error / static_cast<double>(samples.size() / 2), 0.02);
     }
+#endif
+}
+
+// A short Ogg clip knows its length from its header and is decoded only when
+// a mix that is heard plays it: keeping time decodes nothing.
+TEST_F(AudioClipTest, AShortOggClipIsDecodedWhenAHeardMixFirstPlaysIt) {
+#ifndef FABULA_HAVE_VORBISENC
+    GTEST_SKIP() << "libvorbisenc is not available to make an Ogg file to decode";
+#else
+    const int rate = 48000;
+    WriteOgg(dir.Path() / "tap.ogg", Sine(4800, 1, rate, 440, 0.5f), 1, rate);
+    auto clip = AudioClip::LoadFile(dir.Path() / "tap.ogg");
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->HasSamples());
+    EXPECT_EQ(clip->Frames(), 4800);
+    engine::audio::Mixer mixer(rate);
+    mixer.SetRendering(false);
+    auto voice = mixer.Play(clip);
+    EXPECT_TRUE(mixer.IsActive(voice));
+    mixer.Advance(480);
+    EXPECT_FALSE(clip->HasSamples()) << "keeping time needs no samples";
+    mixer.SetRendering(true);
+    EXPECT_TRUE(clip->HasSamples()) << "decoded for the device, before it first asks";
+    std::vector<float> out(2 * 2048);
+    mixer.Render(out.data(), 2048);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0; }));
+#endif
+}
+
+TEST_F(AudioClipTest, AClipThatCanNoLongerBeDecodedIsReportedOnceAndPlaysNothing) {
+#ifndef FABULA_HAVE_VORBISENC
+    GTEST_SKIP() << "libvorbisenc is not available to make an Ogg file to decode";
+#else
+    const int rate = 48000;
+    WriteOgg(dir.Path() / "tap.ogg", Sine(4800, 2, rate, 440, 0.5f), 2, rate);
+    auto clip = AudioClip::LoadFile(dir.Path() / "tap.ogg");
+    ASSERT_TRUE(clip);
+    WriteBytes("tap.ogg", "gone");
+    ScopedLogCapture log;
+    engine::audio::Mixer mixer(rate);
+    EXPECT_FALSE(mixer.IsActive(mixer.Play(clip)));
+    EXPECT_FALSE(mixer.IsActive(mixer.Play(clip)));
+    ASSERT_EQ(log->Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, (dir.Path() / "tap.ogg").string()));
 #endif
 }
 

@@ -39,6 +39,21 @@ TEST(ControlCharacters, EscapesWhatReadsDifferentlyThanItLooksAndKeepsTheRest) {
     }
 }
 
+TEST(ControlCharacters, ATextOfControlCharactersOnlyShowsNothing) {
+    const struct {
+        std::string text;
+        bool nothing;
+    } cases[] = {
+        {"\xE2\x80\x8B", true},                        // a zero-width space
+        {"\xE2\x80\xAE\xE2\x81\xA6\n\xC2\xAD", true},  // an override, an isolate, a line break, a soft hyphen
+        {"", false},                                   // no text at all
+        {" ", false},                                  // a space is the table's blank
+        {"\xE2\x80\x8Bok", false},
+        {"\xC3", false},  // an ill-formed byte is no control character
+    };
+    for (const auto& c : cases) EXPECT_EQ(OnlyControlCharacters(c.text), c.nothing) << EscapeControlCharacters(c.text);
+}
+
 TEST(LogEscaping, AMessageHandedOverWholeStaysOnOneLine) {
     ScopedLogCapture log;
     Log::Warning(std::string("key 'a\n[E] forged'"));

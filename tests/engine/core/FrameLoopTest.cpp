@@ -53,7 +53,7 @@ protected:
 };
 
 TEST(FrameLoopTest, AStopSignalEndsTheRunAfterTheFrameItArrivedIn) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         engine::ScopedLogCapture log;
         engine::StopSignal stop;
         Engine engine(std::make_unique<ManualClock>());

@@ -22,12 +22,23 @@ TEST(JsonDocument, RefusesWhatNoLoaderCanUseWithOneMessageFormat) {
         {"{\"a\":" + std::string(300, '[') + std::string(300, ']') + "}", "f.json:1:261: nesting deeper than 256"},
         {"\"\xC3\"", "f.json:1:3: malformed JSON: syntax error while parsing value - invalid string: ill-formed UTF-8"},
         {"", "f.json:1:1: malformed JSON: syntax error while parsing value - unexpected end of input"},
+        // The text the parser stopped in is never quoted (it may be a key): the place says where it is.
+        {"{\"key\": \"Kx7Qp2\" x}",
+         "f.json:1:18: malformed JSON: syntax error while parsing object - invalid literal; "
+         "expected '}'"},
+        {"[\"Kx7Qp2\\q\"]",
+         "f.json:1:10: malformed JSON: syntax error while parsing value - invalid string: "
+         "forbidden character after backslash\n"},
+        {"[12.5e400]", "f.json:1:2: number out of range: 1e401\n"},
+        {"[-0.0071e999]", "f.json:1:2: number out of range: -7e996\n"},
     };
     for (const RefusedCase& c : cases) {
         ContentError error;
         auto document = JsonDocument::Parse(c.text, "f.json", error);
         EXPECT_EQ(document, nullptr) << c.error;
-        EXPECT_EQ(error.ToString().rfind(c.error, 0), 0u) << error.ToString();
+        // A case ending in a line break is the whole message.
+        const std::string message = error.ToString() + (c.error.back() == '\n' ? "\n" : "");
+        EXPECT_EQ(message.rfind(c.error, 0), 0u) << error.ToString();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RunSeeds.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/support/ScopedContentRoot.h"
 #include "tests/support/TempDirectory.h"
 
@@ -26,13 +28,46 @@ const std::string INTERSTITIAL = "0123456789abcdef";
 const std::string REWARDED = "fedcba9876543210";
 const std::string BANNER = "00112233445566ff";
 
+// Words a game could give the network, in English.
+std::string EnglishWords(AdText text) {
+    switch (text) {
+        case AdText::Label:
+            return "Advertisement";
+        case AdText::Headline:
+            return "Fabula";
+        case AdText::InterstitialTagline:
+            return "A story in every choice.";
+        case AdText::RewardedTagline:
+            return "Watch to the end for your reward.";
+        case AdText::CloseCountdown:
+            return "You can close this in {0}";
+        case AdText::RewardCountdown:
+            return "Reward in {0}";
+        case AdText::RewardEarned:
+            return "Reward earned";
+        case AdText::BannerTag:
+            return "Ad";
+        case AdText::BannerLine:
+            return "Fabula: new stories weekly";
+    }
+    return "";
+}
+
+// The words on a shown part of the views ("" when it is not there).
+std::string WordsOf(const ui::RectTransform* root, const std::string& path) {
+    const Transform* found = root ? root->Find(path) : nullptr;
+    const ui::Text* text = found ? found->GetGameObject()->GetComponent<ui::Text>() : nullptr;
+    return text ? text->GetText() : std::string();
+}
+
 // One engine with the built-in network, every event it raises written down
-// as "format kind" (or "initialised").
+// as "format kind" (or "initialised"); its words are EnglishWords unless told otherwise.
 class AdNetworkRig {
 public:
-    explicit AdNetworkRig(BuiltInAdNetworkSettings settings = {}) {
+    explicit AdNetworkRig(BuiltInAdNetworkSettings settings = {}, AdTextSource words = EnglishWords) {
         _network = dynamic_cast<BuiltInAdNetwork*>(&AdMediation::Current());
         _network->Configure(settings);
+        _network->SetTextSource(std::move(words));
         _network->onSdkInitialized.AddListener([this] { events.push_back("initialised"); });
         for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
             for (AdEventKind kind :
@@ -143,6 +178,125 @@ TEST(BuiltInAdNetworkTest, ARewardedVideoPaysOnlyWhenItsCountdownEnds) {
         rig.Step();
         EXPECT_EQ(rig.events, c.events) << c.closeAfter;
     }
+}
+
+// The engine has no words of its own: every one on the card and the banner comes from the source the game
+// sets, asked when the view is built, so a language switched meanwhile shows on the next ad.
+TEST(BuiltInAdNetworkTest, TheWordsOnTheCardAndTheBannerComeFromTheGamesTextSource) {
+    auto russian = [](AdText text) -> std::string {
+        switch (text) {
+            case AdText::Label:
+                return "Реклама";
+            case AdText::RewardedTagline:
+                return "Досмотрите до конца, чтобы получить награду.";
+            case AdText::RewardCountdown:
+                return "Награда через {0}";
+            case AdText::BannerTag:
+                return "Реклама";
+            case AdText::BannerLine:
+                return "Фабула: новые истории каждую неделю";
+            default:
+                return "";
+        }
+    };
+    struct Case {
+        const char* name;
+        AdTextSource words;
+        const char* label;
+        const char* tagline;
+        const char* caption;
+        const char* bannerLine;
+    };
+    const Case cases[] = {
+        {"no source", nullptr, "", "", "", ""},
+        {"Russian", russian, "Реклама", "Досмотрите до конца, чтобы получить награду.", "Награда через 5",
+         "Фабула: новые истории каждую неделю"},
+    };
+    for (const Case& c : cases) {
+        AdNetworkRig rig({.rewardedDuration = 5}, c.words);
+        rig.Initialise();
+        rig.Network().LoadRewardedAd(REWARDED);
+        rig.Network().CreateBanner(BANNER, BannerPosition::BottomCenter);
+        rig.Network().ShowBanner(BANNER);
+        rig.Seconds(0.6);
+        rig.Network().ShowRewardedAd(REWARDED);
+        const ui::RectTransform* card = rig.Network().Views().Card();
+        ASSERT_NE(card, nullptr) << c.name;
+        EXPECT_EQ(WordsOf(card, "Label"), c.label) << c.name;
+        EXPECT_EQ(WordsOf(card, "Tagline"), c.tagline) << c.name;
+        EXPECT_EQ(rig.Network().Views().Caption(), c.caption) << c.name;
+        EXPECT_EQ(WordsOf(rig.Network().Views().Banner(), "Line"), c.bannerLine) << c.name;
+    }
+
+    AdNetworkRig rig({.interstitialCloseDelay = 3});
+    rig.Initialise();
+    rig.Network().LoadInterstitial(INTERSTITIAL);
+    rig.Seconds(0.6);
+    rig.Network().SetTextSource([](AdText text) { return text == AdText::CloseCountdown ? "Закрыть через {0}" : ""; });
+    rig.Network().ShowInterstitial(INTERSTITIAL);
+    EXPECT_EQ(rig.Network().Views().Caption(), "Закрыть через 3");
+}
+
+// At 2340x1080 with a notch and rounded corners (132 pixels each side) and a system bar (63 at the bottom):
+// the backdrop fills the screen, while the card's words and close button and the whole banner keep clear of
+// the insets, at the same sizes as without them; the insets are followed as they change.
+TEST(BuiltInAdNetworkTest, TheCardsContentsAndTheBannerKeepInsideTheSafeArea) {
+    struct Case {
+        int width, height;
+        SafeAreaInsets insets;
+    };
+    auto onScreen = [](const ui::Canvas* canvas, const ui::RectTransform* rect) {
+        Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        return Rect::MinMax(canvas->WorldToScreen(corners[0]), canvas->WorldToScreen(corners[2]));
+    };
+    auto inside = [](const Rect& inner, const Rect& outer) {
+        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.Max().x <= outer.Max().x + 0.5f &&
+               inner.Max().y <= outer.Max().y + 0.5f;
+    };
+    for (const Case& c : {Case{2340, 1080, {132, 0, 132, 63}}, Case{1280, 576, {0, 40, 0, 20}}, Case{1280, 720, {}}}) {
+        const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height);
+        AdNetworkRig rig({.interstitialCloseDelay = 0});
+        Renderer::Current().Resize(c.width, c.height);
+        Device::SetSafeArea(c.insets);
+        rig.Initialise();
+        rig.Network().LoadInterstitial(INTERSTITIAL);
+        rig.Network().CreateBanner(BANNER, BannerPosition::BottomCenter);
+        rig.Network().ShowBanner(BANNER);
+        rig.Seconds(0.6);
+        rig.Network().ShowInterstitial(INTERSTITIAL);
+        rig.Step();
+        const BuiltInAdViews& views = rig.Network().Views();
+        ui::Canvas* canvas = views.Canvas();
+        canvas->RefreshLayout();
+        const float scale = canvas->CurrentScaleFactor();
+        const Rect screen(0, 0, static_cast<float>(c.width), static_cast<float>(c.height));
+        const Rect safe(static_cast<float>(c.insets.left), static_cast<float>(c.insets.bottom),
+                        static_cast<float>(c.width - c.insets.left - c.insets.right),
+                        static_cast<float>(c.height - c.insets.top - c.insets.bottom));
+        const Rect backdrop = onScreen(canvas, static_cast<const ui::RectTransform*>(views.Card()->Find("Backdrop")));
+        EXPECT_TRUE(inside(screen, backdrop)) << where << ": the backdrop leaves part of the screen uncovered";
+        for (const char* part : {"Label", "Tagline", "Caption"})
+            EXPECT_TRUE(inside(onScreen(canvas, static_cast<const ui::RectTransform*>(views.Card()->Find(part))), safe))
+                << where << ": " << part;
+        const Rect close = onScreen(canvas, views.CloseButton());
+        EXPECT_TRUE(inside(close, safe)) << where << ": the close button";
+        EXPECT_NEAR(safe.Max().x - close.Max().x, 16 * scale, 0.5f) << where;
+        EXPECT_NEAR(close.width, BuiltInAdViews::CLOSE_BUTTON_SIZE * scale, 0.5f) << where;
+        const Rect banner = onScreen(canvas, views.Banner());
+        EXPECT_TRUE(inside(banner, safe)) << where << ": the banner";
+        EXPECT_NEAR(banner.y, c.insets.bottom, 0.5f) << where << ": the banner stands on the system bar";
+        EXPECT_NEAR(banner.width, BuiltInAdViews::BANNER_WIDTH * scale, 0.5f) << where;
+        EXPECT_NEAR(banner.x + banner.width / 2, safe.x + safe.width / 2, 0.5f) << where;
+
+        // The insets go (the phone turned, the bar hidden): the banner comes down to the screen's edge.
+        Device::SetSafeArea({});
+        rig.Step();
+        canvas->RefreshLayout();
+        EXPECT_NEAR(onScreen(canvas, views.Banner()).y, 0, 0.5f) << where;
+        EXPECT_NEAR(onScreen(canvas, views.CloseButton()).Max().x, c.width - 16 * scale, 0.5f) << where;
+    }
+    Device::SetSafeArea({});
 }
 
 TEST(BuiltInAdNetworkTest, FaultsComeFromTheSettings) {

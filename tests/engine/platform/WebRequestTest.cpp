@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -107,6 +109,28 @@ TEST(WebRequestTest, OfflineARequestOffThisMachineFailsAtOnceAndIsLoggedOnce) {
     }
     EXPECT_EQ(log->Messages(), std::vector<std::string>{
                                    "WebRequest: offline; requests to hosts off this machine fail without connecting"});
+}
+
+// The web library and the two dozen libraries it brings cost some 6 MB: an
+// offline run whose requests all name other hosts never loads it.
+TEST(WebRequestTest, OfflineARequestToAnotherHostNameLoadsNoWebLibrary) {
+    ScopedOffline offline;
+    auto curlLoaded = [] {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("libcurl") != std::string::npos) return true;
+        return false;
+    };
+    if (curlLoaded()) GTEST_SKIP() << "an earlier test of this process loaded it";
+    for (const char* url :
+         {"https://example.com/", "http://user@probe.example.org:8080/x?y#z", "https://Example.NET:443/"}) {
+        WebRequest request(url, 5s);
+        EXPECT_EQ(request.Error(), "offline") << url;
+    }
+    EXPECT_FALSE(curlLoaded());
+    WebRequest numeric("http://192.0.2.1/probe", 5s);
+    EXPECT_EQ(numeric.Error(), "offline") << "left to the library's parser, and refused all the same";
 }
 
 TEST(WebRequestTest, OfflineALocalServerStillAnswers) {

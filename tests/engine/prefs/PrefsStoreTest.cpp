@@ -200,6 +200,49 @@ TEST_F(PrefsStoreTest, SqlLookingAndUnusualTextIsStoredLiterally) {
     EXPECT_EQ(store->All().size(), std::size(texts));
 }
 
+// Stores made by earlier builds check the kind column in the table itself;
+// they open, read and take writes as a new one does.
+TEST_F(PrefsStoreTest, AStoreWhoseTableChecksTheKindWorksTheSame) {
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(File().string().c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('int', "
+                     "'float', 'string')), value NOT NULL) WITHOUT ROWID; PRAGMA application_id = 1178750032; "
+                     "PRAGMA user_version = 1; INSERT INTO prefs VALUES ('coins', 'int', 120);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    auto store = OpenStore();
+    EXPECT_EQ(store->Access(), PrefsAccess::ReadWrite);
+    EXPECT_EQ(store->GetInt("coins", 0), 120);
+    EXPECT_TRUE(store->SetFloat("volume", 0.5f));
+    EXPECT_TRUE(store->SetString("Language", "Russian"));
+    EXPECT_EQ(store->GetFloat("volume", 0), 0.5f);
+    EXPECT_EQ(store->GetString("Language", ""), "Russian");
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+// A row the store never writes (a kind edited in by hand) reads as absent,
+// with a warning, and writing the key replaces it.
+TEST_F(PrefsStoreTest, ARowOfAnUnknownKindReadsAsAbsent) {
+    auto store = OpenStore();
+    ASSERT_TRUE(store->SetInt("coins", 5));
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(File().string().c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET kind = 'bool' WHERE key = 'coins';", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ScopedLogCapture log;
+    EXPECT_EQ(store->GetInt("coins", -1), -1);
+    EXPECT_FALSE(store->HasKey("coins"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "key 'coins' holds an undecodable value"));
+    ASSERT_TRUE(store->SetInt("coins", 7));
+    EXPECT_EQ(store->GetInt("coins", -1), 7);
+}
+
 TEST_F(PrefsStoreTest, SecondConnectionSeesWritesAtOnce) {
     auto game = OpenStore();
     auto tool = OpenStore();

@@ -159,16 +159,52 @@ TEST_F(BatchingTest, AFullScreenOpaqueQuadHidesWhatLiesBelowAndReplacesTheClear)
     }
 }
 
-TEST_F(BatchingTest, AnImageTooTallForTheFirstPageOpensALargerOne) {
-    auto wide = Texture::Solid(8, 300, 10, 200, 10);  // more than half the first page's height
-    RenderWith([&](DrawList& l, const RenderTarget&) {
-        l.Add(Quad(Rect(0, 0, 8, 8), Color::White(), Small(10)));
-        l.Add(Quad(Rect(0, 10, 64, 8), Color::White(), wide));
-        l.Add(Quad(Rect(0, 20, 8, 8), Color::White(), Small(20)));
-        l.Add(Quad(Rect(0, 30, 64, 8), Color::White(), wide));
-    });
-    EXPECT_EQ(renderer.Stats().texturePages, 2u);
-    EXPECT_EQ(renderer.Stats().drawCalls, 4u);  // page by page, in the list's order
+TEST_F(BatchingTest, AnImageTooTallForThePageAsItIsMakesItTaller) {
+    auto tall = Texture::Solid(8, 600, 10, 200, 10);  // more than the first page's rows
+    Check({"a tall image between small ones",
+           [&](DrawList& l) {
+               l.Add(Quad(Rect(0, 0, 8, 8), Color::White(), Small(10)));
+               l.Add(Quad(Rect(0, 10, 64, 8), Color::White(), tall));
+               l.Add(Quad(Rect(0, 20, 8, 8), Color::White(), Small(20)));
+               l.Add(Quad(Rect(0, 30, 64, 8), Color::White(), tall));
+           },
+           1, 4});
+    EXPECT_EQ(renderer.Stats().texturePages, 1u);
+    EXPECT_EQ(renderer.Stats().texturePageBytes, size_t{2048} * 1024 * 4) << "the first page is 2048x512";
+}
+
+// A page with no room left is packed again, tallest first, into the height
+// that holds everything: what it held draws as before, and once pictures
+// have gone it shrinks back.
+TEST_F(BatchingTest, AFullPageIsPackedAgainAndFollowsWhatItHolds) {
+    // 64 tiles of 120x120 fill the first page (16 a row, 4 rows); one more does not fit.
+    std::vector<std::shared_ptr<Texture>> tiles;
+    for (int i = 0; i < 65; ++i)
+        tiles.push_back(Texture::Solid(120, 120, static_cast<uint8_t>(i * 3), static_cast<uint8_t>(255 - i * 3), 90));
+    auto grid = [&](DrawList& l) {
+        for (size_t i = 0; i < tiles.size(); ++i)
+            l.Add(Quad(Rect(static_cast<float>(i % 8) * 8, static_cast<float>(i / 8 % 8) * 8, 6, 6), Color::White(),
+                       tiles[i]));
+    };
+    Check({"a page that fills", grid, 1, 65});
+    EXPECT_EQ(renderer.Stats().texturePages, 1u);
+    EXPECT_EQ(renderer.Stats().texturePageBytes, size_t{2048} * 1024 * 4);
+    // Most go, but the last, which keeps the rows above it; a picture too tall for the rows below it makes the page
+    // be packed again, smaller. (Drawn batched alone: drawing without batching gives every picture a texture of its
+    // own, which empties the page.)
+    renderer.SetBatching(true);
+    RenderWith([&](DrawList& l, const RenderTarget&) { grid(l); });
+    tiles.erase(tiles.begin() + 5, tiles.begin() + 64);
+    tiles.push_back(Texture::Solid(8, 420, 200, 10, 10));
+    RenderWith([&](DrawList& l, const RenderTarget&) { grid(l); });
+    EXPECT_EQ(renderer.Stats().drawCalls, 1u);
+    EXPECT_EQ(renderer.Stats().texturePages, 1u);
+    EXPECT_EQ(renderer.Stats().texturePageBytes, size_t{2048} * 512 * 4);
+    const Color expected[] = {Color::FromBytes(0, 255, 90), Color::FromBytes(12, 243, 90),
+                              Color::FromBytes(192, 63, 90), Color::FromBytes(200, 10, 10)};
+    const int cells[] = {0, 4, 5, 6};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(Near(Pixel(cells[k] % 8 * 8 + 3, cells[k] / 8 * 8 + 3), expected[k])) << "cell " << cells[k];
 }
 
 TEST_F(BatchingTest, TextLinesComingAndGoingReusePageSpace) {

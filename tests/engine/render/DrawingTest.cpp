@@ -1,6 +1,8 @@
 // Pixels of offscreen frames: colours, textures, alpha, grey copies, clips,
-// sort order and rotated sprites.
+// sort order, rotated sprites, screenshots and captured frames.
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "engine/backends/ImageCodec.h"
 #include "engine/render/Camera.h"
@@ -205,6 +207,46 @@ TEST_F(OffscreenTest, ScreenshotRequestWritesTheExactFrame) {
     EXPECT_EQ(saved->Height(), 64);
     EXPECT_EQ(saved->Pixels()[0], 0);
     EXPECT_EQ(saved->Pixels()[1], 255);
+}
+
+TEST_F(OffscreenTest, ACaptureHandsOverTheNextFrameAsDrawn) {
+    int frame = 0;
+    LambdaSource source(1000, [&](DrawList& list, const RenderTarget&) {
+        ++frame;
+        list.Add(Quad(Rect(0, 0, 32, 64), frame == 2 ? Color::Green() : Color::Red()));
+        list.Add(Quad(Rect(32, 0, 32, 64), Color(0, 0, 1, 0.5f)));  // over the clear: half blue
+    });
+    renderer.Register(&source);
+    engine.StepFrames(1, 1.0 / 60);
+    std::vector<std::shared_ptr<Texture>> captured;
+    renderer.CaptureNextFrame([&](std::shared_ptr<Texture> texture) { captured.push_back(std::move(texture)); });
+    EXPECT_TRUE(captured.empty()) << "handed over before the frame was drawn";
+    engine.StepFrames(2, 1.0 / 60);
+    renderer.Unregister(&source);
+    ASSERT_EQ(captured.size(), 1u);
+    ASSERT_TRUE(captured[0]);
+    const Texture& picture = *captured[0];
+    ASSERT_EQ(picture.Width(), SIZE);
+    ASSERT_EQ(picture.Height(), SIZE);
+    EXPECT_TRUE(picture.Opaque());
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &picture.Pixels()[(static_cast<size_t>(y) * SIZE + x) * 4];
+        return Color::FromBytes(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_TRUE(Near(at(10, 10), Color::Green()));  // the frame after the request, not the one before or after
+    EXPECT_TRUE(Near(at(50, 10), Color::FromBytes(0, 0, 128), 2 / 255.f));
+}
+
+TEST(RendererHeadlessTest, ACaptureGetsNoFrameAtOnce) {
+    Engine engine{std::make_unique<ManualClock>()};
+    auto& renderer = engine.Extension<Renderer>();
+    ASSERT_TRUE(renderer.Open(RenderMode::Headless, 320, 200));
+    int calls = 0;
+    renderer.CaptureNextFrame([&](std::shared_ptr<Texture> texture) {
+        ++calls;
+        EXPECT_FALSE(texture);
+    });
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(RendererHeadlessTest, BuildsTheListButDrawsNothing) {

@@ -86,6 +86,37 @@ TEST_F(FontTest, GlyphsTheFaceLacksComeFromTheSymbolFace) {
     EXPECT_NE(boxed->Width(), mixed->Width());
 }
 
+// A line's texture is measured, not rasterised, when it is made: its pixels
+// come when something needs them, and they fill exactly the size measured.
+TEST_F(FontTest, ALinesPixelsAreRasterisedWhenNeededAtTheSizeMeasured) {
+    ASSERT_TRUE(Font::Symbols()) << "the symbol face (fonts-symbola) is missing";
+    auto game = Font::LoadFile(FABULA_SOURCE_DIR "/content/fonts/Comfortaa-Bold.ttf");
+    ASSERT_TRUE(game);
+    struct Case {
+        std::shared_ptr<Font> font;
+        const char* text;
+        int size;
+    };
+    const Case cases[] = {
+        {font, "Hello", 24},          {font, "Привет, мир", 17}, {font, "A\u2B50 b", 32},
+        {font, "\U0001F4B0 50", 20},  {font, " ", 12},           {game, "Level 12", 40},
+        {game, "Уровень \u2605", 28}, {game, "jgpq ÅÉ", 9},      {game, "x", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const uint64_t made = Texture::PixelsMadeCount();
+        auto texture = c.font->RenderText(c.text, c.size);
+        ASSERT_TRUE(texture);
+        EXPECT_FALSE(texture->HasPixels());
+        EXPECT_EQ(Texture::PixelsMadeCount(), made);
+        EXPECT_EQ(texture->Size(), c.font->LineSize(c.text, c.size));
+        ScopedLogCapture log;
+        ASSERT_EQ(texture->Pixels().size(), static_cast<size_t>(texture->Width()) * texture->Height() * 4);
+        EXPECT_EQ(Texture::PixelsMadeCount(), made + 1);
+        EXPECT_TRUE(log->Messages().empty()) << "the rasterised line has another size: " << log->Messages().front();
+    }
+}
+
 TEST_F(FontTest, SameTextAndSizeComeFromTheCache) {
     auto first = font->RenderText("Cached line", 20);
     uint64_t rasterized = Font::RasterizedCount();

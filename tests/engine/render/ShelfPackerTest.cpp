@@ -56,6 +56,17 @@ TEST(ShelfPackerTest, FreedRoomIsFoundAgain) {
     EXPECT_EQ(*whole, (PackedRect{0, 0, 64, 64}));
 }
 
+TEST(ShelfPackerTest, CountsTheAreaInUse) {
+    ShelfPacker packer(64, 64);
+    auto a = packer.Allocate(30, 10), b = packer.Allocate(20, 5);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(packer.UsedArea(), 30 * 10 + 20 * 5);
+    packer.Free(*a);
+    EXPECT_EQ(packer.UsedArea(), 20 * 5);
+    EXPECT_FALSE(packer.Allocate(65, 1));
+    EXPECT_EQ(packer.UsedArea(), 20 * 5) << "a refusal takes nothing";
+}
+
 TEST(ShelfPackerTest, WhatCannotFitIsRefused) {
     ShelfPacker packer(64, 64);
     EXPECT_FALSE(packer.Allocate(65, 4));

@@ -8,6 +8,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonLoader.h"
 #include "tests/engine/skeleton/SkeletonFixtures.h"
+#include "tests/support/TempDirectory.h"
 
 namespace engine::skeleton {
 namespace {
@@ -164,6 +165,37 @@ TEST(SkeletonLoader, ImagePathsMayClimbOutOfTheImagesFolderButNotOutOfTheContent
         for (const auto& skin : r.data->skins)
             skin->ForEach([&](int, const RegionAttachment& region) { image = region.imagePath; });
         EXPECT_EQ(image, c.image);
+    }
+}
+
+// Folded inside the content folder, a region image may still be a link to a file elsewhere: refused.
+TEST(SkeletonLoader, ARegionImageWhoseRealLocationIsOutsideTheContentFolderIsRefused) {
+    namespace fs = std::filesystem;
+    testsupport::TempDirectory dir;
+    const fs::path content = dir.Path() / "content", images = content / "skeletons/kid/images";
+    fs::create_directories(images);
+    fs::create_directories(content / "images");
+    std::ofstream(dir.Path() / "private.png") << "not for the game";
+    std::ofstream(content / "images/ball.png") << "a ball";
+    fs::create_symlink(dir.Path() / "private.png", images / "head.png");
+    fs::create_symlink(content / "images/ball.png", images / "ball.png");
+    const std::string skeleton = (content / "skeletons/kid/kid.json").string();
+    for (const char* path : {"head", "ball"}) {
+        SkeletonLoadResult r = ParseQuoted(std::string("{'bones': [{'name': 'root'}], 'slots': [{'name': 's', 'bone': "
+                                                       "'root'}], 'skins': [{'name': 'default', 'attachments': {'s': "
+                                                       "{'a': {'path': '") +
+                                               path + "'}}}}]}",
+                                           skeleton.c_str());
+        if (std::string(path) == "ball") {
+            EXPECT_NE(r.data, nullptr) << AllErrors(r);
+            continue;
+        }
+        EXPECT_EQ(r.data, nullptr);
+        EXPECT_NE(
+            AllErrors(r).find("image path 'head': its real location '" +
+                              fs::canonical(dir.Path() / "private.png").string() + "' is outside the content folder"),
+            std::string::npos)
+            << AllErrors(r);
     }
 }
 

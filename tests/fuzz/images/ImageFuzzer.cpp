@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool small = image->width * image->height <= 1 << 20;
     auto texture = engine::Texture::FromPixels(image->width, image->height, std::move(image->rgba), "fuzz");
     if (!texture) __builtin_trap();  // a decoded image must make a texture
-    if (small) texture->GrayscaleCopy();
+    if (small) texture->GrayscaleCopy()->Pixels();
     return 0;
 }

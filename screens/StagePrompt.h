@@ -1,0 +1,59 @@
+#pragma once
+// The question of the stage being played, kept readable by the answer cards
+// while they are offered. It is the text of the last speech or thought
+// bubble of the stage's intro (game::Level::StagePromptTextId), which has
+// gone by the time the cards come ("Kitty looks hungry!"). Its pill comes
+// once the cards stand still, beside them on the left (above them when that
+// side has no room, see BesideTheCards), so it covers none of the stage, and
+// goes when an answer is chosen (the outcome plays in full view) or the
+// answers are hidden.
+#include <string>
+
+#include "core/DIBehaviour.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class CanvasGroup;
+class RectTransform;
+}  // namespace engine::ui
+namespace services::localization {
+class LocalizedItem;
+}
+
+namespace screens {
+
+class GameWindowAnswers;
+
+class StagePrompt : public core::DIBehaviour {
+public:
+    static constexpr float FADE_DURATION = 0.25f;
+
+    // Set by the template.
+    engine::Ref<GameWindowAnswers> answers;
+    engine::Ref<engine::ui::RectTransform> pill;  // the words on their pill; its parent covers the safe area
+    engine::Ref<engine::ui::CanvasGroup> pillGroup;
+    engine::Ref<services::localization::LocalizedItem> text;
+
+    bool IsShown() const;
+    // The text id of the question of the answers offered last ("" when their stage has none).
+    const std::string& PromptTextId() const { return _promptTextId; }
+
+protected:
+    void OnAppInitialized() override;
+    void LateUpdate() override;
+
+private:
+    void GameShowAnswersHandler(core::NotificationType type, const core::NotificationParamsPtr& params);
+    void GameBlockAnswersHandler(core::NotificationType type, const core::NotificationParamsPtr& params);
+    void GameHideAnswersHandler(core::NotificationType type, const core::NotificationParamsPtr& params);
+    void Show();
+    void Hide();
+
+    std::string _promptTextId;
+    bool _waiting = false;  // for the cards to stand still
+};
+
+}  // namespace screens
