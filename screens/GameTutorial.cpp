@@ -16,6 +16,7 @@
 #include "game/GameController.h"
 #include "screens/BesideTheCards.h"
 #include "screens/GameWindowAnswers.h"
+#include "screens/StagePrompt.h"
 #include "services/analytics/IAnalyticsService.h"
 #include "services/localization/LocalizedItem.h"
 #include "services/player/IPlayerDataService.h"
@@ -154,12 +155,28 @@ bool GameTutorial::PressPoint(int32_t index, engine::Vector3& out) const {
 }
 
 void GameTutorial::LateUpdate() {
-    if (_phase == Phase::Showing && tip && answers && tip->GetGameObject()->ActiveSelf())
-        BesideTheCards::Place(*tip, *answers, BesideTheCards::Side::Right, {});
+    if (_phase != Phase::Showing || !tip || !answers || !tip->GetGameObject()->ActiveSelf()) return;
+    BesideTheCards::Room room = BesideTheCards::KeepingClearOf(keepClearOf);
+    const bool besideQuestion = prompt && prompt->pill && prompt->IsShown();
+    if (besideQuestion) room.neighbours.push_back(prompt->pill.Get());
+    if (!BesideTheCards::Place(*tip, *answers, BesideTheCards::Side::Right, room)) return;
+    const engine::ui::RectTransform* space = engine::ui::RectTransform::Of(tip->Parent());
+    engine::Rect cards;
+    if (!besideQuestion || !space || !answers->CardsRect(*space, cards)) return;
+    const engine::Rect placed{tip->LocalPosition().x - tip->GetRect().width / 2,
+                              tip->LocalPosition().y - tip->GetRect().height / 2, tip->GetRect().width,
+                              tip->GetRect().height};
+    // No room beside the cards for both: the question gives way while the tutorial speaks (its bubble has
+    // just asked it), rather than the tip standing over the stage.
+    if (!BesideTheCards::IsBeside(placed, cards)) {
+        prompt->Yield(true);
+        BesideTheCards::Place(*tip, *answers, BesideTheCards::Side::Right, BesideTheCards::KeepingClearOf(keepClearOf));
+    }
 }
 
 void GameTutorial::PutAway(bool instant) {
     _pointedCard = -1;
+    if (prompt) prompt->Yield(false);
     engine::Ref<engine::GameObject> shownHand(hand ? hand->GetGameObject() : nullptr);
     engine::Ref<engine::GameObject> shownTip(tip ? tip->GetGameObject() : nullptr);
     auto hide = [shownHand, shownTip] {
@@ -186,6 +203,8 @@ FABULA_COMPONENT(screens::GameTutorial, {
     field("tip", &screens::GameTutorial::tip);
     field("tipTitle", &screens::GameTutorial::tipTitle);
     field("tipDescription", &screens::GameTutorial::tipDescription);
+    field("keepClearOf", &screens::GameTutorial::keepClearOf);
+    field("prompt", &screens::GameTutorial::prompt);
 });
 FABULA_INJECTION(screens::GameTutorial, {
     inject.Base<core::DIBehaviour>();

@@ -13,6 +13,7 @@
 // is reported as TutorialStep(name, step number). Answers hidden another way
 // (the menu, a restart) put it away unfinished, to come again.
 #include <cstdint>
+#include <vector>
 
 #include "core/DIBehaviour.h"
 #include "core/Inject.h"
@@ -45,6 +46,7 @@ class IPlayerPrefsService;
 namespace screens {
 
 class GameWindowAnswers;
+class StagePrompt;
 
 class GameTutorial : public core::DIBehaviour {
 public:
@@ -65,6 +67,8 @@ public:
     engine::Ref<engine::ui::CanvasGroup> overlay;  // fades the hand and the tip together
     engine::Ref<engine::ui::RectTransform> hand;   // its pivot is the fingertip
     engine::Ref<engine::ui::RectTransform> tip;    // the words; its parent covers the safe area
+    std::vector<engine::Ref<engine::ui::RectTransform>> keepClearOf;  // beside the cards: the stage bar, a button
+    engine::Ref<StagePrompt> prompt;  // the stage's question, which gives way when the row has no room for both
     engine::Ref<services::localization::LocalizedItem> tipTitle;
     engine::Ref<services::localization::LocalizedItem> tipDescription;
 

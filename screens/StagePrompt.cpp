@@ -33,23 +33,26 @@ void StagePrompt::GameShowAnswersHandler(NotificationType, const core::Notificat
     const game::Level* level = controller ? controller->CurrentLevel() : nullptr;
     _promptTextId = level ? level->StagePromptTextId() : std::string();
     Hide();
-    _waiting = !_promptTextId.empty() && pill && text;
+    _asked = !_promptTextId.empty() && pill && text;
+    _waiting = _asked;
 }
 
 void StagePrompt::GameBlockAnswersHandler(NotificationType, const core::NotificationParamsPtr&) {
+    _asked = false;
     _waiting = false;
     Hide();
 }
 
 void StagePrompt::GameHideAnswersHandler(NotificationType, const core::NotificationParamsPtr&) {
+    _asked = false;
     _waiting = false;
     Hide();
 }
 
 void StagePrompt::LateUpdate() {
     if (!answers || !pill) return;
-    if (_waiting && answers->IsSettled()) Show();
-    if (IsShown()) BesideTheCards::Place(*pill, *answers, BesideTheCards::Side::Left, {});
+    if (_waiting && !_yielding && answers->IsSettled()) Show();
+    if (IsShown()) BesideTheCards::Place(*pill, *answers, BesideTheCards::Side::Left, BesideTheCards::KeepingClearOf(keepClearOf));
 }
 
 void StagePrompt::Show() {
@@ -63,6 +66,17 @@ void StagePrompt::Show() {
     engine::Tweens::Kill(pillGroup.Get());
     pillGroup->alpha = 0;
     engine::ui::UITweens::Fade(pillGroup.Get(), 1, FADE_DURATION).SetUnscaled();
+}
+
+void StagePrompt::Yield(bool yielding) {
+    if (_yielding == yielding) return;
+    _yielding = yielding;
+    if (yielding) {
+        if (IsShown()) _waiting = _asked;
+        Hide();
+    } else {
+        _waiting = _asked;
+    }
 }
 
 void StagePrompt::Hide() {
@@ -86,4 +100,5 @@ FABULA_COMPONENT(screens::StagePrompt, {
     field("pill", &screens::StagePrompt::pill);
     field("pillGroup", &screens::StagePrompt::pillGroup);
     field("text", &screens::StagePrompt::text);
+    field("keepClearOf", &screens::StagePrompt::keepClearOf);
 });

@@ -158,6 +158,52 @@ TEST_F(TutorialTest, AnswersHiddenWithoutAnAnswerLeaveItToComeAgain) {
     EXPECT_TRUE(HandShown());
 }
 
+// The shipped first level on every shape: the tutorial's words and the stage's question never cover each
+// other nor run under the stage bar or the corner button; where the row has room for both (20:9, 16:9) both
+// are up, and where it has not (4:3) the question gives way to the tutorial.
+TEST_F(TutorialTest, TheTutorialsWordsAndTheQuestionShareTheRowOrTheQuestionGivesWay) {
+    struct Shape {
+        int width, height;
+        bool bothFit;
+    };
+    for (const Shape shape : {Shape{1280, 576, true}, Shape{1280, 720, true}, Shape{1024, 768, false}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        game::testing::Boot boot = testing::ScreensBoot();
+        boot.width = shape.width;
+        boot.height = shape.height;
+        boot.draw = false;
+        for (auto& [name, target] : *boot.content) {
+            if (name == "Levels") target = game::testing::SHIPPED / "Levels";
+            if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
+        }
+        StartAt(0, std::move(boot));
+        ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
+        WaitTheIdle();
+        Wait(StagePrompt::FADE_DURATION + TutorialSettings().highlightFadeDuration);
+        ASSERT_TRUE(HandShown());
+        const ui::BaseViewController* screen = Open(ViewName::GameScreen);
+        auto* prompt = Find(screen, "SafeArea/Prompt")->GetComponent<StagePrompt>();
+        auto rectOf = [&](const char* path) {
+            const auto* rect = engine::ui::RectTransform::Of(Find(screen, path)->GetTransform());
+            engine::Vector3 corners[4];
+            rect->GetWorldCorners(corners);
+            return engine::Rect{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+        };
+        const engine::Rect tip = rectOf("SafeArea/Tutorial/Tip");
+        EXPECT_EQ(prompt->IsShown(), shape.bothFit);
+        EXPECT_EQ(prompt->IsYielding(), !shape.bothFit);
+        for (const char* bar : {"SafeArea/Stages", "SafeArea/Levels"})
+            EXPECT_FALSE(tip.Overlaps(rectOf(bar))) << "the tip runs under " << bar;
+        if (prompt->IsShown()) {
+            const engine::Rect question = rectOf("SafeArea/Prompt/Pill");
+            EXPECT_FALSE(tip.Overlaps(question));
+            for (const char* bar : {"SafeArea/Stages", "SafeArea/Levels"})
+                EXPECT_FALSE(question.Overlaps(rectOf(bar))) << "the question runs under " << bar;
+        }
+        Stop();
+    }
+}
+
 // The shipped first level: while its answers are up, the stage's question (its intro's last words, gone by
 // then) stands beside the cards in the player's language, and goes once an answer is chosen.
 TEST_F(TutorialTest, TheStagesQuestionStaysReadableBesideTheCardsUntilAnAnswerIsChosen) {
