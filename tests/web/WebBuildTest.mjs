@@ -17,9 +17,11 @@ import {PHONE, SOURCE_DIR, decodePng, difference, gameUrl, phonePage, readPng, s
         withBrowser} from './support.mjs';
 
 const OUTPUT = process.env.FABULA_TEST_OUTPUT || path.join(SOURCE_DIR, 'build/ci/test-output/web');
-// The first answer card of a stage of level 1 (the right one in each of its three stages), where the 20:9
-// layout puts it: a fraction of the screen's width and height from its top left corner.
-const FIRST_ANSWER = {x: 0.4275, y: 0.757};
+// The right answer card of each of level 1's three stages (the second card, the first, the second), where
+// the 20:9 layout puts it: its index and a fraction of the screen's width and height from its top left
+// corner.
+const RIGHT_ANSWERS = [{index: 1, x: 0.636, y: 0.797}, {index: 0, x: 0.520, y: 0.797},
+                       {index: 1, x: 0.636, y: 0.797}];
 const ANSWERS_SHOWN = /Show Idle animation GameShowAnswersHandler/;
 const RUNNING = /every subsystem is Running/;
 // The last of the win's progress writes.
@@ -29,18 +31,20 @@ let server;
 before(async () => { server = await startServer(); });
 after(async () => { await server.stop(); });
 
-// Taps the first answer as a player does: the cards take a moment to come in, so a tap that lands before
-// they take taps is made again, up to a few times. Resolves with the index of the answer's log line.
-async function tapFirstAnswer(page, from) {
+// Taps a stage's right answer as a player does: the cards take a moment to come in, so a tap that lands
+// before they take taps is made again, up to a few times. Resolves with the index of the answer's log line.
+async function tapRightAnswer(page, from, stage = 0) {
+  const answer = RIGHT_ANSWERS[stage];
   for (let tries = 0; tries < 6; ++tries) {
-    await page.tap(FIRST_ANSWER.x * PHONE.width, FIRST_ANSWER.y * PHONE.height);
+    await page.tap(answer.x * PHONE.width, answer.y * PHONE.height);
     try {
-      return (await page.waitForConsole(/Get answer 0 in level/, {from, timeout: 700})).index;
+      return (await page.waitForConsole(new RegExp(`Get answer ${answer.index} in level`), {from, timeout: 700}))
+          .index;
     } catch (e) {
       // not taken yet
     }
   }
-  throw new Error('six taps on the first answer card were not taken');
+  throw new Error(`six taps on stage ${stage + 1}'s right answer card were not taken`);
 }
 
 // The preference store's keys as the page's data folder holds them, read by SQLite from a copy.
@@ -73,7 +77,7 @@ describe('WebBuildTest', () => {
     let from = 0;
     for (let stage = 1; stage <= 3; ++stage) {
       from = (await page.waitForConsole(ANSWERS_SHOWN, {from, timeout: 60000})).index + 1;
-      from = await tapFirstAnswer(page, from) + 1;
+      from = await tapRightAnswer(page, from, stage - 1) + 1;
       if (stage === 1) {
         // The first tap's end is the gesture that lets the sound play.
         assert.equal(await page.evaluate('Module.SDL2.audioContext.state'), 'running');
@@ -106,7 +110,8 @@ describe('WebBuildTest', () => {
     const page = await phonePage(browser);
     await page.goto(gameUrl(server.url));
     await page.waitForConsole(ANSWERS_SHOWN, {timeout: 60000});
-    // The home button's blue in the screen's left edge band, which a notch of 48 CSS pixels would cover.
+    // The home button's deep blue in the screen's left edge band, which a notch of 48 CSS pixels would cover
+    // (the kitchen's fridge behind it is a lighter blue).
     const blueInBand = async () => {
       const shot = decodePng(await page.screenshot());
       const scale = PHONE.deviceScaleFactor;
@@ -114,7 +119,7 @@ describe('WebBuildTest', () => {
       for (let y = Math.round(10 * scale); y < Math.round(70 * scale); ++y) {
         for (let x = 0; x < Math.round(44 * scale); ++x) {
           const i = (y * shot.width + x) * 4;
-          if (shot.pixels[i + 2] > shot.pixels[i] + 80) blue++;
+          if (shot.pixels[i + 2] > shot.pixels[i] + 80 && shot.pixels[i + 1] < 150) blue++;
         }
       }
       return blue;
@@ -231,7 +236,7 @@ describe('WebBuildTest', () => {
       const from = page.console.length;
       await page.reload();
       await page.waitForConsole(ANSWERS_SHOWN, {from, timeout: 60000});
-      await tapFirstAnswer(page, from);
+      await tapRightAnswer(page, from);
     });
   });
 });
