@@ -39,6 +39,15 @@ protected:
     }
     // From the first answers standing still, the idle the tutorial waits before it shows.
     void WaitTheIdle() { Wait(GameScreen::SHOW_ANSWERS_DURATION + TutorialSettings().delayBeforeShow + 0.1); }
+    // The screens' test content with the shipped levels and catalogue.
+    static game::testing::Boot ShippedCatalogueBoot() {
+        game::testing::Boot boot = testing::ScreensBoot();
+        for (auto& [name, target] : *boot.content) {
+            if (name == "Levels") target = game::testing::SHIPPED / "Levels";
+            if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
+        }
+        return boot;
+    }
     std::vector<std::string> TutorialCalls() {
         std::vector<std::string> calls = Analytics().CallsOf("TutorialStep");
         for (const std::string& call : Analytics().CallsOf("TutorialFinish")) calls.push_back(call);
@@ -168,14 +177,10 @@ TEST_F(TutorialTest, TheTutorialsWordsAndTheQuestionShareTheRowOrTheQuestionGive
     };
     for (const Shape shape : {Shape{1280, 576, true}, Shape{1280, 720, true}, Shape{1024, 768, false}}) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-        game::testing::Boot boot = testing::ScreensBoot();
+        game::testing::Boot boot = ShippedCatalogueBoot();
         boot.width = shape.width;
         boot.height = shape.height;
         boot.draw = false;
-        for (auto& [name, target] : *boot.content) {
-            if (name == "Levels") target = game::testing::SHIPPED / "Levels";
-            if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
-        }
         StartAt(0, std::move(boot));
         ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
         WaitTheIdle();
@@ -209,12 +214,8 @@ TEST_F(TutorialTest, TheTutorialsWordsAndTheQuestionShareTheRowOrTheQuestionGive
 TEST_F(TutorialTest, TheStagesQuestionStaysReadableBesideTheCardsUntilAnAnswerIsChosen) {
     for (const char* language : {"English", "Russian"}) {
         SCOPED_TRACE(language);
-        game::testing::Boot boot = testing::ScreensBoot();
+        game::testing::Boot boot = ShippedCatalogueBoot();
         boot.language = language;
-        for (auto& [name, target] : *boot.content) {
-            if (name == "Levels") target = game::testing::SHIPPED / "Levels";
-            if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
-        }
         StartAt(0, std::move(boot));
         ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
         const ui::BaseViewController* screen = Open(ViewName::GameScreen);
