@@ -64,9 +64,9 @@ public:
 
     // Set by the template.
     engine::Ref<GameWindowAnswers> answers;
-    engine::Ref<engine::ui::CanvasGroup> overlay;  // fades the hand and the tip together
-    engine::Ref<engine::ui::RectTransform> hand;   // its pivot is the fingertip
-    engine::Ref<engine::ui::RectTransform> tip;    // the words; its parent covers the safe area
+    engine::Ref<engine::ui::CanvasGroup> overlay;                     // fades the hand and the tip together
+    engine::Ref<engine::ui::RectTransform> hand;                      // its pivot is the fingertip
+    engine::Ref<engine::ui::RectTransform> tip;                       // the words; its parent covers the safe area
     std::vector<engine::Ref<engine::ui::RectTransform>> keepClearOf;  // beside the cards: the stage bar, a button
     engine::Ref<StagePrompt> prompt;  // the stage's question, which gives way when the row has no room for both
     engine::Ref<services::localization::LocalizedItem> tipTitle;

@@ -52,7 +52,8 @@ void StagePrompt::GameHideAnswersHandler(NotificationType, const core::Notificat
 void StagePrompt::LateUpdate() {
     if (!answers || !pill) return;
     if (_waiting && !_yielding && answers->IsSettled()) Show();
-    if (IsShown()) BesideTheCards::Place(*pill, *answers, BesideTheCards::Side::Left, BesideTheCards::KeepingClearOf(keepClearOf));
+    if (IsShown())
+        BesideTheCards::Place(*pill, *answers, BesideTheCards::Side::Left, BesideTheCards::KeepingClearOf(keepClearOf));
 }
 
 void StagePrompt::Show() {
