@@ -280,6 +280,12 @@ bool IsLargeFill(const DrawCommand& command, float targetArea) {
     return (right - left) * (bottom - top) >= targetArea / 4;
 }
 
+// A quad of one colour all over, without a texture.
+bool IsFlatColour(const DrawCommand& command) {
+    return !command.texture && std::all_of(command.quad.begin(), command.quad.end(),
+                                           [&](const DrawVertex& v) { return v.color == command.quad[0].color; });
+}
+
 // UVs beyond 0..1 would reach a neighbour in a page.
 bool UVsInside(const DrawCommand& command) {
     return std::all_of(command.quad.begin(), command.quad.end(),
@@ -369,15 +375,25 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
     DrawableSize(width, height);
     const float targetArea = static_cast<float>(width) * static_cast<float>(height);
     UploadNewImages(commands, targetArea);
-    // With batching, drawing starts at the last quad that hides all before it.
-    const size_t start = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
-    if (start >= commands.size()) {
+    // With batching, drawing starts at the last quad that hides all before it,
+    // and one of a single colour is the clear itself: a frame over a plain
+    // backdrop (the launch screen's) then needs no shader for it, which a GL
+    // driver builds when it is first drawn with.
+    size_t start = 0;
+    bool clears = true;
+    if (const size_t cover = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
+        cover < commands.size()) {
+        clears = IsFlatColour(commands[cover]);
+        if (clears) clear = commands[cover].quad[0].color;
+        start = clears ? cover + 1 : cover;
+    }
+    if (clears) {
         Color c = clear.Clamped();
         SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
         SDL_RenderClear(_renderer);
     }
 
-    for (size_t i = start < commands.size() ? start : 0; i < commands.size(); ++i) {
+    for (size_t i = start; i < commands.size(); ++i) {
         const DrawCommand& command = commands[i];
         SDL_Rect clip{};
         if (command.clipped) {

@@ -36,8 +36,9 @@ public:
     // from shared pages and colour quads (but large fills) from their white
     // block, so consecutive quads differing only in image go in one submission, and
     // drawing starts at the last quad that hides the whole target opaquely,
-    // without the clear. Without, every texture is drawn on its own after a
-    // clear: the baseline for measuring.
+    // without the clear (after it, when that quad is of one colour: the clear
+    // is then of that colour). Without, every texture is drawn on its own
+    // after a clear: the baseline for measuring.
     void Execute(const DrawList& list, Color clear);
     void SetBatching(bool batching) { _batching = batching; }
     void Present();
