@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <string_view>
 
 #include "engine/backends/SoftwareTriangles.h"
@@ -339,7 +340,7 @@ void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, fl
     _newImages.clear();
     size_t lotBytes = 0, lotBegin = 0;
     auto placeLot = [&](size_t end) {
-        Texture::MakePixels(_newImages);
+        DecodeLot();
         for (size_t k = lotBegin; k < end; ++k)
             if (GoesToAPage(commands[_newCommands[k]])) SourceFor(commands[_newCommands[k]], targetArea, source);
         _newImages.clear();
@@ -358,6 +359,23 @@ void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, fl
         lotBytes += bytes;
     }
     placeLot(_newCommands.size());
+}
+
+void RenderBackend::DecodeLot() {
+    const bool decodes =
+        std::any_of(_newImages.begin(), _newImages.end(), [](const Texture* texture) { return !texture->HasPixels(); });
+    if (!decodes || _atlas->PageCount() > 0) {
+        Texture::MakePixels(_newImages);
+        return;
+    }
+    // The first page is made while the first pictures for it decode (the launch screen's logo): the two take
+    // about as long. A browser starts no thread: there they decode once the page is made.
+    int rows = 0;
+    for (const Texture* texture : _newImages) rows = std::max(rows, texture->Height());
+    auto decoding =
+        std::async(WEB_BUILD ? std::launch::deferred : std::launch::async, [this] { Texture::MakePixels(_newImages); });
+    _atlas->MakeFirstPage(rows);
+    decoding.get();
 }
 
 bool RenderBackend::GoesToAPage(const DrawCommand& command) const {

@@ -77,6 +77,8 @@ private:
     static constexpr size_t DECODE_LOT_BYTES = size_t{1} << 20;
     static constexpr int UPLOAD_BAND_ROWS = 64;
     void UploadNewImages(const std::vector<DrawCommand>& commands, float targetArea);
+    // Makes the pixels of the lot in _newImages.
+    void DecodeLot();
     // Whether the command's texture is drawn from a shared page.
     bool GoesToAPage(const DrawCommand& command) const;
     // False when the command cannot be drawn (its texture failed to upload).
