@@ -11,10 +11,14 @@
 //   headless_catalogue  the game headless playing the whole catalogue (--autoplay right): peak RSS beside level 1's.
 //   prefs_write         a durable progress write through the preference store, beside a plain SQLite insert in the
 //                       same WAL mode; batches of each alternate, medians of the batches.
+//   web                 the web build (the site ./scripts/web makes, or FABULA_WEB_SITE) as bench/web/WebBench.mjs
+//                       measures it in headless Chromium, first visits on a phone's screen: its peak memory (the
+//                       module's plus the page's JavaScript heap) and opening the page to the first frame drawn,
+//                       medians of three, beside the window's figures of this run.
 // Every game run is 450 frames of 1/30 s, unpaced (--fixed-dt, --uncapped), offline. The window needs a display, or
 // xvfb-run to make one for each run (the figures then are Xvfb's and software OpenGL's). At the end the table lists
-// each figure, its floor and its target. The web build's rows (peak heap and first frame in headless Chromium) join
-// the table once that build exists.
+// each figure, its floor and its target; the web build's figures have no floor of their own and stand beside the
+// window's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,7 +50,9 @@ using namespace std::chrono_literals;
 const fs::path GAME = FABULA_BINARY_DIR "/app/fabula";
 const fs::path FLOOR = FABULA_BINARY_DIR "/bench/floor/fabula-floor";
 const fs::path CONTENT = FABULA_SOURCE_DIR "/content";
+const fs::path WEB_BENCH = FABULA_SOURCE_DIR "/bench/web/WebBench.mjs";
 constexpr int RUNS = 5;
+constexpr int WEB_RUNS = 3;
 const std::vector<std::string> GAME_OPTIONS = {"--frames", "450", "--fixed-dt", "0.0333333", "--uncapped", "--offline"};
 const std::vector<std::string> WINDOW_SIZE = {"--size", "1280x720"};
 
@@ -63,9 +69,12 @@ struct Row {
     std::string floor;
     std::string target;
     bool met = false;
+    bool hasTarget = true;
 };
 std::vector<Row> g_rows;
 std::optional<double> g_headlessLevel1Mib;
+// The window's medians, for the web build's rows.
+std::optional<double> g_windowRssMib, g_windowFirstFrameMs;
 
 std::string Fixed(double value, int decimals, const char* unit) {
     char text[64];
@@ -99,10 +108,14 @@ bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-std::optional<fs::path> XvfbRun() {
+std::optional<fs::path> Installed(const char* program) {
     for (const char* dir : {"/usr/bin", "/usr/local/bin"})
-        if (fs::exists(fs::path(dir) / "xvfb-run")) return fs::path(dir) / "xvfb-run";
+        if (fs::exists(fs::path(dir) / program)) return fs::path(dir) / program;
     return std::nullopt;
+}
+
+std::optional<fs::path> XvfbRun() {
+    return Installed("xvfb-run");
 }
 
 struct Run {
@@ -180,6 +193,8 @@ void BM_WindowLevel1(benchmark::State& state) {
     state.counters["frame_p50_ms"] = frame;
     state.counters["floor_frame_p50_ms"] = floorFrame;
     state.counters["draw_calls"] = median(game, "draw_calls");
+    g_windowRssMib = rss;
+    g_windowFirstFrameMs = first;
     g_rows.push_back({"peak RSS, window, level 1", Fixed(rss, 1, "MiB"), Fixed(floorRss, 1, "MiB"),
                       "share <= " + Fixed(WINDOW_SHARE_MIB, 0, "MiB") + " (" + Fixed(rss - floorRss, 1, "MiB") + ")",
                       rss - floorRss <= WINDOW_SHARE_MIB});
@@ -292,14 +307,66 @@ void BM_PrefsWrite(benchmark::State& state) {
          insert > 0 && write <= WRITE_RATIO * insert});
 }
 
+fs::path WebSite() {
+    const char* site = std::getenv("FABULA_WEB_SITE");
+    return site ? fs::path(site) : fs::path(FABULA_SOURCE_DIR "/build/web");
+}
+
+std::string BesideTheWindow(const std::optional<double>& window, int decimals, const char* unit) {
+    return window ? "window: " + Fixed(*window, decimals, unit) : "-";
+}
+
+void BM_Web(benchmark::State& state) {
+    const auto node = Installed("node");
+    if (!node || !fs::exists(WebSite() / "fabula.wasm")) {
+        const std::string why = !node ? "no node (scripts/setup web installs it)"
+                                      : "no web build in " + WebSite().string() + " (./scripts/web makes it)";
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    std::optional<json> figures;
+    std::string error;
+    for (auto _ : state) {
+        testsupport::TempDirectory scratch("fabula-bench-budget");
+        const fs::path output = scratch.Path() / "web.txt";
+        auto exitCode = testsupport::ChildProcess::Run(
+            *node, {WEB_BENCH.string(), "--json", "--runs", std::to_string(WEB_RUNS)}, output, 900s);
+        const std::string text = testsupport::ChildProcess::ReadText(output);
+        // The figures are the last line; anything before it is the browser's.
+        const size_t last = text.find_last_of('{');
+        const size_t line = last == std::string::npos ? std::string::npos : text.rfind('\n', last);
+        if (exitCode == 0 && last != std::string::npos) {
+            json value = json::parse(text.substr(line == std::string::npos ? 0 : line + 1), nullptr, false);
+            if (!value.is_discarded()) figures = value;
+        }
+        if (!figures)
+            error = "bench/web/WebBench.mjs failed (exit " +
+                    (exitCode ? std::to_string(*exitCode) : std::string("by signal or timeout")) +
+                    "): " + text.substr(0, 400);
+    }
+    if (!figures) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double memory = Figure(*figures, {"peak_memory_mib"}), first = Figure(*figures, {"first_frame_ms"});
+    state.counters["peak_memory_mib"] = memory;
+    state.counters["first_frame_ms"] = first;
+    state.counters["level1_ms"] = Figure(*figures, {"level1_ms"});
+    g_rows.push_back({"peak memory, web build (headless Chromium)", Fixed(memory, 1, "MiB"),
+                      BesideTheWindow(g_windowRssMib, 1, "MiB"), "shown beside the window", false, false});
+    g_rows.push_back({"launch -> first frame drawn, web build", Fixed(first, 1, "ms"),
+                      BesideTheWindow(g_windowFirstFrameMs, 1, "ms"), "shown beside the window", false, false});
+}
+
 void PrintTable() {
     if (g_rows.empty()) return;
     std::printf("\n%-50s %-22s %-24s %-32s %s\n", "figure", "game", "floor", "target", "met");
     for (const Row& row : g_rows)
         std::printf("%-50s %-22s %-24s %-32s %s\n", row.figure.c_str(), row.game.c_str(), row.floor.c_str(),
-                    row.target.c_str(), row.met ? "yes" : "NO");
-    std::printf("%-50s %-22s %-24s %-32s %s\n", "web build: peak heap, first frame (headless Chromium)", "-", "-",
-                "(no web build yet)", "-");
+                    row.target.c_str(),
+                    !row.hasTarget ? "-"
+                    : row.met      ? "yes"
+                                   : "NO");
 }
 
 }  // namespace
@@ -312,10 +379,11 @@ int main(int argc, char** argv) {
     argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    for (auto [name, function] : {std::pair{"BM_Budget/window_level1", &BM_WindowLevel1},
-                                  std::pair{"BM_Budget/headless_level1", &BM_HeadlessLevel1},
-                                  std::pair{"BM_Budget/headless_catalogue", &BM_HeadlessCatalogue},
-                                  std::pair{"BM_Budget/prefs_write", &BM_PrefsWrite}})
+    for (auto [name, function] :
+         {std::pair{"BM_Budget/window_level1", &BM_WindowLevel1},
+          std::pair{"BM_Budget/headless_level1", &BM_HeadlessLevel1},
+          std::pair{"BM_Budget/headless_catalogue", &BM_HeadlessCatalogue},
+          std::pair{"BM_Budget/prefs_write", &BM_PrefsWrite}, std::pair{"BM_Budget/web", &BM_Web}})
         benchmark::RegisterBenchmark(name, function)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,7 +13,9 @@
 //                     desktop: the process's peak resident memory
 // Targets: level 1 playing within 2 s, p95 frame under 33 ms at 4x throttling, at most 8 MB compressed before
 // the first frame.
-//   node bench/web/WebBench.mjs [--runs N] [--desktop PATH/TO/fabula]
+//   node bench/web/WebBench.mjs [--runs N] [--desktop PATH/TO/fabula] [--json]
+// --json prints the web build's medians alone as one JSON object, without the desktop runs (the budget
+// benchmark puts them beside its own window figures).
 import {execFile} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -27,6 +29,7 @@ const {values: options} = parseArgs({options: {
   runs: {type: 'string', default: '5'},
   desktop: {type: 'string', default: path.join(SOURCE_DIR, 'build/release/app/fabula')},
   frames: {type: 'string', default: '150'},
+  json: {type: 'boolean', default: false},
 }});
 const RUNS = Number(options.runs);
 const SAMPLE_FRAMES = Number(options.frames);
@@ -132,10 +135,17 @@ async function main() {
   } finally {
     await server.stop();
   }
+  const m = pick => median(web.map(pick));
+  if (options.json) {
+    console.log(JSON.stringify({
+      runs: web.length, first_frame_ms: m(r => r.firstFrame), level1_ms: m(r => r.level1),
+      peak_memory_mib: m(r => r.memoryMb), download_compressed_mib: m(r => r.encoded / 1048576),
+    }));
+    return;
+  }
   const desktop = [];
   for (let i = 0; i < RUNS; ++i) desktop.push(await desktopRun(options.desktop));
   const d = desktop.filter(Boolean);
-  const m = pick => median(web.map(pick));
   const md = pick => median(d.map(pick));
   const rows = [
     ['launch to first frame (ms)', m(r => r.firstFrame), md(r => r.firstFrame), ''],

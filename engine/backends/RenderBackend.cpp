@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <string_view>
 
 #include "engine/backends/SoftwareTriangles.h"
@@ -280,6 +281,12 @@ bool IsLargeFill(const DrawCommand& command, float targetArea) {
     return (right - left) * (bottom - top) >= targetArea / 4;
 }
 
+// A quad of one colour all over, without a texture.
+bool IsFlatColour(const DrawCommand& command) {
+    return !command.texture && std::all_of(command.quad.begin(), command.quad.end(),
+                                           [&](const DrawVertex& v) { return v.color == command.quad[0].color; });
+}
+
 // UVs beyond 0..1 would reach a neighbour in a page.
 bool UVsInside(const DrawCommand& command) {
     return std::all_of(command.quad.begin(), command.quad.end(),
@@ -333,7 +340,7 @@ void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, fl
     _newImages.clear();
     size_t lotBytes = 0, lotBegin = 0;
     auto placeLot = [&](size_t end) {
-        Texture::MakePixels(_newImages);
+        DecodeLot();
         for (size_t k = lotBegin; k < end; ++k)
             if (GoesToAPage(commands[_newCommands[k]])) SourceFor(commands[_newCommands[k]], targetArea, source);
         _newImages.clear();
@@ -354,6 +361,23 @@ void RenderBackend::UploadNewImages(const std::vector<DrawCommand>& commands, fl
     placeLot(_newCommands.size());
 }
 
+void RenderBackend::DecodeLot() {
+    const bool decodes =
+        std::any_of(_newImages.begin(), _newImages.end(), [](const Texture* texture) { return !texture->HasPixels(); });
+    if (!decodes || _atlas->PageCount() > 0) {
+        Texture::MakePixels(_newImages);
+        return;
+    }
+    // The first page is made while the first pictures for it decode (the launch screen's logo): the two take
+    // about as long. A browser starts no thread: there they decode once the page is made.
+    int rows = 0;
+    for (const Texture* texture : _newImages) rows = std::max(rows, texture->Height());
+    auto decoding =
+        std::async(WEB_BUILD ? std::launch::deferred : std::launch::async, [this] { Texture::MakePixels(_newImages); });
+    _atlas->MakeFirstPage(rows);
+    decoding.get();
+}
+
 bool RenderBackend::GoesToAPage(const DrawCommand& command) const {
     const Texture* texture = SampledTexture(command);
     return _batching && _atlas && texture && UVsInside(command) && _atlas->CanHold(*texture);
@@ -369,15 +393,25 @@ void RenderBackend::Execute(const DrawList& list, Color clear) {
     DrawableSize(width, height);
     const float targetArea = static_cast<float>(width) * static_cast<float>(height);
     UploadNewImages(commands, targetArea);
-    // With batching, drawing starts at the last quad that hides all before it.
-    const size_t start = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
-    if (start >= commands.size()) {
+    // With batching, drawing starts at the last quad that hides all before it,
+    // and one of a single colour is the clear itself: a frame over a plain
+    // backdrop (the launch screen's) then needs no shader for it, which a GL
+    // driver builds when it is first drawn with.
+    size_t start = 0;
+    bool clears = true;
+    if (const size_t cover = _batching ? list.OpaqueCoverStart(width, height) : commands.size();
+        cover < commands.size()) {
+        clears = IsFlatColour(commands[cover]);
+        if (clears) clear = commands[cover].quad[0].color;
+        start = clears ? cover + 1 : cover;
+    }
+    if (clears) {
         Color c = clear.Clamped();
         SDL_SetRenderDrawColor(_renderer, c.R8(), c.G8(), c.B8(), c.A8());
         SDL_RenderClear(_renderer);
     }
 
-    for (size_t i = start < commands.size() ? start : 0; i < commands.size(); ++i) {
+    for (size_t i = start; i < commands.size(); ++i) {
         const DrawCommand& command = commands[i];
         SDL_Rect clip{};
         if (command.clipped) {

@@ -36,8 +36,9 @@ public:
     // from shared pages and colour quads (but large fills) from their white
     // block, so consecutive quads differing only in image go in one submission, and
     // drawing starts at the last quad that hides the whole target opaquely,
-    // without the clear. Without, every texture is drawn on its own after a
-    // clear: the baseline for measuring.
+    // without the clear (after it, when that quad is of one colour: the clear
+    // is then of that colour). Without, every texture is drawn on its own
+    // after a clear: the baseline for measuring.
     void Execute(const DrawList& list, Color clear);
     void SetBatching(bool batching) { _batching = batching; }
     void Present();
@@ -76,6 +77,8 @@ private:
     static constexpr size_t DECODE_LOT_BYTES = size_t{1} << 20;
     static constexpr int UPLOAD_BAND_ROWS = 64;
     void UploadNewImages(const std::vector<DrawCommand>& commands, float targetArea);
+    // Makes the pixels of the lot in _newImages.
+    void DecodeLot();
     // Whether the command's texture is drawn from a shared page.
     bool GoesToAPage(const DrawCommand& command) const;
     // False when the command cannot be drawn (its texture failed to upload).

@@ -235,15 +235,17 @@ void TextureAtlas::Refill(size_t index) {
 bool TextureAtlas::Upload(Page& page, const PackedRect& rect, int width, int height, const uint8_t* rgba,
                           const std::string& name) {
     const int w = width + 2 * PADDING, h = height + 2 * PADDING;
-    // The image with its edge pixels repeated once all round.
+    // The image with its edge pixels repeated once all round, a row at a time.
     std::vector<uint8_t> padded(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
-        const int sy = std::clamp(y - PADDING, 0, height - 1);
-        for (int x = 0; x < w; ++x) {
-            const int sx = std::clamp(x - PADDING, 0, width - 1);
-            std::copy_n(rgba + (static_cast<size_t>(sy) * width + sx) * 4, 4,
-                        &padded[(static_cast<size_t>(y) * w + x) * 4]);
+        const uint8_t* source = rgba + static_cast<size_t>(std::clamp(y - PADDING, 0, height - 1)) * width * 4;
+        uint8_t* row = &padded[static_cast<size_t>(y) * w * 4];
+        for (int x = 0; x < PADDING; ++x) {
+            std::copy_n(source, 4, row + static_cast<size_t>(x) * 4);
+            std::copy_n(source + static_cast<size_t>(width - 1) * 4, 4,
+                        row + static_cast<size_t>(PADDING + width + x) * 4);
         }
+        std::copy_n(source, static_cast<size_t>(width) * 4, row + static_cast<size_t>(PADDING) * 4);
     }
     SDL_Rect target{rect.x, rect.y, w, h};
     if (SDL_UpdateTexture(page.texture, &target, padded.data(), w * 4) != 0) {
@@ -253,6 +255,21 @@ bool TextureAtlas::Upload(Page& page, const PackedRect& rect, int width, int hei
     }
     ++_uploads;
     return true;
+}
+
+int TextureAtlas::NewPageHeight(int rows) const {
+    int pageHeight = std::min(FIRST_PAGE_HEIGHT, _largestPage);
+    while (pageHeight < rows && pageHeight < _largestPage) pageHeight = std::min(pageHeight * 2, _largestPage);
+    return pageHeight;
+}
+
+void TextureAtlas::MakeFirstPage(int rows) {
+    if (!_pages->pages.empty()) return;
+    const int pageHeight = NewPageHeight(rows + 2 * PADDING);
+    // When it cannot be made now, the first picture placed tries again and says why.
+    if (SDL_Texture* created =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _largestPage, pageHeight))
+        _pages->pages.push_back(Page{created, ShelfPacker(_largestPage, pageHeight), {}});
 }
 
 std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int height, const uint8_t* rgba,
@@ -268,9 +285,7 @@ std::optional<TextureAtlas::Reserved> TextureAtlas::Reserve(int width, int heigh
         for (index = 0; index < pages.size(); ++index)
             if ((rect = Repack(index, w, h))) break;
     if (!rect) {
-        const int pageWidth = _largestPage;
-        int pageHeight = std::min(FIRST_PAGE_HEIGHT, _largestPage);
-        while (pageHeight < h && pageHeight < _largestPage) pageHeight = std::min(pageHeight * 2, _largestPage);
+        const int pageWidth = _largestPage, pageHeight = NewPageHeight(h);
         SDL_Texture* created =
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageWidth, pageHeight);
         if (!created) {

@@ -76,6 +76,10 @@ public:
     std::optional<Placement> Place(const Texture& texture);
     // The white block, for quads of colour alone.
     std::optional<Placement> White();
+    // Makes the first page now, tall enough for pictures of `rows` rows, when
+    // there is none yet: making a texture takes a GL driver a while, which the
+    // back-end spends decoding the pictures that go in.
+    void MakeFirstPage(int rows);
     // Pixel copies into pages so far.
     uint64_t Uploads() const { return _uploads; }
 
@@ -92,6 +96,8 @@ private:
     // height image, with `rgba` copied in, edges repeated; nothing on
     // failure (logged).
     std::optional<Reserved> Reserve(int width, int height, const uint8_t* rgba, const std::string& name);
+    // The height of a new page for something `rows` rows tall (padding included).
+    int NewPageHeight(int rows) const;
     // Packs the page again with room for one more width x height picture;
     // its place, or nothing when the page cannot hold it (then nothing moved).
     std::optional<PackedRect> Repack(size_t page, int width, int height);

@@ -9,7 +9,6 @@
 #include "engine/base/Format.h"
 #include "engine/base/Heap.h"
 #include "engine/base/Log.h"
-#include "engine/base/Platform.h"
 #include "engine/base/RunSeeds.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
@@ -115,7 +114,6 @@ LaunchSession::LaunchSession(std::string program, LaunchOptions options)
 }
 
 LaunchSession::~LaunchSession() {
-    WaitForStores();
     if (_statsFile && _statsFile != stdout) std::fclose(_statsFile);
     if (_recordFile && _recordFile != stdout) std::fclose(_recordFile);
     if (_options.logTime) Log::SetTimePrefix(false);
@@ -190,20 +188,15 @@ bool LaunchSession::OpenFolders() {
         Log::Error("Fabula cannot start: {0}", _instanceLock->Problem());
         return Fail(BAD_CONTENT);
     }
-    // Nothing reads them before the engine boots; a window's renderer opens meanwhile. A browser starts no
-    // thread, so there they open when first waited for.
-    _storesOpening = std::async(WEB_BUILD ? std::launch::deferred : std::launch::async, [dataDir] {
-        PlayerPrefs::Open(dataDir);
-        NotificationScheduler::Open(dataDir);
-        Device::SetDataDirectory(dataDir);
-        AnalyticsSdks::Open(dataDir);
-    });
+    // On this thread, though nothing reads them before the engine boots: a second thread alive while SDL
+    // starts a window's video makes that start 3 to 5 ms slower (measured under Xvfb, even with the thread
+    // asleep), more than the 1 to 2 ms the stores take.
+    PlayerPrefs::Open(dataDir);
+    NotificationScheduler::Open(dataDir);
+    Device::SetDataDirectory(dataDir);
+    AnalyticsSdks::Open(dataDir);
     _storesOpen = true;
     return LoadInputScript();
-}
-
-void LaunchSession::WaitForStores() {
-    if (_storesOpening.valid()) _storesOpening.get();
 }
 
 bool LaunchSession::OpenOutputFile(const std::string& path, const char* what, std::FILE*& file) {
@@ -272,7 +265,6 @@ bool LaunchSession::OpenBackends(Engine& engine, const std::string& title) {
 }
 
 bool LaunchSession::Start(Engine& engine) {
-    WaitForStores();
     int scenes = engine.Scenes().SceneCount();
     if (scenes == 0) {
         Log::Error("No scene to start: the build list is empty");

@@ -29,7 +29,6 @@
 // of the data folder.
 #include <cstdint>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,10 +116,6 @@ private:
     int64_t _wallClockStartUnixMs = 0;
     std::unique_ptr<DataDirectoryLock> _instanceLock;
     bool _storesOpen = false;
-    // The stores open on a thread of their own while a window's renderer
-    // (the slowest part of a launch) opens; waited for before anything uses them.
-    std::future<void> _storesOpening;
-    void WaitForStores();
     int _exitCode = 0;
 };
 

@@ -66,7 +66,8 @@ public:
     // packed into shared pages as they are first drawn, so the draw list goes
     // to the back-end in as few submissions as changes of page, blend and clip
     // allow, and a frame whose last full-screen opaque quad hides the rest
-    // starts there, without the clear. Off, every texture is its own
+    // starts there, without the clear (or with the clear as that quad, when
+    // it is of one colour). Off, every texture is its own
     // submission after a clear: the same pixels, as a baseline to measure
     // against.
     void SetBatching(bool batching);

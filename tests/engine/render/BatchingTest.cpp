@@ -1,8 +1,9 @@
 // How a frame goes to the back-end: consecutive quads share a submission
 // whatever their (small) textures, and break only where the blend, the clip,
 // a large texture or a large colour fill asks; a full-screen opaque quad
-// hides what lies below it and replaces the clear. Each case is also drawn without batching: the
-// pixels must be the same.
+// hides what lies below it and replaces the clear, and one of a single colour
+// is the clear. Each case is also drawn without batching: the pixels must be
+// the same.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -114,11 +115,27 @@ TEST_F(BatchingTest, AFullScreenOpaqueQuadHidesWhatLiesBelowAndReplacesTheClear)
         l.Add(glow);
     };
     const BatchCase cases[] = {
-        // Only the cover and what follows it are drawn.
+        // Only the cover and what follows it are drawn; a cover of one colour is the clear, drawn by no
+        // submission.
         {"opaque colour",
          [&](DrawList& l) {
              below(l);
              l.Add(Quad(Rect(0, 0, size, size), Color(0.2f, 0.4f, 0.6f, 1)));
+             l.Add(Quad(Rect(5, 5, 10, 10), Color::White(), Small(10)));
+         },
+         1, 4},
+        {"opaque colour alone",
+         [&](DrawList& l) {
+             below(l);
+             l.Add(Quad(Rect(-2, -2, size + 4, size + 4), Color(0.7f, 0.3f, 0.1f, 1)));
+         },
+         0, 3},
+        {"opaque colours shading from one corner to the other",
+         [&](DrawList& l) {
+             below(l);
+             DrawCommand shaded = Quad(Rect(0, 0, size, size), Color(0.2f, 0.4f, 0.6f, 1));
+             shaded.quad[2].color = Color(0.6f, 0.4f, 0.2f, 1);
+             l.Add(shaded);
              l.Add(Quad(Rect(5, 5, 10, 10), Color::White(), Small(10)));
          },
          2, 4},

@@ -1,7 +1,8 @@
 // When a texture holds its pixels: a picture read from a file is decoded when
 // they are first needed, lets them go once the back-end has its copy, and
 // decodes them again if they are asked for; a picture made from bare pixels
-// keeps them; a frame that draws nothing (headless) decodes nothing.
+// keeps them; a frame that draws nothing (headless) decodes nothing; the first
+// texture page is made for the first pictures that go in, as they decode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +106,29 @@ TEST_F(TextureResidencyTest, BarePixelsAreKeptAfterTheyAreDrawn) {
     EXPECT_TRUE(Near(Pixel(SIZE / 2, SIZE / 2), RED));
     EXPECT_TRUE(solid->HasPixels()) << "there is nothing to make them again from";
     EXPECT_FALSE(solid->ReleasePixels());
+}
+
+// The first frame's pictures for the pages decode while the first page is made, and the page is made tall enough
+// for the tallest of them: each is decoded once and copied in once, none moved by the page growing under it.
+TEST_F(TextureResidencyTest, TheFirstPageIsMadeForTheFirstPicturesThatGoIn) {
+    const Color GREEN(0, 1, 0, 1);
+    WritePng(root / "images/small.png", 8, 8, RED);
+    WritePng(root / "images/tall.png", 8, 600, GREEN);  // taller than a first page of 512 rows
+    auto small = Resources::Load<Texture>("images/small"), tall = Resources::Load<Texture>("images/tall");
+    ASSERT_TRUE(small && tall);
+    const uint64_t made = Texture::PixelsMadeCount(), uploads = renderer.Stats().textureUploads;
+    RenderWith([&](DrawList& list, const RenderTarget&) {
+        list.Add(Quad(Rect(0, 0, SIZE / 2, SIZE), Color::White(), small));
+        list.Add(Quad(Rect(SIZE / 2, 0, SIZE / 2, SIZE), Color::White(), tall));
+    });
+    EXPECT_TRUE(Near(Pixel(SIZE / 4, SIZE / 2), RED));
+    EXPECT_TRUE(Near(Pixel(3 * SIZE / 4, SIZE / 2), GREEN));
+    EXPECT_EQ(renderer.Stats().texturePages, 1u);
+    EXPECT_EQ(renderer.Stats().texturePageBytes, size_t{2048} * 1024 * 4) << "made 1024 rows high at once";
+    EXPECT_EQ(renderer.Stats().textureUploads - uploads, 2u) << "each picture copied into the page once";
+    EXPECT_EQ(Texture::PixelsMadeCount(), made + 2) << "each picture decoded once";
+    EXPECT_FALSE(small->HasPixels());
+    EXPECT_FALSE(tall->HasPixels());
 }
 
 // Images decoded together: each failure is logged once, naming its file, in
