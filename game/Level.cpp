@@ -6,7 +6,11 @@
 #include "core/GameSettings.h"
 #include "core/IDelayedCallService.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/resources/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/RectTransform.h"
@@ -294,6 +298,35 @@ void Level::FxEventHandler(const std::vector<std::string_view>& parts) {
         return;
     }
     engine::Log::Info("Show FX - {0}", parts[1]);
+    ShowEffect(parts[1], parts.size() > 2 ? parts[2] : std::string_view());
+}
+
+engine::GameObject* Level::ShowEffect(std::string_view name, std::string_view boneName) {
+    const std::string path = "effects/" + std::string(name);
+    std::shared_ptr<engine::Template> effect = engine::Resources::Load<engine::Template>(path);
+    if (!effect) {
+        engine::Log::Warning("{0}: no effect '{1}' (content/{2}.json); nothing is shown", LevelName(), name, path);
+        return nullptr;
+    }
+    engine::skeleton::SkeletonAnimation* animation = _skeletonAnimation.Get();
+    engine::Transform* stage = animation ? animation->GetGameObject()->GetTransform() : GetTransform();
+    const engine::skeleton::Bone* bone = nullptr;
+    if (!boneName.empty() && animation && animation->GetSkeleton())
+        bone = animation->GetSkeleton()->FindBone(std::string(boneName));
+    if (!boneName.empty() && !bone)
+        engine::Log::Warning("{0}: no bone '{1}' for the effect '{2}'; it shows over the middle of the screen",
+                             LevelName(), boneName, name);
+    engine::Vector3 at = stage->Position();
+    if (bone)
+        at = animation->BoneWorldPosition(*bone);
+    else if (const engine::Camera* camera = engine::Camera::Main())
+        at = camera->GetTransform()->Position();
+    engine::GameObject* object = engine::Instantiate(*effect, stage, false);
+    if (!object) return nullptr;
+    engine::Vector3 local = stage->InverseTransformPoint(at);
+    local.z = 0;
+    object->GetTransform()->SetLocalPosition(local);
+    return object;
 }
 
 Bubble* Level::CreateBubble(const core::BubbleData& bubbleData) {

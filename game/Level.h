@@ -4,8 +4,8 @@
 // chooses, then the chosen answer's animation. It tells the game controller
 // when the answers may be shown (half a second into the idle phase) and
 // when the answer's animation has finished, and turns the animations' named
-// events into sounds ("s_..."), bubbles ("b_<bone>_<text id>") and effect
-// markers ("fx_..."). Winning and losing are the controller's business: the
+// events into sounds ("s_..."), bubbles ("b_<bone>_<text id>") and effects
+// ("fx_<name>[_<bone>]", see StageEffect). Winning and losing are the controller's business: the
 // level only records whether the last answer played was correct.
 //
 // Everything plays on track 0. The intro and the answers start at once (mix
@@ -29,6 +29,10 @@ namespace core {
 class GameSettings;
 class IDelayedCallService;
 }  // namespace core
+
+namespace engine {
+class GameObject;
+}
 
 namespace engine::skeleton {
 class Bone;
@@ -103,6 +107,9 @@ public:
     LevelState State() const { return _state; }
     // The animated scene (null when the level's object has none).
     engine::skeleton::SkeletonAnimation* SkeletonAnimation() const { return _skeletonAnimation.Get(); }
+    // The effect content/effects/<name>.json at the bone, or over the middle of the screen when the bone is
+    // "" or not in the level; null (with a warning) when there is no such effect.
+    engine::GameObject* ShowEffect(std::string_view name, std::string_view boneName);
     // The name log lines give the level: its object's name.
     const std::string& LevelName() const;
 

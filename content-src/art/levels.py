@@ -438,7 +438,8 @@ class Prop(Member):
 ACTOR_KEY = {"time", "pose", "mirror", "rotate", "translate", "eyes", "mouth", "props", "x", "y", "flip", "curve",
              "cycle", "step"}
 PROP_KEY = {"time", "x", "y", "rotate", "scale", "alpha", "hidden", "curve"}
-EVENT_KEYS = {"time", "sound", "fx", "say", "think", "shout", "id", "en", "ru", "duration", "scale", "flip", "bone"}
+EVENT_KEYS = {"time", "sound", "fx", "on", "say", "think", "shout", "id", "en", "ru", "duration", "scale", "flip",
+              "bone"}
 
 
 class Compiler:
@@ -810,7 +811,7 @@ class Compiler:
                 self.p.add(where, "give one of 'sound', 'fx', 'say', 'think' or 'shout'")
                 continue
             kind = kinds[0]
-            extra = [k for k in e if k not in ("time", kind) and kind in ("sound", "fx")]
+            extra = [k for k in e if k not in ("time", kind) and kind in ("sound", "fx") and (k, kind) != ("on", "fx")]
             for k in extra:
                 self.p.add(f"{where}.{k}", f"'{k}' is for bubbles")
             if kind in ("say", "think", "shout"):
@@ -845,13 +846,27 @@ class Compiler:
         return options.get(sound, {}) if isinstance(options, dict) else {}
 
     def fx_event(self, e, kind, where):
+        """An effect (content/effects/<name>.json) shown at the head of the actor or the middle of the prop
+        it is `on`, or over the middle of the screen: fx_<name>[_<bone>]."""
         fx = self.r.text(e, "fx", where)
         if fx is None:
             return None
         if not FX_NAME.match(fx):
             self.p.add(f"{where}.fx", f"'{fx}' is not an effect name: one word of letters and digits")
             return None
-        return f"fx_{fx}"
+        if not self.c.has("effects", fx + ".json"):
+            self.p.add(f"{where}.fx", f"unknown effect '{fx}' (no content/effects/{fx}.json)")
+            return None
+        if "on" not in e:
+            return f"fx_{fx}"
+        who = self.r.text(e, "on", where)
+        m = self.member(who) if who is not None else None
+        if m is None:
+            if who is not None:
+                names = ", ".join(c.name for c in self.cast)
+                self.p.add(f"{where}.on", f"'{who}' is not in the cast ({names})")
+            return None
+        return f"fx_{fx}_{bone_name(m.name, 'head') if isinstance(m, Actor) else m.name}"
 
     def bubble_event(self, e, kind, where):
         """What a bubble event asks for, checked; where it hangs is decided once every key is known

@@ -251,6 +251,14 @@ class CompiledRecordsTest(Fixture):
         picture = skeleton["skins"][0]["attachments"]["door"]["door"]
         self.assertEqual((picture["x"], picture["y"]), (0, 0))
 
+    def test_an_effect_shows_at_the_head_of_an_actor_or_the_middle_of_a_prop_it_is_on(self):
+        source = copy.deepcopy(SOURCE)
+        events = source["stages"][0]["answers"][0]["animation"]["events"]
+        events += [{"time": 2.5, "fx": "hearts", "on": "cat"}, {"time": 3, "fx": "stars", "on": "door"}]
+        skeleton, _, _ = self.compile(source)
+        self.assertEqual([e["name"] for e in skeleton["animations"]["stage1Answer1"]["events"]],
+                         ["s_door_open", "fx_sparkle", "fx_hearts_catHead", "fx_stars_door"])
+
     def test_a_cycle_alternates_its_poses_while_moving_evenly(self):
         intro = self.skeleton["animations"]["stage1Intro"]["bones"]["kidRoot"]["translate"]
         times = [f.get("time", 0) for f in intro]
@@ -307,6 +315,10 @@ BAD_SOURCES = [
     ("options for an unknown sound", lambda s: s["sounds"].update(moo={}), "sounds.moo: unknown sound 'moo'"),
     ("an effect name the event grammar would cut", lambda s: answer(s, 0)["events"][1].update(fx="big_sparkle"),
      "stages[0].answers[0].animation.events[1].fx: 'big_sparkle' is not an effect name"),
+    ("an effect the content does not have", lambda s: answer(s, 0)["events"][1].update(fx="glitter"),
+     "stages[0].answers[0].animation.events[1].fx: unknown effect 'glitter' (no content/effects/glitter.json)"),
+    ("an effect on no one", lambda s: answer(s, 0)["events"][1].update(on="dog"),
+     "stages[0].answers[0].animation.events[1].on: 'dog' is not in the cast"),
     ("an event of two kinds", lambda s: answer(s, 0)["events"][1].update(sound="pop"),
      "stages[0].answers[0].animation.events[1]: give one of 'sound', 'fx', 'say', 'think' or 'shout'"),
     ("a bubble for no one", lambda s: answer(s, 1)["events"][0].update(shout="dog"),

@@ -49,7 +49,7 @@ std::vector<std::string> NotificationLog::From(const std::string& from) const {
 
 ContentLinks GameContent(const std::string& catalogue, bool shippedLevels) {
     ContentLinks links;
-    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "scenes.json"})
+    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "animations", "effects", "scenes.json"})
         links.emplace_back(shipped, SHIPPED / shipped);
     const std::filesystem::path& levels = shippedLevels ? SHIPPED : DATA;
     for (const char* own : {"Levels", "skeletons", "localization"}) links.emplace_back(own, levels / own);

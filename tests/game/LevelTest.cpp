@@ -8,10 +8,15 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/skeleton/Bone.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Bubble.h"
+#include "game/StageEffect.h"
 #include "services/audio/SoundService.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -87,6 +92,40 @@ TEST_F(LevelTest, TheIntrosEventsPlayTheirSoundShowTheirBubbleMarkTheirEffectAnd
     EXPECT_EQ(bubble->Text(), "Hello!");
     EXPECT_TRUE(Log().Contains("Show FX - sparkle"));
     EXPECT_TRUE(Log().Contains(engine::LogLevel::Warning, "Unknown event! x"));
+}
+
+// An effect event shows its effect where the level compiler put it: at a bone (an actor's head, a prop), or
+// over the middle of the screen; the effect goes once it has played, and an effect the content lacks warns.
+TEST_F(LevelTest, AnEffectShowsAtItsBoneOrOverTheMiddleOfTheScreenAndGoesOnceItHasPlayed) {
+    Start();
+    ASSERT_TRUE(StepUntilLogged("Show Intro Animation intro"));
+    Level* level = CurrentLevel();
+    engine::skeleton::SkeletonAnimation* animation = level->SkeletonAnimation();
+    const engine::skeleton::Bone* head = animation->GetSkeleton()->FindBone("head");
+    ASSERT_NE(head, nullptr);
+    engine::GameObject* atHead = level->ShowEffect("sparkle", "head");
+    ASSERT_NE(atHead, nullptr);
+    EXPECT_NE(atHead->GetComponent<StageEffect>(), nullptr);
+    EXPECT_EQ(atHead->GetTransform()->Parent(), animation->GetGameObject()->GetTransform());
+    const engine::Vector3 bone = animation->BoneWorldPosition(*head);
+    EXPECT_NEAR(atHead->GetTransform()->Position().x, bone.x, 1e-3f);
+    EXPECT_NEAR(atHead->GetTransform()->Position().y, bone.y, 1e-3f);
+
+    engine::GameObject* overTheMiddle = level->ShowEffect("hearts", "tail");
+    ASSERT_NE(overTheMiddle, nullptr);
+    EXPECT_TRUE(Log().Contains(engine::LogLevel::Warning, "no bone 'tail' for the effect 'hearts'"));
+    const engine::Vector3 middle = engine::Camera::Main()->GetTransform()->Position();
+    EXPECT_NEAR(overTheMiddle->GetTransform()->Position().x, middle.x, 1e-3f);
+    EXPECT_NEAR(overTheMiddle->GetTransform()->Position().y, middle.y, 1e-3f);
+
+    EXPECT_EQ(level->ShowEffect("glitter", ""), nullptr);
+    EXPECT_TRUE(Log().Contains(engine::LogLevel::Warning, "no effect 'glitter' (content/effects/glitter.json)"));
+
+    const engine::Ref<engine::GameObject> shown(atHead);
+    Step();
+    EXPECT_TRUE(shown) << "it plays";
+    Wait(2.5);
+    EXPECT_FALSE(shown) << "gone once its particles have died";
 }
 
 TEST_F(LevelTest, BubbleAndEffectEventsWithNothingAfterTheirTypeOnlyWarnNamingTheLevel) {

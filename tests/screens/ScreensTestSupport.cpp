@@ -29,8 +29,8 @@ using game::testing::SHIPPED;
 
 game::testing::ContentLinks ScreensContent(const std::string& catalogue) {
     game::testing::ContentLinks links;
-    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "music", "animations", "localization",
-                                "skeletons", "scenes.json"})
+    for (const char* shipped : {"ui", "scenes", "images", "fonts", "audio", "music", "animations", "effects",
+                                "localization", "skeletons", "scenes.json"})
         links.emplace_back(shipped, SHIPPED / shipped);
     links.emplace_back("Levels", SCREENS_DATA / "Levels");
     links.emplace_back("settings/UiSystemSettings.json", SHIPPED / "settings/UiSystemSettings.json");
