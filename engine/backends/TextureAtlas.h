@@ -45,6 +45,10 @@ public:
     // A page is packed again at its own height only while what it would hold
     // leaves at least a quarter of it free; fuller, it doubles.
     static constexpr long REPACK_FILL_PERCENT = 75;
+    // A picture goes into its page a band of rows at a time, its edges
+    // repeated, through a copy of at most this many bytes (one row at the
+    // least): small enough to come from the heap, not a mapping of its own.
+    static constexpr size_t UPLOAD_BAND_BYTES = size_t{128} << 10;
 
     struct Placement {
         SDL_Texture* page = nullptr;
@@ -80,6 +84,8 @@ public:
     // there is none yet: making a texture takes a GL driver a while, which the
     // back-end spends decoding the pictures that go in.
     void MakeFirstPage(int rows);
+    // Rows of a width x height picture (padding included) copied into a page at a time.
+    static int UploadBandRows(int width, int height);
     // Pixel copies into pages so far.
     uint64_t Uploads() const { return _uploads; }
 
