@@ -3,9 +3,10 @@
 // drawn, so that quads of different images (and text lines, and plain
 // colour quads, which use a white block of the first page) can go to the
 // renderer in one submission. Each placed image keeps a one-pixel copy of
-// its edge around it, so smooth scaling never picks up a neighbour. A
-// texture remembers its place through its back-end handle and gives it back
-// when it goes. Private to the back-end.
+// its edge around it, so smooth scaling never picks up a neighbour; it goes
+// in a band of rows at a time, so no padded copy of a large picture is ever
+// held whole. A texture remembers its place through its back-end handle and
+// gives it back when it goes. Private to the back-end.
 //
 // A page is as wide as the renderer allows (up to the maximum) and starts
 // FIRST_PAGE_HEIGHT rows high. When a picture finds no room in it the page is
