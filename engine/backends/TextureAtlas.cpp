@@ -235,26 +235,38 @@ void TextureAtlas::Refill(size_t index) {
 bool TextureAtlas::Upload(Page& page, const PackedRect& rect, int width, int height, const uint8_t* rgba,
                           const std::string& name) {
     const int w = width + 2 * PADDING, h = height + 2 * PADDING;
-    // The image with its edge pixels repeated once all round, a row at a time.
-    std::vector<uint8_t> padded(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* source = rgba + static_cast<size_t>(std::clamp(y - PADDING, 0, height - 1)) * width * 4;
-        uint8_t* row = &padded[static_cast<size_t>(y) * w * 4];
-        for (int x = 0; x < PADDING; ++x) {
-            std::copy_n(source, 4, row + static_cast<size_t>(x) * 4);
-            std::copy_n(source + static_cast<size_t>(width - 1) * 4, 4,
-                        row + static_cast<size_t>(PADDING + width + x) * 4);
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    // The image with its edge pixels repeated once all round, copied in a band of rows at a time: a whole padded
+    // copy of a large picture would stand beside its decoded pixels and the page.
+    const int bandRows = UploadBandRows(width, height);
+    std::vector<uint8_t> band(rowBytes * bandRows);
+    for (int top = 0; top < h; top += bandRows) {
+        const int rows = std::min(bandRows, h - top);
+        for (int y = top; y < top + rows; ++y) {
+            const uint8_t* source = rgba + static_cast<size_t>(std::clamp(y - PADDING, 0, height - 1)) * width * 4;
+            uint8_t* row = &band[static_cast<size_t>(y - top) * rowBytes];
+            for (int x = 0; x < PADDING; ++x) {
+                std::copy_n(source, 4, row + static_cast<size_t>(x) * 4);
+                std::copy_n(source + static_cast<size_t>(width - 1) * 4, 4,
+                            row + static_cast<size_t>(PADDING + width + x) * 4);
+            }
+            std::copy_n(source, static_cast<size_t>(width) * 4, row + static_cast<size_t>(PADDING) * 4);
         }
-        std::copy_n(source, static_cast<size_t>(width) * 4, row + static_cast<size_t>(PADDING) * 4);
-    }
-    SDL_Rect target{rect.x, rect.y, w, h};
-    if (SDL_UpdateTexture(page.texture, &target, padded.data(), w * 4) != 0) {
-        Log::Warning("Renderer: cannot copy '{0}' into a texture page ({1}); it is drawn on its own", name,
-                     SDL_GetError());
-        return false;
+        SDL_Rect target{rect.x, rect.y + top, w, rows};
+        if (SDL_UpdateTexture(page.texture, &target, band.data(), w * 4) != 0) {
+            Log::Warning("Renderer: cannot copy '{0}' into a texture page ({1}); it is drawn on its own", name,
+                         SDL_GetError());
+            return false;
+        }
     }
     ++_uploads;
     return true;
+}
+
+int TextureAtlas::UploadBandRows(int width, int height) {
+    const size_t rowBytes = static_cast<size_t>(width + 2 * PADDING) * 4;
+    const int fit = static_cast<int>(std::max<size_t>(1, UPLOAD_BAND_BYTES / rowBytes));
+    return std::min(fit, height + 2 * PADDING);
 }
 
 int TextureAtlas::NewPageHeight(int rows) const {

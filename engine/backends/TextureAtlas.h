@@ -3,9 +3,10 @@
 // drawn, so that quads of different images (and text lines, and plain
 // colour quads, which use a white block of the first page) can go to the
 // renderer in one submission. Each placed image keeps a one-pixel copy of
-// its edge around it, so smooth scaling never picks up a neighbour. A
-// texture remembers its place through its back-end handle and gives it back
-// when it goes. Private to the back-end.
+// its edge around it, so smooth scaling never picks up a neighbour; it goes
+// in a band of rows at a time, so no padded copy of a large picture is ever
+// held whole. A texture remembers its place through its back-end handle and
+// gives it back when it goes. Private to the back-end.
 //
 // A page is as wide as the renderer allows (up to the maximum) and starts
 // FIRST_PAGE_HEIGHT rows high. When a picture finds no room in it the page is
@@ -45,6 +46,10 @@ public:
     // A page is packed again at its own height only while what it would hold
     // leaves at least a quarter of it free; fuller, it doubles.
     static constexpr long REPACK_FILL_PERCENT = 75;
+    // A picture goes into its page a band of rows at a time, its edges
+    // repeated, through a copy of at most this many bytes (one row at the
+    // least): small enough to come from the heap, not a mapping of its own.
+    static constexpr size_t UPLOAD_BAND_BYTES = size_t{128} << 10;
 
     struct Placement {
         SDL_Texture* page = nullptr;
@@ -80,6 +85,8 @@ public:
     // there is none yet: making a texture takes a GL driver a while, which the
     // back-end spends decoding the pictures that go in.
     void MakeFirstPage(int rows);
+    // Rows of a width x height picture (padding included) copied into a page at a time.
+    static int UploadBandRows(int width, int height);
     // Pixel copies into pages so far.
     uint64_t Uploads() const { return _uploads; }
 

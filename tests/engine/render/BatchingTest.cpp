@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backends/TextureAtlas.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -222,6 +223,52 @@ TEST_F(BatchingTest, AFullPageIsPackedAgainAndFollowsWhatItHolds) {
     const int cells[] = {0, 4, 5, 6};
     for (int k = 0; k < 4; ++k)
         EXPECT_TRUE(Near(Pixel(cells[k] % 8 * 8 + 3, cells[k] / 8 * 8 + 3), expected[k])) << "cell " << cells[k];
+}
+
+// A tall picture goes into its page a band of rows at a time; every row
+// lands where it belongs, the last band's too.
+TEST_F(BatchingTest, APictureCopiedInBandsKeepsEveryRowInPlace) {
+    constexpr int WIDTH = 400, HEIGHT = 300;
+    const int bandRows = backends::TextureAtlas::UploadBandRows(WIDTH, HEIGHT);
+    ASSERT_LT(bandRows, HEIGHT / 2) << "the picture spans several bands";
+    auto red = [](int row) { return static_cast<uint8_t>(row % 256); };
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) rgba.insert(rgba.end(), {red(y), 40, 200, 255});
+    auto picture = Texture::FromPixels(WIDTH, HEIGHT, std::move(rgba), "rows");
+    // 64 rows of the picture at one texel a pixel: across the first band's end, and down to the last row.
+    for (const int first : {bandRows - SIZE / 2, HEIGHT - SIZE}) {
+        auto window = [&](DrawList& l) {
+            DrawCommand c = Quad(Rect(0, 0, SIZE, SIZE), Color::White(), picture);
+            const float top = static_cast<float>(first) / HEIGHT, bottom = static_cast<float>(first + SIZE) / HEIGHT;
+            const float right = static_cast<float>(SIZE) / WIDTH;
+            c.quad[0].uv = {0, top};
+            c.quad[1].uv = {right, top};
+            c.quad[2].uv = {right, bottom};
+            c.quad[3].uv = {0, bottom};
+            l.Add(c);
+        };
+        Check({"a window of a tall picture", window, 1, 1});
+        for (int y = 0; y < SIZE; ++y)
+            EXPECT_TRUE(Near(Pixel(5, y), Color::FromBytes(red(first + y), 40, 200))) << "row " << first + y;
+    }
+}
+
+TEST(TextureAtlasBandTest, ABandIsBoundedInBytesAndNeverEmpty) {
+    using backends::TextureAtlas;
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{400, 300}, Case{1024, 1024}, Case{4, 4}, Case{1, 2000}, Case{60000, 3}}) {
+        const int rows = TextureAtlas::UploadBandRows(c.width, c.height);
+        const size_t rowBytes = static_cast<size_t>(c.width + 2 * TextureAtlas::PADDING) * 4;
+        EXPECT_GE(rows, 1) << c.width << "x" << c.height;
+        EXPECT_LE(rows, c.height + 2 * TextureAtlas::PADDING) << c.width << "x" << c.height;
+        if (rows > 1) {
+            EXPECT_LE(rows * rowBytes, TextureAtlas::UPLOAD_BAND_BYTES) << c.width << "x" << c.height;
+        }
+    }
+    EXPECT_EQ(TextureAtlas::UploadBandRows(4, 4), 6) << "a small picture goes in at once, its padding with it";
 }
 
 TEST_F(BatchingTest, TextLinesComingAndGoingReusePageSpace) {
