@@ -53,17 +53,8 @@ constexpr float TOLERANCE = 0.5f;
 // The kit's button faces (docs/assets.md): a picture of these that takes no tap is a dead button to a player.
 constexpr std::string_view BUTTON_FACES = "images/ui/button_";
 
-struct Size {
-    const char* name;
-    int width;
-    int height;
-    engine::SafeAreaInsets safeArea;
-};
-
-const Size SIZES[] = {{"20:9", 1280, 576, {}},
-                      {"16:9", 1280, 720, {}},
-                      {"4:3", 1024, 768, {}},
-                      {"tall phone", 2340, 1080, {132, 0, 132, 63}}};
+using Size = testing::ScreenShape;
+constexpr const auto& SIZES = testing::SCREEN_SHAPES;
 const char* const LANGUAGES[] = {"English", "Russian"};
 
 class ScreensFitTest;

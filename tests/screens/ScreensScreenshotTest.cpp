@@ -56,14 +56,7 @@ protected:
     }
 
     // The shipped levels and catalogue.
-    static game::testing::Boot ShippedLevels() {
-        game::testing::Boot boot = testing::ScreensBoot();
-        for (auto& [name, target] : *boot.content) {
-            if (name == "Levels") target = game::testing::SHIPPED / "Levels";
-            if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
-        }
-        return boot;
-    }
+    static game::testing::Boot ShippedLevels() { return testing::ShippedCatalogueBoot(); }
 
     // A new player in the shipped catalogue's first level.
     void BootShippedLevels() { StartAt(0, Sized(ShippedLevels())); }

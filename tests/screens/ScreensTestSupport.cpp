@@ -48,6 +48,15 @@ game::testing::Boot ScreensBoot(const std::string& catalogue) {
     return boot;
 }
 
+game::testing::Boot ShippedCatalogueBoot() {
+    game::testing::Boot boot = ScreensBoot();
+    for (auto& [name, target] : *boot.content) {
+        if (name == "Levels") target = game::testing::SHIPPED / "Levels";
+        if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
+    }
+    return boot;
+}
+
 LinkOpener::LinkOpener() {
     const auto opener = _bin.Path() / engine::Application::OPENER;
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << Record().string() << "'\n";

@@ -11,6 +11,7 @@
 
 #include "core/ViewName.h"
 #include "engine/math/Vector.h"
+#include "engine/platform/Device.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TempDirectory.h"
 #include "ui/BaseViewController.h"
@@ -30,6 +31,20 @@ game::testing::ContentLinks ScreensContent(const std::string& catalogue = "setti
 
 // Boot options for a game on the shipped screens; the built-in network's rewarded videos last a second.
 game::testing::Boot ScreensBoot(const std::string& catalogue = "settings/GameSettings.json");
+// The same with the shipped levels and catalogue.
+game::testing::Boot ShippedCatalogueBoot();
+
+// The screen shapes the game is laid out for; the tall phone has its notch and rounded corners as insets.
+struct ScreenShape {
+    const char* name;
+    int width;
+    int height;
+    engine::SafeAreaInsets safeArea;
+};
+inline constexpr ScreenShape SCREEN_SHAPES[] = {{"20:9", 1280, 576, {}},
+                                                {"16:9", 1280, 720, {}},
+                                                {"4:3", 1024, 768, {}},
+                                                {"tall phone", 2340, 1080, {132, 0, 132, 63}}};
 
 // A stand-in for the desktop's link opener, found before any other while this lives: it notes each link
 // it is asked to open instead of opening it.

@@ -51,17 +51,8 @@ namespace {
 using core::NotificationType;
 using core::ViewName;
 
-struct Shape {
-    const char* name;
-    int width;
-    int height;
-    engine::SafeAreaInsets safeArea;
-};
-
-const Shape SHAPES[] = {{"20:9", 1280, 576, {}},
-                        {"16:9", 1280, 720, {}},
-                        {"4:3", 1024, 768, {}},
-                        {"tall phone", 2340, 1080, {132, 0, 132, 63}}};
+using Shape = testing::ScreenShape;
+constexpr const auto& SHAPES = testing::SCREEN_SHAPES;
 // Screen pixels two rectangles may share, through rounding and the soft rims of the pictures.
 constexpr float TOLERANCE = 2;
 // The least share of a 20:9 screen's height a standing person fills.

@@ -39,15 +39,6 @@ protected:
     }
     // From the first answers standing still, the idle the tutorial waits before it shows.
     void WaitTheIdle() { Wait(GameScreen::SHOW_ANSWERS_DURATION + TutorialSettings().delayBeforeShow + 0.1); }
-    // The screens' test content with the shipped levels and catalogue.
-    static game::testing::Boot ShippedCatalogueBoot() {
-        game::testing::Boot boot = testing::ScreensBoot();
-        for (auto& [name, target] : *boot.content) {
-            if (name == "Levels") target = game::testing::SHIPPED / "Levels";
-            if (name == "settings/GameSettings.json") target = game::testing::SHIPPED / name;
-        }
-        return boot;
-    }
     std::vector<std::string> TutorialCalls() {
         std::vector<std::string> calls = Analytics().CallsOf("TutorialStep");
         for (const std::string& call : Analytics().CallsOf("TutorialFinish")) calls.push_back(call);
@@ -177,7 +168,7 @@ TEST_F(TutorialTest, TheTutorialsWordsAndTheQuestionShareTheRowOrTheQuestionGive
     };
     for (const Shape shape : {Shape{1280, 576, true}, Shape{1280, 720, true}, Shape{1024, 768, false}}) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-        game::testing::Boot boot = ShippedCatalogueBoot();
+        game::testing::Boot boot = testing::ShippedCatalogueBoot();
         boot.width = shape.width;
         boot.height = shape.height;
         boot.draw = false;
@@ -214,7 +205,7 @@ TEST_F(TutorialTest, TheTutorialsWordsAndTheQuestionShareTheRowOrTheQuestionGive
 TEST_F(TutorialTest, TheStagesQuestionStaysReadableBesideTheCardsUntilAnAnswerIsChosen) {
     for (const char* language : {"English", "Russian"}) {
         SCOPED_TRACE(language);
-        game::testing::Boot boot = ShippedCatalogueBoot();
+        game::testing::Boot boot = testing::ShippedCatalogueBoot();
         boot.language = language;
         StartAt(0, std::move(boot));
         ASSERT_TRUE(StepUntilNotified("GameShowAnswers(2 answers)"));
