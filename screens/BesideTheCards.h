@@ -2,7 +2,8 @@
 // Where a pill of words goes by the answer cards without covering the stage
 // above them, where the actors stand: beside the row of cards, in the band
 // the cards stand in, on the side asked for when it has room, else on the
-// other side; with no room on either, just above the row. It follows the cards wherever the panel lays them out.
+// other side; with no room on either, just above the row. It follows the
+// cards wherever the panel lays them out.
 #include <vector>
 
 #include "engine/math/Rect.h"

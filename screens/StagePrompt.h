@@ -5,9 +5,9 @@
 // gone by the time the cards come ("Kitty looks hungry!"). Its pill comes
 // once the cards stand still, beside them on the left (on the right, or
 // above them, when that side has no room, see BesideTheCards), so it covers
-// none of the stage, and
-// goes when an answer is chosen (the outcome plays in full view) or the
-// answers are hidden.
+// none of the stage, and goes when an answer is chosen (the outcome plays in
+// full view) or the answers are hidden. It gives way to the tutorial's words
+// where the row has room for only one.
 #include <string>
 #include <vector>
 
