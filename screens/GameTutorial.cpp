@@ -156,9 +156,16 @@ bool GameTutorial::PressPoint(int32_t index, engine::Vector3& out) const {
 
 void GameTutorial::LateUpdate() {
     if (_phase != Phase::Showing || !tip || !answers || !tip->GetGameObject()->ActiveSelf()) return;
-    BesideTheCards::Room room = BesideTheCards::KeepingClearOf(keepClearOf);
+    // The neighbours are the template's and stay, so their room is gathered once; the question's pill joins
+    // them while it shows.
+    if (!_roomGathered) {
+        _room = BesideTheCards::KeepingClearOf(keepClearOf);
+        _roomBesideQuestion = _room;
+        if (prompt && prompt->pill) _roomBesideQuestion.neighbours.push_back(prompt->pill.Get());
+        _roomGathered = true;
+    }
     const bool besideQuestion = prompt && prompt->pill && prompt->IsShown();
-    if (besideQuestion) room.neighbours.push_back(prompt->pill.Get());
+    const BesideTheCards::Room& room = besideQuestion ? _roomBesideQuestion : _room;
     if (!BesideTheCards::Place(*tip, *answers, BesideTheCards::Side::Right, room)) return;
     const engine::ui::RectTransform* space = engine::ui::RectTransform::Of(tip->Parent());
     engine::Rect cards;
@@ -170,7 +177,7 @@ void GameTutorial::LateUpdate() {
     // just asked it), rather than the tip standing over the stage.
     if (!BesideTheCards::IsBeside(placed, cards)) {
         prompt->Yield(true);
-        BesideTheCards::Place(*tip, *answers, BesideTheCards::Side::Right, BesideTheCards::KeepingClearOf(keepClearOf));
+        BesideTheCards::Place(*tip, *answers, BesideTheCards::Side::Right, _room);
     }
 }
 

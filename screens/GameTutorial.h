@@ -17,6 +17,7 @@
 
 #include "core/DIBehaviour.h"
 #include "core/Inject.h"
+#include "screens/BesideTheCards.h"
 #include "engine/math/Vector.h"
 #include "engine/runtime/Routine.h"
 #include "engine/scene/Ref.h"
@@ -100,6 +101,9 @@ private:
     core::Inject<services::player::IPlayerDataService> _playerDataService;
     core::Inject<services::analytics::IAnalyticsService> _analyticsService;
     Phase _phase = Phase::Off;
+    BesideTheCards::Room _room;
+    BesideTheCards::Room _roomBesideQuestion;
+    bool _roomGathered = false;
     int32_t _pointedCard = -1;
 };
 

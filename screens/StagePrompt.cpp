@@ -52,8 +52,13 @@ void StagePrompt::GameHideAnswersHandler(NotificationType, const core::Notificat
 void StagePrompt::LateUpdate() {
     if (!answers || !pill) return;
     if (_waiting && !_yielding && answers->IsSettled()) Show();
-    if (IsShown())
-        BesideTheCards::Place(*pill, *answers, BesideTheCards::Side::Left, BesideTheCards::KeepingClearOf(keepClearOf));
+    if (!IsShown()) return;
+    // The neighbours are the template's and stay, so their room is gathered once.
+    if (!_roomGathered) {
+        _room = BesideTheCards::KeepingClearOf(keepClearOf);
+        _roomGathered = true;
+    }
+    BesideTheCards::Place(*pill, *answers, BesideTheCards::Side::Left, _room);
 }
 
 void StagePrompt::Show() {

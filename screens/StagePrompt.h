@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/DIBehaviour.h"
+#include "screens/BesideTheCards.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -63,6 +64,8 @@ private:
     bool _waiting = false;  // for the cards to stand still
     bool _asked = false;    // the answers are up with a question and none has been chosen
     bool _yielding = false;
+    BesideTheCards::Room _room;
+    bool _roomGathered = false;
 };
 
 }  // namespace screens
